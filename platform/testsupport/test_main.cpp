@@ -1,0 +1,33 @@
+// The main() of every test program. Before any test runs, the settings root, the service state
+// root and the drive root move into one temporary folder for this process, so that no test reads
+// or writes the machine's real settings, and the Qt application object exists.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+#ifdef QXS_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir roots(QDir::tempPath() + "/qxs-roots-XXXXXX");
+    if (!roots.isValid()) return 2;
+    const QByteArray base = QFile::encodeName(roots.path());
+    for (const char *name : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT"}) {
+        const QByteArray dir = base + "/" + name;
+        QDir().mkpath(QString::fromLocal8Bit(dir));
+        setenv(name, dir.constData(), 1);
+    }
+#ifdef QXS_TEST_GUI
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+#endif
+    TestApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
