@@ -41,27 +41,28 @@ TEST(SeparaTagXmlTest, CutsContentAndElementInBothClosingForms) {
     }
 }
 
-TEST(SeparaTagXmlTest, LessThanSlashFormIgnoresAnEarlierSlashName) {
-    const QString text = QStringLiteral("<A><U>http://h/Bx</U><B>1</B></A>");
-    EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), false, ClosingTag::LessThanSlash), QStringLiteral("1"));
+TEST(SeparaTagXmlTest, LessThanSlashFormReadsPastASlashNameInTheValue) {
+    const QString text = QStringLiteral("<A><B>http://h/Bx/y</B></A>");
+    EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), false, ClosingTag::LessThanSlash),
+              QStringLiteral("http://h/Bx/y"));
     EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), true, ClosingTag::LessThanSlash),
-              QStringLiteral("<B>1</B>"));
+              QStringLiteral("<B>http://h/Bx/y</B>"));
 }
 
-TEST(SeparaTagXmlTest, SlashFormEndsAtAnEarlierSlashName) {
-    // The value holds "/B" after the opening tag: the element ends there.
+TEST(SeparaTagXmlTest, SlashFormEndsAtASlashNameInTheValue) {
     const QString text = QStringLiteral("<A><B>http://h/Bx/y</B></A>");
     EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), false, ClosingTag::Slash), QStringLiteral("http://"));
     EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), true, ClosingTag::Slash),
               QStringLiteral("<B>http://h/Bx"));
-    // The other form reads the same text whole.
+}
+
+TEST(SeparaTagXmlTest, NameInAnEarlierValueIsMatchedAsTheOpening) {
+    // The plain search finds "B" in "a/B" first: the content starts after the next ">".
+    const QString text = QStringLiteral("<U>a/B</U><B>1</B>");
     EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), false, ClosingTag::LessThanSlash),
-              QStringLiteral("http://h/Bx/y"));
-    // A "/B" before the element puts the end before the start: nothing is cut.
-    const QString earlier = QStringLiteral("<U>a/B</U><B>1</B>");
-    EXPECT_EQ(SeparaTagXml(earlier, QStringLiteral("B"), false, ClosingTag::Slash), QString());
-    EXPECT_EQ(SeparaTagXml(earlier, QStringLiteral("B"), false, ClosingTag::LessThanSlash),
-              QStringLiteral("1"));
+              QStringLiteral("<B>1"));
+    // With the slash form that "/B" is also the closing tag, which then lies before the start.
+    EXPECT_EQ(SeparaTagXml(text, QStringLiteral("B"), false, ClosingTag::Slash), QString());
 }
 
 TEST(SeparaTagXmlTest, LeavesItsArgumentsUnchanged) {
