@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include "xml/xml.h"
+
+using namespace qxs::xml;
+
+TEST(Xml, DeclaredEncodingIsIgnoredForDecodedText) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(load(doc, QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><A>Ação €</A>")));
+    EXPECT_EQ(textOf(selectFirst(doc, QStringLiteral("/A"))), QStringLiteral("Ação €"));
+}
+
+TEST(Xml, ExternalEntitiesAreNeverResolved) {
+    const QString text = QStringLiteral(
+        "<?xml version=\"1.0\"?><!DOCTYPE A [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><A>&x;</A>");
+    pugi::xml_document doc;
+    if (load(doc, text)) {
+        EXPECT_FALSE(textOf(selectFirst(doc, QStringLiteral("/A"))).contains(QStringLiteral("root:")));
+    }
+}
+
+TEST(Xml, TextJoinsEveryTextAndCdataInside) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(load(doc, QStringLiteral("<A> a<B>b</B><![CDATA[<c>]]>&amp;</A>")));
+    EXPECT_EQ(textOf(selectFirst(doc, QStringLiteral("/A"))), QStringLiteral(" ab<c>&"));
+    EXPECT_EQ(textOf(selectFirst(doc, QStringLiteral("/A/B/text()"))), QStringLiteral("b"));
+    EXPECT_EQ(trimXmlSpace(QStringLiteral(" \r\n\tx y\n ")), QStringLiteral("x y"));
+}
+
+TEST(Xml, AttributesAndMatchesInDocumentOrder) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(load(doc, QStringLiteral("<A><P N=\"1\"/><Q><P N=\"2\"/></Q><P N=\"3\"/></A>")));
+    const pugi::xpath_node_set nodes = select(doc, QStringLiteral("//P"));
+    ASSERT_EQ(nodes.size(), 3u);
+    EXPECT_EQ(textOf(pugi::xpath_node(nodes[1].node().attribute("N"), nodes[1].node())), QStringLiteral("2"));
+    EXPECT_EQ(textOf(selectFirst(doc, QStringLiteral("//P/@N"))), QStringLiteral("1"));
+    EXPECT_FALSE(selectFirst(doc, QStringLiteral("/Z")));
+}
+
+TEST(Xml, InvalidXPathThrows) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(load(doc, QStringLiteral("<A/>")));
+    EXPECT_THROW(select(doc, QStringLiteral("/A[")), XPathError);
+}
+
+TEST(Xml, WellFormedness) {
+    struct Case {
+        const char *text;
+        bool ok;
+    };
+    for (const Case &c : {Case{"<A><B/></A>", true}, Case{"<?xml version=\"1.0\"?>\r\n<A/>\r\n", true},
+                          Case{"<A><B></A>", false}, Case{"<A/><B/>", false}, Case{"", false},
+                          Case{"text", false}, Case{"<A x=\"1\" x=\"2\"/>", true}}) {
+        EXPECT_EQ(isWellFormed(QString::fromUtf8(c.text)), c.ok) << c.text;
+    }
+}
+
+TEST(Xml, EscapeMarkupCharacters) {
+    EXPECT_EQ(escape(QStringLiteral("a<b>&\"c'")), QStringLiteral("a&lt;b&gt;&amp;&quot;c'"));
+}

@@ -1,0 +1,113 @@
+#include "xml/xml.h"
+
+#include <sstream>
+
+namespace qxs::xml {
+
+std::string toUtf8(const QString &text) {
+    return text.toStdString();
+}
+
+QString fromUtf8(const char *text) {
+    return QString::fromUtf8(text);
+}
+
+bool load(pugi::xml_document &doc, const QString &text, unsigned options) {
+    const QByteArray bytes = text.toUtf8();
+    const pugi::xml_parse_result result =
+        doc.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), options, pugi::encoding_utf8);
+    if (!result) {
+        doc.reset();
+        return false;
+    }
+    return true;
+}
+
+bool isWellFormed(const QString &text) {
+    pugi::xml_document doc;
+    if (!load(doc, text)) return false;
+    int roots = 0;
+    for (const pugi::xml_node &child : doc.children()) {
+        if (child.type() == pugi::node_element) ++roots;
+        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return false;
+    }
+    return roots == 1;
+}
+
+pugi::xpath_node_set select(const pugi::xml_node &context, const QString &xpath) {
+    const std::string expression = toUtf8(xpath);
+    try {
+        pugi::xpath_query query(expression.c_str());
+        pugi::xpath_node_set nodes = query.evaluate_node_set(context);
+        nodes.sort();
+        return nodes;
+    } catch (const pugi::xpath_exception &e) {
+        throw XPathError(std::string("XPath inválido '") + expression + "': " + e.what());
+    }
+}
+
+pugi::xpath_node selectFirst(const pugi::xml_node &context, const QString &xpath) {
+    const pugi::xpath_node_set nodes = select(context, xpath);
+    return nodes.empty() ? pugi::xpath_node() : nodes.first();
+}
+
+namespace {
+
+void appendText(const pugi::xml_node &node, std::string &out) {
+    if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) {
+        out += node.value();
+        return;
+    }
+    for (const pugi::xml_node &child : node.children()) appendText(child, out);
+}
+
+}  // namespace
+
+QString textOf(const pugi::xpath_node &node) {
+    if (node.attribute()) return fromUtf8(node.attribute().value());
+    if (!node.node()) return QString();
+    std::string text;
+    appendText(node.node(), text);
+    return QString::fromStdString(text);
+}
+
+QString trimXmlSpace(const QString &text) {
+    const auto isSpace = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpace(text.at(start))) ++start;
+    while (end > start && isSpace(text.at(end - 1))) --end;
+    return text.mid(start, end - start);
+}
+
+QString escape(const QString &text) {
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+            case u'&':
+                result += QStringLiteral("&amp;");
+                break;
+            case u'<':
+                result += QStringLiteral("&lt;");
+                break;
+            case u'>':
+                result += QStringLiteral("&gt;");
+                break;
+            case u'"':
+                result += QStringLiteral("&quot;");
+                break;
+            default:
+                result += c;
+        }
+    }
+    return result;
+}
+
+QString print(const pugi::xml_node &node, unsigned flags, const char *indent, unsigned depth) {
+    std::ostringstream out;
+    node.print(out, indent, flags, pugi::encoding_utf8, depth);
+    return QString::fromStdString(out.str());
+}
+
+}  // namespace qxs::xml
