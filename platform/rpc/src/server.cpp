@@ -1,0 +1,166 @@
+#include "rpc/server.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QMetaObject>
+#include <algorithm>
+
+#include "server_impl.h"
+#include "session_worker.h"
+
+namespace qxs::rpc {
+
+void Listener::incomingConnection(qintptr socket) {
+    impl_.accept(socket);
+}
+
+void Server::Impl::accept(qintptr socket) {
+    const ChannelId channel = nextChannel++;
+    auto *thread = new SessionThread(*this, socket, channel);
+    QObject::connect(thread, &QThread::finished, &listener, [this] { reapFinishedThreads(); });
+    threads.push_back(thread);
+    thread->start();
+}
+
+void Server::Impl::reapFinishedThreads() {
+    const auto done = std::stable_partition(threads.begin(), threads.end(),
+                                            [](QThread *thread) { return !thread->isFinished(); });
+    for (auto it = done; it != threads.end(); ++it) {
+        (*it)->wait();
+        delete *it;
+    }
+    threads.erase(done, threads.end());
+}
+
+bool Server::Impl::registerChannel(ChannelId channel, SessionWorker *worker, const SessionInfo &info) {
+    std::lock_guard lock(mutex);
+    if (closing) return false;
+    channels[channel] = Channel{worker, info, nullptr};
+    return true;
+}
+
+void Server::Impl::admit(ChannelId channel, const SessionInfo &info,
+                         std::shared_ptr<std::atomic<bool>> kicked) {
+    std::lock_guard lock(mutex);
+    const auto it = channels.find(channel);
+    if (it == channels.end()) return;
+    it->second.info = info;
+    it->second.kicked = std::move(kicked);
+}
+
+DisconnectInfo Server::Impl::unregisterChannel(ChannelId channel) {
+    std::lock_guard lock(mutex);
+    DisconnectInfo info{channel, 0, false};
+    const auto it = channels.find(channel);
+    if (it == channels.end()) return info;
+    info.session = it->second.info.session;
+    info.kicked = it->second.kicked && it->second.kicked->load();
+    channels.erase(it);
+    return info;
+}
+
+Server::Server(std::shared_ptr<const Dispatcher> dispatcher, ServerOptions options, ServerHooks hooks)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->dispatcher = std::move(dispatcher);
+    impl_->options = std::move(options);
+    impl_->hooks = std::move(hooks);
+}
+
+Server::~Server() {
+    close();
+}
+
+bool Server::listen(const QHostAddress &address, quint16 port) {
+    impl_->dispatcher->verify();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->closing = false;
+    }
+    return impl_->listener.listen(address, port);
+}
+
+quint16 Server::port() const {
+    return impl_->listener.serverPort();
+}
+
+QString Server::errorString() const {
+    return impl_->listener.errorString();
+}
+
+void Server::close() {
+    impl_->listener.close();
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->closing = true;
+        for (auto &[channel, entry] : impl_->channels) {
+            SessionWorker *worker = entry.worker;
+            QMetaObject::invokeMethod(
+                worker, [worker] { worker->drop(); }, Qt::QueuedConnection);
+        }
+    }
+    // The disconnected hooks may wait for this thread: keep its events flowing while the threads end.
+    while (!impl_->threads.empty()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        impl_->reapFinishedThreads();
+        if (!impl_->threads.empty()) impl_->threads.front()->wait(10);
+    }
+}
+
+QList<SessionInfo> Server::sessions() const {
+    std::lock_guard lock(impl_->mutex);
+    QList<SessionInfo> list;
+    for (const auto &[channel, entry] : impl_->channels) {
+        if (entry.info.session == 0) continue;
+        SessionInfo info = entry.info;
+        info.kicked = entry.kicked && entry.kicked->load();
+        list.append(info);
+    }
+    return list;
+}
+
+std::optional<SessionInfo> Server::session(SessionId session) const {
+    for (const SessionInfo &info : sessions())
+        if (info.session == session) return info;
+    return std::nullopt;
+}
+
+int Server::connectionCount() const {
+    std::lock_guard lock(impl_->mutex);
+    return int(impl_->channels.size());
+}
+
+bool Server::kick(SessionId session) {
+    SessionInfo info;
+    {
+        std::lock_guard lock(impl_->mutex);
+        const auto it = std::find_if(impl_->channels.begin(), impl_->channels.end(),
+                                     [&](const auto &entry) { return entry.second.info.session == session; });
+        if (session == 0 || it == impl_->channels.end()) return false;
+        it->second.kicked->store(true);
+        info = it->second.info;
+        info.kicked = true;
+    }
+    // Outside the transport's lock: the hook takes the program's own locks.
+    if (impl_->hooks.kicked) impl_->hooks.kicked(info);
+    return true;
+}
+
+bool Server::post(SessionId session, std::function<void()> task) {
+    std::lock_guard lock(impl_->mutex);
+    for (const auto &[channel, entry] : impl_->channels) {
+        if (session == 0 || entry.info.session != session) continue;
+        QMetaObject::invokeMethod(
+            entry.worker,
+            [task = std::move(task)] {
+                try {
+                    task();
+                } catch (...) {  // a failing task must not end the session's thread
+                }
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace qxs::rpc

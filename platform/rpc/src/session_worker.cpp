@@ -1,0 +1,203 @@
+#include "session_worker.h"
+
+#include <unistd.h>
+
+#include "rpc/errors.h"
+#include "rpc/protocol.h"
+#include "socket_options.h"
+
+namespace qxs::rpc {
+
+namespace {
+
+const QString kRefusedPair = QStringLiteral("Usuário ou senha do servidor de aplicação inválidos.");
+
+// Runs a hook whose errors are to be ignored.
+template <class F>
+void quietly(F &&f) {
+    try {
+        f();
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+SessionWorker::SessionWorker(Server::Impl &server, ChannelId channel)
+    : server_(server), channel_(channel), reader_(server.options.maxFrameBeforeAuth) {
+    info_.channel = channel;
+}
+
+SessionWorker::~SessionWorker() {
+    objects_.clear();  // the session's instances go before the socket, on this thread
+}
+
+bool SessionWorker::start(qintptr socket) {
+    socket_ = new QTcpSocket(this);
+    if (!socket_->setSocketDescriptor(socket)) {
+        ::close(int(socket));
+        return false;
+    }
+    detail::setKeepAlive(int(socket), server_.options.keepAlive);
+    detail::setNoDelay(int(socket));
+    info_.peerAddress = socket_->peerAddress();
+    info_.peerPort = socket_->peerPort();
+    if (!server_.registerChannel(channel_, this, info_)) {
+        socket_->abort();
+        finished_ = true;
+        return false;
+    }
+    QObject::connect(socket_, &QTcpSocket::readyRead, this, [this] { readFrames(); });
+    QObject::connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
+    QObject::connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+        socket_->abort();
+        finish();
+    });
+    if (server_.hooks.channelOpened)
+        quietly([&] { server_.hooks.channelOpened(channel_, info_.peerAddress); });
+    try {
+        nonce_ = protocol::newNonce();
+    } catch (const std::exception &) {
+        drop();
+        return true;
+    }
+    send(protocol::hello(nonce_));
+    readFrames();  // bytes that came with the connection
+    return true;
+}
+
+void SessionWorker::drop() {
+    closing_ = true;
+    if (socket_) socket_->abort();
+    finish();
+}
+
+void SessionWorker::finish() {
+    if (finished_) return;
+    finished_ = true;
+    closing_ = true;
+    const DisconnectInfo info = server_.unregisterChannel(channel_);
+    if (server_.hooks.disconnected) quietly([&] { server_.hooks.disconnected(info); });
+    QThread::currentThread()->quit();
+}
+
+void SessionWorker::readFrames() {
+    if (closing_) return;
+    reader_.append(socket_->readAll());
+    QCborMap message;
+    for (;;) {
+        const FrameReader::Status status = reader_.next(message);
+        if (status == FrameReader::Status::NeedMore) return;
+        if (status != FrameReader::Status::Frame) return drop();
+        try {
+            handle(message);
+        } catch (const std::exception &) {  // no random bytes, no digest: nothing sound to answer
+            return drop();
+        }
+        if (closing_) return;
+    }
+}
+
+void SessionWorker::handle(const QCborMap &message) {
+    const QString type = protocol::typeOf(message);
+    if (type == protocol::tag::connect) return handleConnect(message);
+    const auto id = protocol::idOf(message);
+    // Before a session exists only a connect is understood; anything else is not the protocol.
+    if (info_.session == 0 || !id) return drop();
+    handleRequest(type, *id, message);
+}
+
+void SessionWorker::handleConnect(const QCborMap &message) {
+    const auto request = protocol::connectRequestFrom(message);
+    if (!request) return drop();
+    const QByteArray expected =
+        protocol::connectProof(nonce_, server_.options.user, server_.options.password);
+    if (!protocol::proofMatches(expected, request->proof)) return refuse(kRefusedPair);
+    nonce_ = protocol::newNonce();  // a nonce proves one connect only
+
+    SessionInfo info = info_;
+    info.session = server_.nextSession++;
+    info.user = request->user;
+    info.properties = request->properties;
+    info.properties.insert(kIdSession, QString::number(info.session));
+    info.connectedAt = QDateTime::currentDateTime();
+    info.kicked = false;
+    if (server_.hooks.sessionConnected) {
+        try {
+            server_.hooks.sessionConnected(info);
+        } catch (const std::exception &e) {
+            return refuse(errorText(e));
+        } catch (...) {
+            return refuse(QStringLiteral("Conexão recusada pelo servidor."));
+        }
+    }
+    objects_.clear();  // a second connect replaces the connection's earlier session
+    kicked_ = std::make_shared<std::atomic<bool>>(false);
+    info_ = info;
+    context_ = CallContext(info.session, channel_, info.properties, kicked_);
+    server_.admit(channel_, info, kicked_);
+    reader_.setMaxPayload(server_.options.maxFrameAfterAuth);
+    send(protocol::connected(info.session, {{kIdSession, info.properties.value(kIdSession)}}, nonce_));
+    notifyRequest(RequestKind::Connect, QString());
+}
+
+void SessionWorker::handleRequest(const QString &type, qint64 id, const QCborMap &message) {
+    const Dispatcher &dispatcher = *server_.dispatcher;
+    try {
+        if (type == protocol::tag::call) {
+            const auto request = protocol::callRequestFrom(message);
+            if (!request) return drop();
+            notifyRequest(RequestKind::Call, request->wireName);
+            const protocol::Reply reply =
+                dispatcher.call(objects_, context_, request->wireName, request->params);
+            send(protocol::reply(id, reply.params, reply.result));
+        } else if (type == protocol::tag::open) {
+            const auto request = protocol::openRequestFrom(message);
+            if (!request) return drop();
+            notifyRequest(RequestKind::Open, request->className + u'.' + request->provider);
+            send(protocol::reply(id, {}, dispatcher.open(objects_, context_, *request)));
+        } else if (type == protocol::tag::apply) {
+            const auto request = protocol::applyRequestFrom(message);
+            if (!request) return drop();
+            notifyRequest(RequestKind::Apply, request->className + u'.' + request->provider);
+            const ApplyResult result = dispatcher.apply(objects_, context_, *request);
+            send(protocol::reply(id, {}, protocol::applyResultValue(result)));
+        } else if (type == protocol::tag::execute) {
+            const auto request = protocol::executeRequestFrom(message);
+            if (!request) return drop();
+            notifyRequest(RequestKind::Execute, request->className + u'.' + request->provider);
+            const qint64 rows = dispatcher.execute(objects_, context_, *request);
+            send(protocol::reply(id, {}, protocol::rowsAffectedValue(rows)));
+        } else {
+            drop();
+        }
+    } catch (const std::exception &e) {
+        if (!closing_) send(protocol::error(id, errorClassName(e), errorText(e)));
+    }
+}
+
+void SessionWorker::refuse(const QString &text) {
+    send(protocol::refused(text));
+    closing_ = true;
+    socket_->disconnectFromHost();  // sends what is written, then closes; the disconnect follows
+}
+
+void SessionWorker::send(const QCborMap &message) {
+    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+    socket_->write(encodeFrame(message));
+}
+
+void SessionWorker::notifyRequest(RequestKind kind, const QString &name) {
+    if (!server_.hooks.request) return;
+    const RequestInfo info{info_.session, channel_, kind, name};
+    quietly([&] { server_.hooks.request(info); });
+}
+
+void SessionThread::run() {
+    SessionWorker worker(server_, channel_);
+    if (!worker.start(socket_)) return;
+    if (!worker.finished()) exec();
+    worker.finish();
+}
+
+}  // namespace qxs::rpc

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCborMap>
+#include <QObject>
+#include <QTcpSocket>
+#include <atomic>
+#include <memory>
+
+#include "rpc/dispatcher.h"
+#include "rpc/frame.h"
+#include "server_impl.h"
+
+namespace qxs::rpc {
+
+// One connection on its own thread: the handshake, then the session's requests in arrival order.
+class SessionWorker : public QObject {
+public:
+    SessionWorker(Server::Impl &server, ChannelId channel);
+    ~SessionWorker() override;
+
+    // Takes over the socket descriptor, sends the hello; false when the descriptor is unusable.
+    bool start(qintptr socket);
+    // Closes the connection at once; the disconnect follows.
+    void drop();
+    // Forgets the connection, runs the disconnected hook and ends the thread's loop. Runs once.
+    void finish();
+    bool finished() const { return finished_; }
+
+private:
+    void readFrames();
+    void handle(const QCborMap &message);
+    void handleConnect(const QCborMap &message);
+    void handleRequest(const QString &type, qint64 id, const QCborMap &message);
+    void refuse(const QString &text);
+    void send(const QCborMap &message);
+    void notifyRequest(RequestKind kind, const QString &name);
+
+    Server::Impl &server_;
+    ChannelId channel_;
+    QTcpSocket *socket_ = nullptr;
+    FrameReader reader_;
+    QByteArray nonce_;
+    SessionInfo info_;  // info_.session is 0 until admitted
+    std::shared_ptr<std::atomic<bool>> kicked_;
+    CallContext context_;
+    SessionObjects objects_;
+    bool closing_ = false;
+    bool finished_ = false;
+};
+
+// The thread of one connection; the worker lives and dies on it.
+class SessionThread : public QThread {
+public:
+    SessionThread(Server::Impl &server, qintptr socket, ChannelId channel)
+        : server_(server), socket_(socket), channel_(channel) {}
+
+protected:
+    void run() override;
+
+private:
+    Server::Impl &server_;
+    qintptr socket_;
+    ChannelId channel_;
+};
+
+}  // namespace qxs::rpc

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "rpc/keep_alive.h"
+
+namespace qxs::rpc::detail {
+
+// A blocking TCP connection for the client: usable from any thread, one thread at a time. Every failure
+// throws TransportError; a timeout of -1 waits without limit.
+class TcpStream {
+public:
+    TcpStream() = default;
+    TcpStream(const TcpStream &) = delete;
+    TcpStream &operator=(const TcpStream &) = delete;
+    ~TcpStream() { close(); }
+
+    void connect(const QString &host, quint16 port, int timeoutMs, const KeepAlive &keepAlive);
+    void writeAll(const QByteArray &bytes, int timeoutMs);
+    // Waits for bytes and returns what is there; throws when the peer closed or the time ran out.
+    QByteArray readSome(int timeoutMs);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    // Waits until the socket is ready for `events`; false on timeout.
+    bool wait(short events, int timeoutMs);
+
+    int fd_ = -1;
+};
+
+}  // namespace qxs::rpc::detail
