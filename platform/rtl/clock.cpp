@@ -38,7 +38,9 @@ DateTime date() {
 }
 
 DateTime time() {
-    return timeOf(now());
+    int h, n, s, z;
+    decodeTime(now(), h, n, s, z);
+    return encodeTime(h, n, s, z);
 }
 
 void setClock(std::function<DateTime()> source) {

@@ -249,7 +249,8 @@ QString render(const Section &s, const Decimal &d, bool negative, const FormatSe
         const std::size_t remaining = whole.size() - 1 - i;
         if (s.grouping && remaining > 0 && remaining % 3 == 0) out += settings.thousandSeparator;
     };
-    // Digits that have no placeholder of their own go where the first one stands.
+    // Digits that have no placeholder of their own go where the first one stands (or the point, or the
+    // exponent); a section without any of them writes its text alone.
     const auto writeLeadingDigits = [&] {
         if (wholeWritten) return;
         wholeWritten = true;
@@ -292,7 +293,6 @@ QString render(const Section &s, const Decimal &d, bool negative, const FormatSe
             out += c;
         }
     }
-    writeLeadingDigits();
     return out;
 }
 
