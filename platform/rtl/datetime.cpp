@@ -26,16 +26,15 @@ struct TimeStamp {
 };
 
 // The value rounded to whole milliseconds; the day truncated toward zero, the time from the absolute rest.
+// A value outside the years 1 to 9999 (or not a number) has no date.
 TimeStamp toTimeStamp(DateTime value) {
+    if (!(value > double(-kDateDelta) && value < 2958466.0))
+        throw EConvertError(QStringLiteral("Valor de data e hora fora da faixa: %1").arg(value));
     const qint64 msecs = qint64(std::nearbyint(value * double(kMsecsPerDay)));
     return {kDateDelta + msecs / kMsecsPerDay, (msecs < 0 ? -msecs : msecs) % kMsecsPerDay};
 }
 
 void dayNumberToDate(qint64 dayNo, int &year, int &month, int &day) {
-    if (dayNo <= 0) {
-        year = month = day = 0;
-        return;
-    }
     // Count whole 400-, 100-, 4- and 1-year cycles from 0001-01-01.
     qint64 d = dayNo - 1;
     qint64 y = 1;

@@ -2,6 +2,8 @@
 
 #include "qstring_printer.h"
 
+#include <limits>
+
 #include "rtl/clock.h"
 #include "rtl/datetime.h"
 #include "rtl/errors.h"
@@ -101,6 +103,21 @@ TEST(DateTimeTest, NegativeValuesTruncateTheDayAndTakeTheAbsoluteFraction) {
     EXPECT_EQ(dateOf(-1.25), -1.0);
     EXPECT_EQ(timeOf(-1.25), 0.25);
     EXPECT_EQ(timeOf(45351.75), 0.75);
+}
+
+TEST(DateTimeTest, ValuesOutsideTheCalendarRaiseConversionErrors) {
+    int y, m, d, h, n, s, z;
+    for (const double bad : {-693594.0, 2958466.0, 1e300, -1e300, std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(decodeDate(bad, y, m, d), EConvertError) << bad;
+        EXPECT_THROW(decodeTime(bad, h, n, s, z), EConvertError) << bad;
+        EXPECT_THROW(dayOfWeek(bad), EConvertError) << bad;
+    }
+    decodeDateTime(-693593.75, y, m, d, h, n, s, z);  // the first day of year 1, 18:00
+    EXPECT_EQ(QDate(y, m, d), QDate(1, 1, 1));
+    EXPECT_EQ(h, 18);
+    decodeDate(2958465.999, y, m, d);
+    EXPECT_EQ(QDate(y, m, d), QDate(9999, 12, 31));
 }
 
 TEST(DateTimeTest, CalendarHelpers) {

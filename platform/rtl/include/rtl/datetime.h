@@ -18,6 +18,7 @@ int daysInMonth(int year, int month);
 // Years 1..9999; throws EConvertError for a date that does not exist.
 DateTime encodeDate(int year, int month, int day);
 bool tryEncodeDate(int year, int month, int day, DateTime &result);
+// The decoders (and dayOfWeek) throw EConvertError for a value outside the years 1..9999 or not a number.
 void decodeDate(DateTime value, int &year, int &month, int &day);
 
 // Hours 0..23, minutes and seconds 0..59, milliseconds 0..999; throws EConvertError otherwise.

@@ -29,7 +29,9 @@ struct FormatSettings {
 // The Brazilian settings with Portuguese names.
 FormatSettings brazilianFormatSettings();
 
-// The process's settings: Brazilian unless changed; never taken from the process locale.
+// The process's settings: Brazilian unless changed; never taken from the process locale. Change them
+// at start-up, before other threads read them; a routine that needs other settings for one call passes
+// its own FormatSettings instead.
 const FormatSettings &formatSettings();
 void setFormatSettings(const FormatSettings &settings);
 
