@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include "rtl/datetime.h"
+
+// The service log writer and the purges of old files.
+//
+// A service log line is "dd-mm-yy HH:nn:ss.zzz - " + text + CR LF, written in UTF-8. When the file,
+// counted in whole 128-byte blocks, holds more than 500000 bytes after a write (from 500096 bytes on),
+// it is moved aside in its folder as "SvQorvLog" + yyyymmddHHnnsszzz + ".txt"; the next line starts a new
+// file. A rotated name never replaces an existing file: the move then waits for a later write.
+//
+// Append, size check and move happen under a lock that holds across threads (a mutex per path) and
+// processes (flock on the file), so several writers of one log, in one or several processes, lose no line
+// and never both move it. Every failure (missing folder, no access) loses the line silently.
+namespace qxs::common {
+
+inline constexpr qint64 kLimiteLogBytes = 500000;
+inline constexpr int kLogsRotacionadosServidor = 5;
+
+// The line written for a text at a time, with its CR LF.
+QString LinhaLogServico(rtl::DateTime when, const QString &text);
+// The name a log rotated at a time gets, without folder.
+QString NomeLogRotacionado(rtl::DateTime when);
+// The mask of rotated logs inside a folder.
+QString MascaraLogsRotacionados(const QString &folder);
+
+// Appends one service log line and rotates the file. Never raises.
+void GravaLogArquivo(const QString &path, const QString &text);
+
+// Keeps at most `maximum` of the entries that match the mask ("folder/pattern", "*" and "?", any case):
+// the oldest by last-write time (ties by name) are deleted. A failed deletion (a folder, no access) is
+// skipped. Reports nothing.
+void ApagaArquivosAntigos(const QString &mask, int maximum);
+
+// Keeps at most `maximum` of the entries that match the mask: the first ones in name order (for rotated
+// logs, the oldest) are deleted; a failed deletion is skipped and still counts. Reports nothing.
+void ApagaArquivos(const QString &mask, int maximum);
+
+namespace servidor {
+// The application server's writer: as qxs::common::GravaLogArquivo, and after every rotation attempt
+// (also a refused one) the folder keeps only the last five rotated logs.
+void GravaLogArquivo(const QString &path, const QString &text);
+}  // namespace servidor
+
+}  // namespace qxs::common

@@ -1,0 +1,187 @@
+#include "common/log_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+#include "files/listing.h"
+#include "rtl/clock.h"
+
+namespace qxs::common {
+
+namespace {
+
+QString digits(int value, int width) {
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+std::mutex &mutexOf(const QString &path) {
+    static std::mutex guard;
+    static QHash<QString, std::shared_ptr<std::mutex>> mutexes;
+    const std::lock_guard<std::mutex> lock(guard);
+    std::shared_ptr<std::mutex> &mutex = mutexes[path];
+    if (!mutex) mutex = std::make_shared<std::mutex>();
+    return *mutex;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+bool writeAll(int fd, const QByteArray &bytes) {
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool lockExclusive(int fd) {
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+// Moves from to to unless to exists.
+bool renameNoReplace(const QByteArray &from, const QByteArray &to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // File systems without the flag: a hard link never replaces an existing name either.
+    if (::link(from.constData(), to.constData()) != 0) return false;
+    ::unlink(from.constData());
+    return true;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void writeLine(const QString &path, const QString &text, int keepRotated) {
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    const QString folder = info.absolutePath();
+    const QByteArray native = QFile::encodeName(absolute);
+    const std::lock_guard<std::mutex> lock(mutexOf(absolute));
+    // Another process may move the log aside between our open and our lock: then open it again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const FileDescriptor fd(::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+        if (fd.get() < 0 || !lockExclusive(fd.get())) return;
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd.get(), &opened) != 0) return;
+        if (::stat(native.constData(), &named) != 0 || !sameFile(opened, named)) continue;
+
+        const rtl::DateTime now = rtl::now();
+        if (!writeAll(fd.get(), LinhaLogServico(now, text).toUtf8())) return;
+        if (::fstat(fd.get(), &opened) != 0) return;
+        if ((opened.st_size / 128) * 128 <= kLimiteLogBytes) return;
+        renameNoReplace(native, QFile::encodeName(folder + u'/' + NomeLogRotacionado(now)));
+        if (keepRotated > 0) ApagaArquivos(MascaraLogsRotacionados(folder), keepRotated);
+        return;
+    }
+}
+
+void writeLineSilently(const QString &path, const QString &text, int keepRotated) {
+    try {
+        writeLine(path, text, keepRotated);
+    } catch (...) {
+        // The log writer never reports a failure: the line is lost.
+    }
+}
+
+struct Mask {
+    QString folder;
+    QString pattern;
+};
+
+Mask splitMask(const QString &mask) {
+    const QFileInfo info(mask);
+    return {info.path(), info.fileName()};
+}
+
+void deleteEntry(const QString &folder, const QString &name) {
+    ::unlink(QFile::encodeName(folder + u'/' + name).constData());
+}
+
+}  // namespace
+
+QString LinhaLogServico(rtl::DateTime when, const QString &text) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    rtl::decodeDateTime(when, year, month, day, hour, minute, second, ms);
+    return digits(day, 2) + u'-' + digits(month, 2) + u'-' + digits(year % 100, 2) + u' ' + digits(hour, 2) +
+           u':' + digits(minute, 2) + u':' + digits(second, 2) + u'.' + digits(ms, 3) +
+           QStringLiteral(" - ") + text + QStringLiteral("\r\n");
+}
+
+QString NomeLogRotacionado(rtl::DateTime when) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    rtl::decodeDateTime(when, year, month, day, hour, minute, second, ms);
+    return QStringLiteral("SvQorvLog") + digits(year, 4) + digits(month, 2) + digits(day, 2) +
+           digits(hour, 2) + digits(minute, 2) + digits(second, 2) + digits(ms, 3) + QStringLiteral(".txt");
+}
+
+QString MascaraLogsRotacionados(const QString &folder) {
+    return folder + QStringLiteral("/SvQorvLog") + QString(17, u'?') + QStringLiteral(".txt");
+}
+
+void GravaLogArquivo(const QString &path, const QString &text) {
+    writeLineSilently(path, text, 0);
+}
+
+namespace servidor {
+void GravaLogArquivo(const QString &path, const QString &text) {
+    writeLineSilently(path, text, kLogsRotacionadosServidor);
+}
+}  // namespace servidor
+
+void ApagaArquivos(const QString &mask, int maximum) {
+    const Mask m = splitMask(mask);
+    const QStringList names = files::listFolder(m.folder, m.pattern, files::EntryKind::FilesAndFolders);
+    for (qsizetype i = 0; i < names.size() - maximum; ++i) deleteEntry(m.folder, names.at(i));
+}
+
+void ApagaArquivosAntigos(const QString &mask, int maximum) {
+    const Mask m = splitMask(mask);
+    const QStringList names = files::listFolder(m.folder, m.pattern, files::EntryKind::FilesAndFolders);
+    if (names.size() <= maximum) return;
+    // Key: last-write time as yyyymmddhhnnsszzz, "||" and the whole name; sorted, oldest first.
+    QList<std::pair<QString, QString>> keyed;
+    for (const QString &name : names) {
+        const QDateTime written = QFileInfo(m.folder + u'/' + name).lastModified();
+        keyed.append(
+            {written.toString(QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral("||") + name, name});
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (qsizetype i = 0; i < keyed.size() - maximum; ++i) deleteEntry(m.folder, keyed.at(i).second);
+}
+
+}  // namespace qxs::common
