@@ -14,6 +14,8 @@ constexpr int kGeneralPrecision = 15;
 constexpr int kMaxPrecision = 18;
 // Beyond this many whole digits the pattern writer falls back to the general format.
 constexpr int kMaxFixedExponent = 18;
+// "decimals" value that leaves the places after the point unlimited.
+constexpr int kNoDecimalLimit = 9999;
 
 // A magnitude as 0.d1d2d3... x 10^exponent; no trailing zeros in digits; zero has no digits.
 struct Decimal {
@@ -46,7 +48,8 @@ void roundDigits(Decimal &d, int count) {
 }
 
 // The magnitude of a finite value taken to 18 significant digits (as the value stands in extended
-// precision), then rounded to `precision` significant digits and to `decimals` places after the point.
+// precision), then rounded to `precision` significant digits or to `decimals` places after the point,
+// whichever keeps fewer digits.
 Decimal toDecimal(long double value, int precision, int decimals) {
     Decimal d;
     value = std::fabs(value);
@@ -59,8 +62,10 @@ Decimal toDecimal(long double value, int precision, int decimals) {
     d.digits = text.substr(0, 1) + text.substr(2, e - 2);
     d.exponent = std::atoi(text.c_str() + e + 1) + 1;
     while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
-    roundDigits(d, std::clamp(precision, 1, kMaxPrecision));
-    if (!d.isZero() && decimals < 9999) roundDigits(d, d.exponent + decimals);
+    // One rounding only, at whichever limit comes first: a double just below a half (2.675 is
+    // 2.67499999999999982...) rounds down, as the value stands.
+    precision = std::clamp(precision, 1, kMaxPrecision);
+    roundDigits(d, decimals < kNoDecimalLimit ? std::min(precision, d.exponent + decimals) : precision);
     return d;
 }
 
@@ -130,7 +135,7 @@ QString fixed(const Decimal &d, int decimals, bool grouping, const FormatSetting
 
 QString general(long double value, int precision, int exponentDigits, const FormatSettings &settings) {
     precision = std::clamp(precision, 1, kMaxPrecision);
-    const Decimal d = toDecimal(value, precision, 9999);
+    const Decimal d = toDecimal(value, precision, kNoDecimalLimit);
     if (d.isZero()) return QStringLiteral("0");
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     if (d.exponent > precision || d.exponent < -4)
@@ -312,7 +317,7 @@ QString floatToStrF(long double value, FloatFormat format, int precision, int di
         case FloatFormat::General:
             return general(value, precision, digits, settings);
         case FloatFormat::Exponent: {
-            const Decimal d = toDecimal(value, precision, 9999);
+            const Decimal d = toDecimal(value, precision, kNoDecimalLimit);
             return (d.isZero() ? QString() : sign) +
                    scientific(d, precision, true, std::clamp(digits, 0, 4), settings.decimalSeparator);
         }
@@ -336,7 +341,7 @@ QString formatFloat(const QString &pattern, long double value, const FormatSetti
     const bool ownNegativeSection = negative && sections.size() >= 2 && !sections.at(1).isEmpty();
     const Section chosen = analyse(ownNegativeSection ? sections.at(1) : sections.at(0));
     const auto round = [&](const Section &s, long double v) {
-        if (s.scientific) return toDecimal(v, std::max(1, s.wholePlaces + s.fractionPlaces), 9999);
+        if (s.scientific) return toDecimal(v, std::max(1, s.wholePlaces + s.fractionPlaces), kNoDecimalLimit);
         return toDecimal(v, kGeneralPrecision, s.fractionPlaces);
     };
     const Decimal d = round(chosen, value);
