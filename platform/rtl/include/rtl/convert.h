@@ -7,17 +7,21 @@
 
 namespace qxs::rtl {
 
-// Date reader: the fields in the order of the short date format, split by the date separator; day and
-// month of one or two digits; a missing year is the current one; a year of one or two digits falls in the
-// window of the settings (current year - 50 by default); blanks around the text are ignored.
+// Date reader: two or three numbers in the order of the short date format (day, month, year unless the
+// format starts with the month or the year), split by the date separator, blanks allowed around each;
+// fields of any length up to four digits; a missing year is the current one; a year written with one or
+// two digits falls in the hundred years that start at (current year - window), the window of the settings
+// being 50 by default; one closing separator may follow the year. Reads the current year from the clock.
 DateTime strToDate(const QString &text, const FormatSettings &settings = formatSettings());
 bool tryStrToDate(const QString &text, DateTime &result, const FormatSettings &settings = formatSettings());
 
-// Time reader: "h", "h:n" or "h:n:s" with optional ".zzz" milliseconds and an optional AM/PM marker.
+// Time reader: "h", "h:n" or "h:n:s", the seconds optionally followed by the decimal separator and
+// milliseconds, with the time separator of the settings and blanks allowed around each part; an "AM"/"PM"
+// marker (or the settings' strings, any letter case) before or after makes it a 12-hour time.
 DateTime strToTime(const QString &text, const FormatSettings &settings = formatSettings());
 bool tryStrToTime(const QString &text, DateTime &result, const FormatSettings &settings = formatSettings());
 
-// A date, optionally followed by blanks and a time.
+// A date, optionally followed by at least one blank and a time; or a time alone.
 DateTime strToDateTime(const QString &text, const FormatSettings &settings = formatSettings());
 bool tryStrToDateTime(const QString &text, DateTime &result,
                       const FormatSettings &settings = formatSettings());
