@@ -1,0 +1,23 @@
+/* A libFerrix01.so that has DLL_IsNumber and the helpers but lacks DLL_NumStr, for the load test. */
+#include "ferrix01.h"
+
+#include <stddef.h>
+
+bool DLL_IsNumber(const FxTexto *texto) {
+    return texto != NULL && texto->tamanho > 0;
+}
+
+int32_t FX_UltimoErro(FxTexto *mensagem) {
+    if (mensagem != NULL) {
+        mensagem->dados = NULL;
+        mensagem->tamanho = 0;
+    }
+    return FX_SEM_ERRO;
+}
+
+void FX_LiberaTexto(FxTexto *texto) {
+    if (texto != NULL) {
+        texto->dados = NULL;
+        texto->tamanho = 0;
+    }
+}

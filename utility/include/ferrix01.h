@@ -1,0 +1,109 @@
+/*
+ * libFerrix01.so: the utility library's flat C interface. Compiles as C11 and as C++.
+ *
+ * Conventions of every export:
+ * - A text is UTF-16 code units given as pointer and length (FxTexto), never NUL-terminated: texts may hold
+ *   U+0000, U+FFFF and lone surrogates, which pass through unchanged. A text argument is a const FxTexto*
+ *   borrowed for the call; NULL, or a length of 0, is the empty text.
+ * - A text result is written to the first parameter, resultado. The library allocates it (malloc); the
+ *   caller releases it with FX_LiberaTexto (or free() on dados). The export overwrites *resultado without
+ *   reading it, so release a previous result first. An empty result is { NULL, 0 }.
+ * - Boolean is bool, Integer int32_t, Char char16_t, a date-time a double of days since 1899-12-30 with the
+ *   time of day as the fraction (FxDataHora); a host object (component) is a QObject* passed as void*.
+ * - No error leaves an export as an exception. An export that fails stores the error's class and message in
+ *   a slot of the calling thread, read with FX_UltimoErro, and returns the neutral value (empty text, 0,
+ *   false); an export that succeeds clears the slot.
+ * - Exports named DLL_ are the library's routines; the FX_ exports are the helpers of this interface.
+ *
+ * This header declares the helpers and the exports of the families built in utility/ itself; a family built
+ * in a folder of its own (e.g. utility/sql) declares its exports in a header of its own that includes this
+ * one.
+ */
+#ifndef FERRIX01_H
+#define FERRIX01_H
+
+#include <stdbool.h>
+#include <stdint.h>
+#ifndef __cplusplus
+#include <uchar.h>
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Exported whatever visibility the library's sources are compiled with. */
+#define FERRIX01_API __attribute__((visibility("default")))
+
+/* UTF-16 code units, not NUL-terminated. */
+typedef struct FxTexto {
+    char16_t *dados;
+    int32_t tamanho;
+} FxTexto;
+
+/* A list of texts (list results); released with FX_LiberaListaTextos. */
+typedef struct FxListaTextos {
+    FxTexto *itens;
+    int32_t quantidade;
+} FxListaTextos;
+
+/* Whole days since 1899-12-30; the fraction is the time of day. */
+typedef double FxDataHora;
+
+/* Classes of the error slot. */
+enum {
+    FX_SEM_ERRO = 0,
+    FX_ERRO_CONVERSAO = 1,        /* a text that does not convert (number, date, time, scrambling) */
+    FX_ERRO_DIVISAO_POR_ZERO = 2, /* integer or floating division by zero */
+    FX_ERRO_CONVERSAO_TIPO = 3,   /* a value that cannot be taken as the type asked for */
+    FX_ERRO_ARGUMENTO = 4,        /* an argument this interface cannot carry (e.g. a negative length) */
+    FX_ERRO_MEMORIA = 5,          /* out of memory */
+    FX_ERRO_OUTRO = 99            /* any other error of a routine */
+};
+
+/* ---- Helpers ---- */
+
+/* Releases a text result and sets it to { NULL, 0 }. NULL does nothing. */
+FERRIX01_API void FX_LiberaTexto(FxTexto *texto);
+/* Releases a list result with its texts and sets it to { NULL, 0 }. NULL does nothing. */
+FERRIX01_API void FX_LiberaListaTextos(FxListaTextos *lista);
+/* The class of the calling thread's last error (FX_SEM_ERRO when the last export succeeded). When mensagem is
+   not NULL it receives the error's message (release it with FX_LiberaTexto). Reading leaves the slot as it
+   is. */
+FERRIX01_API int32_t FX_UltimoErro(FxTexto *mensagem);
+
+/* ---- Life cycle and version ---- */
+
+FERRIX01_API void DLL_InicializaUtils01(void);
+FERRIX01_API void DLL_FinalizaUtils01(void);
+/* aplicacao: the host's context object, a QObject*. */
+FERRIX01_API void DLL_AtualizaTAplicacaoUtils01(void *aplicacao);
+FERRIX01_API void DLL_VersaoUtils01(FxTexto *resultado);
+
+/* ---- Text scramblers ---- */
+
+/* Positional shift: the stored password form of the DMS. */
+FERRIX01_API void DLL_Cript(FxTexto *resultado, const FxTexto *texto);
+FERRIX01_API void DLL_DeCript(FxTexto *resultado, const FxTexto *texto);
+/* direcao "C" or "c" scrambles (DLL_Cript), anything else unscrambles (DLL_DeCript). */
+FERRIX01_API void DLL_Criptografia(FxTexto *resultado, const FxTexto *texto, char16_t direcao);
+/* Table scrambler: 1 to 40 characters of codes 33 to 126 into a 255-character form, and back. */
+FERRIX01_API void DLL_Criptografa(FxTexto *resultado, const FxTexto *texto);
+FERRIX01_API void DLL_Decriptografa(FxTexto *resultado, const FxTexto *texto);
+
+/* ---- Date and number validation ---- */
+
+FERRIX01_API bool DLL_IsDate(const FxTexto *texto);
+FERRIX01_API bool DLL_IsTime(const FxTexto *texto);
+FERRIX01_API bool DLL_NumeroValido(const FxTexto *texto);
+FERRIX01_API bool DLL_IsNumber(const FxTexto *texto);
+FERRIX01_API bool DLL_DataValida(const FxTexto *texto);
+FERRIX01_API int32_t DLL_NumStr(const FxTexto *texto, char16_t caractere);
+/* peca first, then the text. */
+FERRIX01_API void DLL_RetiraStrings(FxTexto *resultado, const FxTexto *peca, const FxTexto *texto);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* FERRIX01_H */

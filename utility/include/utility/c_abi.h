@@ -1,0 +1,74 @@
+#pragma once
+
+// What every export of libFerrix01.so uses to cross the C interface of ferrix01.h: texts in and out, and the
+// error slot that stands in for the exception a routine raises.
+//
+// An export is one line over its routine:
+//
+//   bool DLL_IsNumber(const FxTexto *texto) {
+//       return qxs::utility::abi::protege(false, [&] { return isNumber(abi::texto(texto)); });
+//   }
+//   void DLL_Cript(FxTexto *resultado, const FxTexto *texto) {
+//       qxs::utility::abi::devolveTexto(resultado, [&] { return cript(abi::texto(texto)); });
+//   }
+
+#include <QString>
+#include <cstdint>
+#include <exception>
+#include <utility>
+
+#include "ferrix01.h"
+
+namespace qxs::utility::abi {
+
+// A text argument as a QString (code units unchanged); NULL is the empty text. Throws std::invalid_argument
+// for a negative length or a NULL buffer with a positive length.
+QString texto(const FxTexto *argumento);
+
+// Writes a text result: a malloc'ed copy of the code units, or { NULL, 0 } for the empty text. Throws
+// std::bad_alloc when memory runs out and std::length_error for a text longer than int32_t can say.
+void escreveTexto(FxTexto *resultado, const QString &valor);
+
+// The error slot of the calling thread.
+void limpaErro();
+// Stores the class and message of the exception being handled (call inside a catch block).
+void registraErroCorrente() noexcept;
+std::int32_t classeUltimoErro();
+QString mensagemUltimoErro();
+
+// Runs the routine; returns its result and clears the slot, or stores the error and returns the neutral
+// value.
+template <typename R, typename Rotina>
+R protege(R neutro, Rotina &&rotina) noexcept {
+    try {
+        R resultado = std::forward<Rotina>(rotina)();
+        limpaErro();
+        return resultado;
+    } catch (...) {
+        registraErroCorrente();
+        return neutro;
+    }
+}
+
+// The same for a routine without a result.
+template <typename Rotina>
+void executa(Rotina &&rotina) noexcept {
+    try {
+        std::forward<Rotina>(rotina)();
+        limpaErro();
+    } catch (...) {
+        registraErroCorrente();
+    }
+}
+
+// The same for a routine with a text result: *resultado gets the text, or { NULL, 0 } on error.
+template <typename Rotina>
+void devolveTexto(FxTexto *resultado, Rotina &&rotina) noexcept {
+    if (resultado != nullptr) *resultado = FxTexto{nullptr, 0};
+    executa([&] {
+        const QString valor = std::forward<Rotina>(rotina)();
+        if (resultado != nullptr) escreveTexto(resultado, valor);
+    });
+}
+
+}  // namespace qxs::utility::abi

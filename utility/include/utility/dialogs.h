@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+// Every message dialog of the library goes through mostraDialogo. A presenter installed by the program (a
+// window toolkit, or a test's hook) shows it; without one the message goes to standard error and the default
+// button is the answer, so a process without a display (a service, the collector, a test) never aborts or
+// blocks.
+namespace qxs::utility {
+
+enum class TipoDialogo { Aviso, Erro, Informacao, Confirmacao, Personalizado };
+
+// Buttons, as a set of bits.
+enum Botao : std::uint16_t {
+    BotaoNenhum = 0,
+    BotaoSim = 1u << 0,
+    BotaoNao = 1u << 1,
+    BotaoOk = 1u << 2,
+    BotaoCancelar = 1u << 3,
+    BotaoAbortar = 1u << 4,
+    BotaoRepetir = 1u << 5,
+    BotaoIgnorar = 1u << 6,
+    BotaoTodos = 1u << 7,
+    BotaoNaoParaTodos = 1u << 8,
+    BotaoSimParaTodos = 1u << 9,
+    BotaoAjuda = 1u << 10,
+    BotaoFechar = 1u << 11,
+};
+
+struct Dialogo {
+    TipoDialogo tipo = TipoDialogo::Informacao;
+    QString titulo;  // empty: the type's caption
+    QString texto;
+    std::uint16_t botoes = BotaoOk;
+    Botao padrao = BotaoOk;  // the answer when nobody can be asked
+};
+
+// The caption of a dialog type when the dialog names none ("Aviso", "Erro", "Informação", "Confirmação").
+QString tituloPadrao(TipoDialogo tipo);
+
+using ApresentadorDialogo = std::function<Botao(const Dialogo &)>;
+
+// Shows the dialog through the installed presenter, or without a window (below); returns the button pressed.
+Botao mostraDialogo(const Dialogo &dialogo);
+
+// The no-window form: one line "<caption>: <text>" on standard error; the answer is the default button.
+Botao mostraSemJanela(const Dialogo &dialogo);
+
+// Installs the presenter for the whole process; an empty function restores the no-window form. A presenter
+// that finds no display calls mostraSemJanela itself.
+void defineApresentador(ApresentadorDialogo apresentador);
+
+// Installs a presenter for the life of the object (tests), then puts the previous one back.
+class ApresentadorTemporario {
+public:
+    explicit ApresentadorTemporario(ApresentadorDialogo apresentador);
+    ~ApresentadorTemporario();
+    ApresentadorTemporario(const ApresentadorTemporario &) = delete;
+    ApresentadorTemporario &operator=(const ApresentadorTemporario &) = delete;
+
+private:
+    ApresentadorDialogo anterior_;
+};
+
+}  // namespace qxs::utility

@@ -1,0 +1,89 @@
+#include "utility/c_abi.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+
+#include "rtl/errors.h"
+
+namespace qxs::utility::abi {
+
+namespace {
+
+struct ErroDaThread {
+    std::int32_t classe = FX_SEM_ERRO;
+    QString mensagem;
+};
+
+ErroDaThread &slot() {
+    thread_local ErroDaThread erro;
+    return erro;
+}
+
+}  // namespace
+
+QString texto(const FxTexto *argumento) {
+    if (argumento == nullptr || argumento->tamanho == 0) return {};
+    if (argumento->tamanho < 0) throw std::invalid_argument("Texto com tamanho negativo");
+    if (argumento->dados == nullptr) throw std::invalid_argument("Texto sem dados com tamanho positivo");
+    return QString(reinterpret_cast<const QChar *>(argumento->dados), argumento->tamanho);
+}
+
+void escreveTexto(FxTexto *resultado, const QString &valor) {
+    *resultado = FxTexto{nullptr, 0};
+    if (valor.isEmpty()) return;
+    if (valor.size() > std::numeric_limits<std::int32_t>::max()) {
+        throw std::length_error("Texto longo demais para a interface da biblioteca");
+    }
+    const auto bytes = static_cast<std::size_t>(valor.size()) * sizeof(char16_t);
+    auto *dados = static_cast<char16_t *>(std::malloc(bytes));
+    if (dados == nullptr) throw std::bad_alloc();
+    std::memcpy(dados, valor.utf16(), bytes);
+    *resultado = FxTexto{dados, static_cast<std::int32_t>(valor.size())};
+}
+
+void limpaErro() {
+    ErroDaThread &erro = slot();
+    erro.classe = FX_SEM_ERRO;
+    erro.mensagem.clear();
+}
+
+void registraErroCorrente() noexcept {
+    ErroDaThread &erro = slot();
+    try {
+        try {
+            throw;
+        } catch (const rtl::EConvertError &e) {
+            erro = {FX_ERRO_CONVERSAO, rtl::errorText(e)};
+        } catch (const rtl::EDivByZero &e) {
+            erro = {FX_ERRO_DIVISAO_POR_ZERO, rtl::errorText(e)};
+        } catch (const rtl::EInvalidCast &e) {
+            erro = {FX_ERRO_CONVERSAO_TIPO, rtl::errorText(e)};
+        } catch (const std::invalid_argument &e) {
+            erro = {FX_ERRO_ARGUMENTO, rtl::errorText(e)};
+        } catch (const std::length_error &e) {
+            erro = {FX_ERRO_ARGUMENTO, rtl::errorText(e)};
+        } catch (const std::bad_alloc &) {
+            erro = {FX_ERRO_MEMORIA, QStringLiteral("Memória insuficiente")};
+        } catch (const std::exception &e) {
+            erro = {FX_ERRO_OUTRO, rtl::errorText(e)};
+        } catch (...) {
+            erro = {FX_ERRO_OUTRO, QStringLiteral("Erro desconhecido")};
+        }
+    } catch (...) {
+        // Building the message itself failed (out of memory): keep the class at least.
+        erro.classe = FX_ERRO_MEMORIA;
+    }
+}
+
+std::int32_t classeUltimoErro() {
+    return slot().classe;
+}
+
+QString mensagemUltimoErro() {
+    return slot().mensagem;
+}
+
+}  // namespace qxs::utility::abi

@@ -1,0 +1,72 @@
+#include "utility/dialogs.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace qxs::utility {
+
+namespace {
+
+std::mutex &trava() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+ApresentadorDialogo &apresentadorAtual() {
+    static ApresentadorDialogo apresentador;
+    return apresentador;
+}
+
+ApresentadorDialogo trocaApresentador(ApresentadorDialogo novo) {
+    std::lock_guard<std::mutex> guarda(trava());
+    return std::exchange(apresentadorAtual(), std::move(novo));
+}
+
+}  // namespace
+
+QString tituloPadrao(TipoDialogo tipo) {
+    switch (tipo) {
+        case TipoDialogo::Aviso:
+            return QStringLiteral("Aviso");
+        case TipoDialogo::Erro:
+            return QStringLiteral("Erro");
+        case TipoDialogo::Informacao:
+            return QStringLiteral("Informação");
+        case TipoDialogo::Confirmacao:
+            return QStringLiteral("Confirmação");
+        case TipoDialogo::Personalizado:
+            break;
+    }
+    return {};
+}
+
+Botao mostraSemJanela(const Dialogo &dialogo) {
+    const QString titulo = dialogo.titulo.isEmpty() ? tituloPadrao(dialogo.tipo) : dialogo.titulo;
+    const QString linha = titulo.isEmpty() ? dialogo.texto : titulo + QStringLiteral(": ") + dialogo.texto;
+    std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
+    std::fflush(stderr);
+    return dialogo.padrao;
+}
+
+Botao mostraDialogo(const Dialogo &dialogo) {
+    ApresentadorDialogo apresentador;
+    {
+        std::lock_guard<std::mutex> guarda(trava());
+        apresentador = apresentadorAtual();
+    }
+    return apresentador ? apresentador(dialogo) : mostraSemJanela(dialogo);
+}
+
+void defineApresentador(ApresentadorDialogo apresentador) {
+    trocaApresentador(std::move(apresentador));
+}
+
+ApresentadorTemporario::ApresentadorTemporario(ApresentadorDialogo apresentador)
+    : anterior_(trocaApresentador(std::move(apresentador))) {}
+
+ApresentadorTemporario::~ApresentadorTemporario() {
+    trocaApresentador(std::move(anterior_));
+}
+
+}  // namespace qxs::utility
