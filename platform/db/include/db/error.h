@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace qxs::db {
+
+// A database error: the driver's own text and code (Firebird's error code, the native error of
+// SQL Server and Oracle), or code 0 for errors that this layer raises itself.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &text, qint64 code = 0);
+    const QString &text() const { return text_; }
+    qint64 code() const { return code_; }
+
+private:
+    QString text_;
+    qint64 code_;
+};
+
+}  // namespace qxs::db

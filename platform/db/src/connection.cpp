@@ -1,0 +1,263 @@
+#include "db/connection.h"
+
+#include "ascii.h"
+#include "driver.h"
+#include "placeholders.h"
+
+namespace qxs::db {
+
+namespace detail {
+
+struct ConnectionState {
+    DatabaseKind kind;
+    std::unique_ptr<DriverConnection> driver;
+    StatementObserver observer;
+    std::vector<std::weak_ptr<StatementState>> statements;  // freed before the driver goes
+
+    DriverConnection &open() {
+        if (!driver) throw DbError("A conexão com o banco de dados está fechada");
+        return *driver;
+    }
+};
+
+struct StatementState {
+    std::shared_ptr<ConnectionState> connection;
+    QString sql;
+    bool readParameters = true;
+    ParsedSql parsed;
+    std::unique_ptr<DriverStatement> driver;
+    bool cursorOpen = false;
+    quint64 generation = 0;  // which open() the current cursor belongs to
+
+    std::vector<Value> bind(const Params &params) const {
+        if (readParameters) return bindValues(parsed, params);
+        return {};
+    }
+
+    // Runs the statement; true when it has rows to fetch.
+    bool run(const Params &params) {
+        const std::vector<Value> values = bind(params);
+        if (!driver) throw DbError("A conexão com o banco de dados está fechada");
+        connection->open();
+        if (cursorOpen) closeCursor();
+        if (connection->observer) connection->observer({sql, params});
+        cursorOpen = driver->execute(values);
+        ++generation;
+        return cursorOpen;
+    }
+
+    void closeCursor() {
+        if (!cursorOpen) return;
+        cursorOpen = false;
+        if (driver && connection->driver) driver->closeCursor();
+    }
+};
+
+int columnIndex(const std::vector<Column> &columns, const QString &name) {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (sameNameAscii(columns[i].name, name)) return int(i);
+    return -1;
+}
+
+}  // namespace detail
+
+int ResultSet::columnIndex(const QString &name) const {
+    return detail::columnIndex(columns, name);
+}
+
+const Value &ResultSet::value(std::size_t row, const QString &column) const {
+    const int index = columnIndex(column);
+    if (index < 0) throw DbError(QString("Coluna '%1' não existe no resultado").arg(column));
+    return rows.at(row).at(index);
+}
+
+// Rows
+
+Rows::Rows(std::shared_ptr<detail::StatementState> state) : state_(std::move(state)) {}
+Rows::Rows(Rows &&) noexcept = default;
+Rows &Rows::operator=(Rows &&) noexcept = default;
+Rows::~Rows() {
+    close();
+}
+
+const std::vector<Column> &Rows::columns() const {
+    static const std::vector<Column> none;
+    return state_ && state_->driver ? state_->driver->columns() : none;
+}
+
+int Rows::columnIndex(const QString &name) const {
+    return detail::columnIndex(columns(), name);
+}
+
+bool Rows::next() {
+    if (!state_ || !state_->cursorOpen) {
+        row_.clear();
+        return false;
+    }
+    state_->connection->open();
+    try {
+        if (state_->driver->fetch(row_)) return true;
+    } catch (...) {
+        state_->closeCursor();
+        throw;
+    }
+    state_->cursorOpen = false;
+    row_.clear();
+    return false;
+}
+
+const std::vector<Value> &Rows::row() const {
+    return row_;
+}
+
+const Value &Rows::value(int column) const {
+    return row_.at(column);
+}
+
+const Value &Rows::value(const QString &column) const {
+    const int index = columnIndex(column);
+    if (index < 0) throw DbError(QString("Coluna '%1' não existe no resultado").arg(column));
+    return row_.at(index);
+}
+
+void Rows::close() {
+    if (state_) state_->closeCursor();
+    row_.clear();
+}
+
+// Statement
+
+Statement::Statement(std::shared_ptr<detail::StatementState> state) : state_(std::move(state)) {}
+Statement::Statement(Statement &&) noexcept = default;
+Statement &Statement::operator=(Statement &&) noexcept = default;
+Statement::~Statement() = default;
+
+const QString &Statement::sql() const {
+    return state_->sql;
+}
+const QStringList &Statement::parameterNames() const {
+    return state_->parsed.names;
+}
+int Statement::parameterCount() const {
+    return int(state_->parsed.marks.size());
+}
+
+qint64 Statement::execute(const Params &params) {
+    if (state_->run(params)) state_->closeCursor();
+    return state_->driver->rowsAffected();
+}
+
+Rows Statement::open(const Params &params) {
+    state_->run(params);
+    return Rows(state_);
+}
+
+ResultSet Statement::query(const Params &params) {
+    Rows rows = open(params);
+    ResultSet result;
+    if (!state_->cursorOpen) return result;
+    result.columns = rows.columns();
+    while (rows.next()) result.rows.push_back(rows.row());
+    return result;
+}
+
+// Connection
+
+Connection::Connection(std::shared_ptr<detail::ConnectionState> state) : state_(std::move(state)) {}
+Connection::Connection(Connection &&) noexcept = default;
+Connection &Connection::operator=(Connection &&) noexcept = default;
+Connection::~Connection() {
+    close();
+}
+
+Connection Connection::open(const ConnectionParams &params) {
+    const std::optional<DatabaseKind> kind = databaseKindFromName(params.kind);
+    if (!kind)
+        throw DbError(
+            QString(
+                "Tipo de banco de dados sem driver: \"%1\" (use FIREBIRD, INTERBASE, ORACLE ou SQLSERVER)")
+                .arg(params.kind));
+    auto state = std::make_shared<detail::ConnectionState>();
+    state->kind = *kind;
+    state->driver =
+        *kind == DatabaseKind::Firebird ? detail::openFirebird(params) : detail::openQtSql(*kind, params);
+    return Connection(std::move(state));
+}
+
+DatabaseKind Connection::kind() const {
+    return state_->kind;
+}
+
+bool Connection::isOpen() const {
+    return state_ && state_->driver;
+}
+
+void Connection::close() {
+    if (!state_ || !state_->driver) return;
+    try {
+        if (state_->driver->inTransaction()) state_->driver->rollback();
+    } catch (const DbError &) {
+        // The connection goes away whatever the database answers.
+    }
+    for (const auto &weak : state_->statements) {
+        if (auto statement = weak.lock()) {
+            statement->cursorOpen = false;
+            statement->driver.reset();
+        }
+    }
+    state_->statements.clear();
+    state_->driver.reset();
+}
+
+qint64 Connection::execute(const QString &sql, const Params &params) {
+    return prepareWith(sql, !params.isEmpty()).execute(params);
+}
+
+ResultSet Connection::query(const QString &sql, const Params &params) {
+    return prepareWith(sql, !params.isEmpty()).query(params);
+}
+
+Rows Connection::open(const QString &sql, const Params &params) {
+    return prepareWith(sql, !params.isEmpty()).open(params);
+}
+
+Statement Connection::prepare(const QString &sql) {
+    return prepareWith(sql, true);
+}
+
+Statement Connection::prepareWith(const QString &sql, bool readParameters) {
+    auto state = std::make_shared<detail::StatementState>();
+    state->connection = state_;
+    state->sql = sql;
+    state->readParameters = readParameters;
+    if (readParameters) state->parsed = detail::parsePlaceholders(sql);
+    state->driver = state_->open().prepare(readParameters ? state->parsed.driverSql : sql);
+    std::erase_if(state_->statements, [](const auto &weak) { return weak.expired(); });
+    state_->statements.push_back(state);
+    return Statement(std::move(state));
+}
+
+void Connection::begin() {
+    if (state_->open().inTransaction()) throw DbError("Já existe uma transação ativa nesta conexão");
+    state_->driver->begin();
+}
+
+void Connection::commit() {
+    if (!state_->open().inTransaction()) throw DbError("Não há transação ativa para confirmar");
+    state_->driver->commit();
+}
+
+void Connection::rollback() {
+    if (!state_->open().inTransaction()) throw DbError("Não há transação ativa para desfazer");
+    state_->driver->rollback();
+}
+
+bool Connection::inTransaction() const {
+    return isOpen() && state_->driver->inTransaction();
+}
+
+void Connection::setObserver(StatementObserver observer) {
+    state_->observer = std::move(observer);
+}
+
+}  // namespace qxs::db

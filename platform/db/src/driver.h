@@ -1,0 +1,39 @@
+#pragma once
+
+#include "db/column.h"
+#include "db/connection.h"
+#include "db/value.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace qxs::db::detail {
+
+// What each driver provides. Statements take "?" marks only; values arrive already bound in order.
+class DriverStatement {
+public:
+    virtual ~DriverStatement() = default;
+    // Runs the statement; true when it left rows to fetch (then columns() describes them).
+    virtual bool execute(const std::vector<Value> &values) = 0;
+    virtual const std::vector<Column> &columns() const = 0;
+    // The next row; false at the end, when the cursor is closed.
+    virtual bool fetch(std::vector<Value> &row) = 0;
+    virtual void closeCursor() = 0;
+    virtual qint64 rowsAffected() const = 0;
+};
+
+class DriverConnection {
+public:
+    virtual ~DriverConnection() = default;
+    virtual std::unique_ptr<DriverStatement> prepare(const QString &sql) = 0;
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+};
+
+std::unique_ptr<DriverConnection> openFirebird(const ConnectionParams &params);
+std::unique_ptr<DriverConnection> openQtSql(DatabaseKind kind, const ConnectionParams &params);
+
+}  // namespace qxs::db::detail

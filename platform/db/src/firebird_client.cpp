@@ -1,0 +1,96 @@
+#include "firebird_client.h"
+
+#include "db/error.h"
+#include "db/firebird.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QtGlobal>
+
+// Under AddressSanitizer, LeakSanitizer (GCC 12's) cannot walk the dynamic thread-local storage of the
+// Firebird engine plugin that the client library loads with dlopen: its tracer crashes at exit. Leak
+// checks therefore skip thread-local storage in every program that links this layer, and what outside
+// libraries keep only through thread-local pointers (GLib's and Qt's per-thread data, the Firebird
+// client's character-set converters, the dynamic loader's lists of a loaded plugin) is not reported. These
+// suppressions are built in rather than kept in scripts/lsan.supp because test discovery runs the test
+// programs without that file.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char *__lsan_default_options() {
+    return "use_tls=0";
+}
+extern "C" const char *__lsan_default_suppressions() {
+    return "leak:libglib-2.0.so\n"
+           "leak:libQt6Core.so\n"
+           "leak:libfbclient.so\n"
+           "leak:libEngine12.so\n"
+           "leak:_dl_map_object_deps\n";
+}
+#endif
+
+namespace qxs::db {
+
+namespace detail {
+
+namespace {
+
+void pointFirebirdAtOurConfiguration() {
+    if (qEnvironmentVariableIsSet("FIREBIRD")) return;
+    const QString programFolder = QFileInfo(QFileInfo("/proc/self/exe").canonicalFilePath()).absolutePath();
+    const QString folder = programFolder + "/firebird";
+    if (QFile::exists(folder + "/firebird.conf")) qputenv("FIREBIRD", QFile::encodeName(folder));
+}
+
+}  // namespace
+
+FirebirdClient &firebirdClient() {
+    static FirebirdClient client = [] {
+        pointFirebirdAtOurConfiguration();
+        Firebird::IMaster *master = Firebird::fb_get_master_interface();
+        return FirebirdClient{master, master->getUtilInterface(), master->getDispatcher()};
+    }();
+    return client;
+}
+
+void throwDbError(const Firebird::FbException &error) {
+    char text[4096];
+    firebirdClient().util->formatStatus(text, sizeof text, error.getStatus());
+    const intptr_t *vector = error.getStatus()->getErrors();
+    const qint64 code = vector[0] == isc_arg_gds ? qint64(vector[1]) : 0;
+    throw DbError(QString::fromUtf8(text).trimmed(), code);
+}
+
+QByteArray firebirdConnectBlock(const QString &user, const QString &password, bool newDatabase) {
+    FirebirdStatus status;
+    Firebird::IXpbBuilder *dpb =
+        firebirdClient().util->getXpbBuilder(&status, Firebird::IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertTag(&status, isc_dpb_utf8_filename);
+    dpb->insertString(&status, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&status, isc_dpb_sql_dialect, 3);
+    if (!user.isEmpty()) dpb->insertString(&status, isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty()) dpb->insertString(&status, isc_dpb_password, password.toUtf8().constData());
+    if (newDatabase) {
+        dpb->insertInt(&status, isc_dpb_page_size, 16384);
+        dpb->insertString(&status, isc_dpb_set_db_charset, "UTF8");
+    }
+    QByteArray block(reinterpret_cast<const char *>(dpb->getBuffer(&status)),
+                     int(dpb->getBufferLength(&status)));
+    dpb->dispose();
+    return block;
+}
+
+}  // namespace detail
+
+void createFirebirdDatabase(const QString &path, const QString &user, const QString &password) {
+    try {
+        detail::FirebirdStatus status;
+        const QByteArray dpb = detail::firebirdConnectBlock(user, password, true);
+        Firebird::IAttachment *attachment = detail::firebirdClient().provider->createDatabase(
+            &status, path.toUtf8().constData(), unsigned(dpb.size()),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
+        attachment->detach(&status);
+    } catch (const Firebird::FbException &error) {
+        detail::throwDbError(error);
+    }
+}
+
+}  // namespace qxs::db

@@ -1,0 +1,213 @@
+// The Firebird driver against a fresh embedded database per test.
+#include "db/firebird.h"
+#include "db/connection.h"
+#include "testsupport/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace qxs::db;
+
+namespace {
+
+class FirebirdTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = dir_.file("test.fdb");
+        createFirebirdDatabase(path_);
+        db_ = std::make_unique<Connection>(connect());
+        db_->execute(
+            "create table ITEM (ID integer not null primary key, NOME varchar(20), PRECO numeric(15,2), "
+            "QTD numeric(15,3) not null, QUANDO timestamp, DIA date, HORA time, TEXTO blob sub_type text, "
+            "DADOS blob sub_type binary, FIXO char(3), VALOR double precision)");
+    }
+
+    Connection connect() const { return Connection::open({"FIREBIRD", "", path_, "SYSDBA", ""}); }
+
+    qxs::testing::TempDir dir_;
+    QString path_;
+    std::unique_ptr<Connection> db_;
+};
+
+TEST_F(FirebirdTest, BindsParametersByNameAndByPosition) {
+    db_->execute("insert into ITEM (ID, NOME, QTD) values (:ID, :NOME, :QTD)",
+                 Params().set("nome", "primeiro").set("QTD", Decimal{1500, 3}).set("id", 1));
+    db_->execute("insert into ITEM (ID, NOME, QTD) values (?, ?, ?)", {2, "segundo", "2.5"});
+    db_->execute("insert into ITEM (ID, NOME, QTD) values (:ID, :NOME, :QTD)", {3, "terceiro", 3});
+    // One name used twice binds one value to both places.
+    db_->execute("update ITEM set QTD = :N where ID = :N", Params().set("N", 2));
+
+    const ResultSet r = db_->query("select ID, NOME, QTD from ITEM order by ID");
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0], (std::vector<Value>{1, "primeiro", Decimal{1500, 3}}));
+    EXPECT_EQ(r.rows[1], (std::vector<Value>{2, "segundo", Decimal{2000, 3}}));
+    EXPECT_EQ(r.rows[2], (std::vector<Value>{3, "terceiro", Decimal{3000, 3}}));
+
+    Statement byKey = db_->prepare("select NOME from ITEM where ID = :ID");
+    EXPECT_EQ(byKey.parameterNames(), QStringList{"ID"});
+    EXPECT_EQ(byKey.query({3}).rows.at(0).at(0), Value("terceiro"));
+    EXPECT_EQ(byKey.query({1}).rows.at(0).at(0), Value("primeiro"));
+    EXPECT_TRUE(byKey.query({9}).rows.empty());
+}
+
+TEST_F(FirebirdTest, StoresAnEmptyTextAsNull) {
+    db_->execute("insert into ITEM (ID, NOME, QTD, TEXTO) values (?, ?, ?, ?)", {1, "", 0, ""});
+    const ResultSet r = db_->query("select ID from ITEM where NOME is null and TEXTO is null");
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_TRUE(db_->query("select NOME from ITEM").rows.at(0).at(0).isNull());
+}
+
+TEST_F(FirebirdTest, DescribesColumnsInCharacters) {
+    db_->execute("insert into ITEM (ID, NOME, QTD, FIXO) values (1, 'ação', 1, 'é')");
+    const ResultSet r = db_->query(
+        "select I.NOME, I.PRECO, I.QTD, I.TEXTO, I.DADOS, I.FIXO, I.ID + 1 as SEGUINTE from ITEM I");
+    ASSERT_EQ(r.columns.size(), 7u);
+    const Column &nome = r.columns[0];
+    EXPECT_EQ(nome.name, "NOME");
+    EXPECT_EQ(nome.type, ColumnType::Text);
+    EXPECT_EQ(nome.size, 20);
+    EXPECT_TRUE(nome.nullable);
+    EXPECT_EQ(nome.baseTable, "ITEM");
+    EXPECT_EQ(nome.baseColumn, "NOME");
+    EXPECT_EQ(r.columns[1].type, ColumnType::Decimal);
+    EXPECT_EQ(r.columns[1].scale, 2);
+    EXPECT_EQ(r.columns[2].scale, 3);
+    EXPECT_FALSE(r.columns[2].nullable);
+    EXPECT_EQ(r.columns[3].type, ColumnType::Memo);
+    EXPECT_EQ(r.columns[4].type, ColumnType::Blob);
+    EXPECT_EQ(r.columns[5].type, ColumnType::FixedText);
+    EXPECT_EQ(r.columns[5].size, 3);
+    EXPECT_EQ(r.columns[6].name, "SEGUINTE");
+    EXPECT_TRUE(r.columns[6].baseTable.isEmpty());
+    // A CHAR keeps its width in characters, not its padding in bytes.
+    EXPECT_EQ(r.rows.at(0).at(5), Value("é  "));
+    EXPECT_EQ(r.rows.at(0).at(0), Value("ação"));
+}
+
+TEST_F(FirebirdTest, RoundTripsDatesTimesAndTenthsOfMilliseconds) {
+    const Timestamp when{QDate(2024, 2, 29), TimeOfDay::fromHms(23, 59, 59, 9999)};
+    const QDate day(1899, 12, 30);
+    const TimeOfDay hour = TimeOfDay::fromHms(0, 0, 0, 1);
+    db_->execute("insert into ITEM (ID, QTD, QUANDO, DIA, HORA, VALOR) values (?, ?, ?, ?, ?, ?)",
+                 {1, 0, when, day, hour, 0.1});
+    const ResultSet r = db_->query("select QUANDO, DIA, HORA, VALOR from ITEM");
+    EXPECT_EQ(r.rows.at(0), (std::vector<Value>{when, day, hour, 0.1}));
+    // The engine reads a text bound to a timestamp.
+    db_->execute("update ITEM set QUANDO = ?", {"2023-12-31 10:11:12.3456"});
+    EXPECT_EQ(db_->query("select QUANDO from ITEM").rows.at(0).at(0).toTimestamp().time,
+              TimeOfDay::fromHms(10, 11, 12, 3456));
+}
+
+TEST_F(FirebirdTest, RoundTripsLargeTextAndBinaryBlobs) {
+    QString text;
+    while (text.size() < 200 * 1024) text += "Método não implementado: ação\r\nlinha ç ã é\r\n";
+    QByteArray bytes;
+    for (int i = 0; i < 100000; ++i) bytes.append(char(i * 7));
+    db_->execute("insert into ITEM (ID, QTD, TEXTO, DADOS) values (?, ?, ?, ?)", {1, 0, text, bytes});
+    const ResultSet r = db_->query("select TEXTO, DADOS from ITEM");
+    EXPECT_EQ(r.rows.at(0).at(0).toString(), text);
+    EXPECT_EQ(r.rows.at(0).at(1).toBytes(), bytes);
+}
+
+TEST_F(FirebirdTest, ReadCommittedSeesWhatAnotherConnectionCommitted) {
+    Connection other = connect();
+    db_->begin();
+    EXPECT_TRUE(db_->query("select ID from ITEM").rows.empty());
+    other.execute("insert into ITEM (ID, QTD) values (7, 1)");  // commits on its own
+    EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+    db_->execute("insert into ITEM (ID, QTD) values (8, 1)");
+    EXPECT_EQ(other.query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+    db_->rollback();
+    EXPECT_EQ(other.query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+
+    db_->begin();
+    EXPECT_EQ(db_->execute("update ITEM set QTD = 2 where ID = 7"), 1);
+    db_->commit();
+    EXPECT_EQ(other.query("select QTD from ITEM").rows.at(0).at(0), Value(Decimal{2000, 3}));
+    EXPECT_FALSE(db_->inTransaction());
+    EXPECT_THROW(db_->commit(), DbError);
+}
+
+TEST_F(FirebirdTest, RowsOpenInATransactionEndWithIt) {
+    for (int id = 1; id <= 3; ++id) db_->execute("insert into ITEM (ID, QTD) values (?, 0)", {id});
+    db_->begin();
+    Rows rows = db_->open("select ID from ITEM order by ID");
+    ASSERT_TRUE(rows.next());
+    db_->commit();
+    EXPECT_FALSE(rows.next());
+    // Outside a transaction the rows keep their own until read.
+    Rows all = db_->open("select ID from ITEM order by ID");
+    int count = 0;
+    while (all.next()) ++count;
+    EXPECT_EQ(count, 3);
+}
+
+TEST_F(FirebirdTest, ErrorsCarryTheEnginesTextAndCode) {
+    try {
+        db_->execute("selec * from ITEM");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("Token unknown")) << e.what();
+        EXPECT_EQ(e.code(), 335544569);  // isc_dsql_error
+    }
+    db_->execute("insert into ITEM (ID, QTD) values (1, 0)");
+    try {
+        db_->execute("insert into ITEM (ID, QTD) values (?, ?)", {1, 0});
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.text().contains("PRIMARY or UNIQUE KEY")) << e.what();
+    }
+    // A failed statement leaves nothing behind and the connection works on.
+    EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+    EXPECT_THROW(db_->execute("insert into ITEM (ID, QTD) values (?, ?)", {2, "não é número"}), DbError);
+}
+
+TEST_F(FirebirdTest, ReturnsTheRowOfAnInsertReturning) {
+    db_->execute(
+        "create table FILA (ID integer generated by default as identity primary key, NOME varchar(10))");
+    const ResultSet r =
+        db_->query("insert into FILA (NOME) values (:NOME) returning ID", Params().set("NOME", "a"));
+    ASSERT_EQ(r.rows.size(), 1u);
+    EXPECT_EQ(r.rows[0][0], Value(1));
+}
+
+TEST_F(FirebirdTest, ReportsEveryStatementToTheObserver) {
+    std::vector<StatementTrace> seen;
+    db_->setObserver([&](const StatementTrace &t) { seen.push_back(t); });
+    db_->execute("insert into ITEM (ID, QTD) values (:ID, 0)", Params().set("ID", 5));
+    EXPECT_THROW(db_->execute("delete from NADA"), DbError);
+    ASSERT_EQ(seen.size(), 1u);  // a statement that fails to prepare never runs
+    EXPECT_EQ(seen[0].sql, "insert into ITEM (ID, QTD) values (:ID, 0)");
+    EXPECT_EQ(seen[0].params.items().at(0).value, Value(5));
+}
+
+TEST_F(FirebirdTest, RunsTextWithoutValuesAsWritten) {
+    // PSQL variables (":NEW.X") in a trigger body are not parameters.
+    db_->execute(
+        "create trigger ITEM_BI for ITEM before insert as begin if (new.NOME is null) then new.NOME = 'x' || "
+        ":new.ID; end");
+    db_->execute("insert into ITEM (ID, QTD) values (4, 0)");
+    EXPECT_EQ(db_->query("select NOME from ITEM").rows.at(0).at(0), Value("x4"));
+}
+
+TEST_F(FirebirdTest, WorksFromAnotherThread) {
+    std::thread([&] { db_->execute("insert into ITEM (ID, QTD) values (1, 0)"); }).join();
+    EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+}
+
+TEST_F(FirebirdTest, AClosedConnectionRefusesWork) {
+    Statement s = db_->prepare("select ID from ITEM");
+    db_->close();
+    EXPECT_FALSE(db_->isOpen());
+    EXPECT_THROW(s.query(), DbError);
+    EXPECT_THROW(db_->query("select 1 from RDB$DATABASE"), DbError);
+}
+
+TEST(FirebirdCreateTest, RefusesToOverwriteADatabase) {
+    qxs::testing::TempDir dir;
+    createFirebirdDatabase(dir.file("a.fdb"));
+    EXPECT_THROW(createFirebirdDatabase(dir.file("a.fdb")), DbError);
+}
+
+}  // namespace
