@@ -14,6 +14,7 @@
 
 #include "default_scrambler_tables.h"
 #include "rtl/text.h"
+#include "settings/registry.h"
 
 namespace qxs::utility {
 
@@ -119,7 +120,9 @@ const TabelasEmbaralhador &tabelasPadrao() {
 }
 
 QString arquivoTabelas() {
-    const QString configurado = qEnvironmentVariable(kVariavelTabelas);
+    const QString configurado =
+        settings::Registry(settings::Hive::Machine)
+            .readString(QString::fromLatin1(kChaveTabelas), QString::fromLatin1(kValorTabelas), QString());
     if (!configurado.isEmpty()) return configurado;
     const QString aoLado = QDir(pastaDoModulo()).filePath(QString::fromLatin1(kArquivoTabelas));
     return QFileInfo::exists(aoLado) ? aoLado : QString();

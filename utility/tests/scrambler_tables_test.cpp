@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "default_scrambler_tables.h"
+#include "settings/registry.h"
 #include "testsupport/temp_dir.h"
 #include "utility/scramblers.h"
 
@@ -81,10 +82,15 @@ TEST(ScramblerTables, PositionsAreRankedAscending) {
     EXPECT_EQ(tabelas.posicoes[39], 200);
 }
 
-class VariavelDeAmbiente {
+// The machine setting that names the tables' file, for the life of the object.
+class ArquivoConfigurado {
 public:
-    explicit VariavelDeAmbiente(const QByteArray &valor) { qputenv(kVariavelTabelas, valor); }
-    ~VariavelDeAmbiente() { qunsetenv(kVariavelTabelas); }
+    explicit ArquivoConfigurado(const QString &arquivo) {
+        settings::Registry(settings::Hive::Machine).writeString(kChaveTabelas, kValorTabelas, arquivo);
+    }
+    ~ArquivoConfigurado() {
+        settings::Registry(settings::Hive::Machine).deleteValue(kChaveTabelas, kValorTabelas);
+    }
 };
 
 TEST(ScramblerTables, TheSettingPointsToASiteFile) {
@@ -94,7 +100,7 @@ TEST(ScramblerTables, TheSettingPointsToASiteFile) {
     for (int i = 126; i >= 33; --i) substituicao += QString::number(i) + ' ';
     const QString arquivo =
         pasta.write("tabelas-da-revenda.txt", tabelasCom("substituicao", substituicao).toUtf8());
-    VariavelDeAmbiente variavel(arquivo.toLocal8Bit());
+    ArquivoConfigurado configurado(arquivo);
 
     EXPECT_EQ(arquivoTabelas(), arquivo);
     const TabelasEmbaralhador daRevenda = carregaTabelas();
@@ -107,17 +113,16 @@ TEST(ScramblerTables, TheSettingPointsToASiteFile) {
 TEST(ScramblerTables, ASettingThatCannotBeReadIsAnError) {
     testing::TempDir pasta;
     {
-        VariavelDeAmbiente variavel(pasta.file("nao-existe.txt").toLocal8Bit());
+        ArquivoConfigurado configurado(pasta.file("nao-existe.txt"));
         EXPECT_THROW(carregaTabelas(), std::runtime_error);
     }
     {
-        VariavelDeAmbiente variavel(pasta.write("ruim.txt", "comprimento = 1\n").toLocal8Bit());
+        ArquivoConfigurado configurado(pasta.write("ruim.txt", "comprimento = 1\n"));
         EXPECT_THROW(carregaTabelas(), std::runtime_error);
     }
 }
 
 TEST(ScramblerTables, WithoutTheSettingTheFileBesideTheModuleOrTheDefault) {
-    qunsetenv(kVariavelTabelas);
     const QString arquivo = arquivoTabelas();
     if (!arquivo.isEmpty()) {
         EXPECT_TRUE(arquivo.endsWith("/ferrix01-tabelas.txt")) << arquivo.toStdString();

@@ -24,7 +24,8 @@ struct TabelasEmbaralhador {
     std::array<int, kComprimentoMaximo> posicoes{};
 };
 
-inline constexpr const char *kVariavelTabelas = "QXS_FERRIX01_TABELAS";
+inline constexpr const char *kChaveTabelas = "Software\\Qorv\\Ferrix01";
+inline constexpr const char *kValorTabelas = "ArquivoTabelas";
 inline constexpr const char *kArquivoTabelas = "ferrix01-tabelas.txt";
 
 // Reads tables in the file format (lines "name = codes"; see the default file). Throws std::runtime_error
