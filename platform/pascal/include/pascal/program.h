@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "pascal/errors.h"
+#include "pascal/value.h"
+
+namespace qxs::pascal {
+
+namespace detail {
+struct Unit;
+struct State;
+}  // namespace detail
+
+// What one call may use: statements and loop rounds run (every call made inside counts too), nested
+// calls, and the length of one text. Going past a limit is a run-time error that the script cannot catch.
+struct Limits {
+    qint64 maxSteps = 10'000'000;
+    int maxDepth = 256;
+    int maxTextLength = 16 * 1024 * 1024;
+};
+
+// A compiled unit of user functions:
+//   Unit Name;  [uses ...;]  { var | const | function | procedure }  end.
+// Names are resolved without regard to case; a function may call one declared later in the unit. The
+// unit-level variables and the format variables (ShortDateFormat, DecimalSeparator, ...) keep their values
+// from one call to the next. A program is not safe for calls from two threads at once: give each thread
+// its own copy (copies share the compiled code).
+class Program {
+public:
+    // Throws CompileError.
+    static Program compile(const QString &unitSource, const Limits &limits = {});
+
+    // Calls a function or procedure of the unit by name; each argument is converted to the declared type
+    // of its parameter. A procedure gives an empty value. Throws RuntimeError (an unknown name and a wrong
+    // argument count included).
+    Value call(const QString &name, const std::vector<Value> &args);
+
+    bool hasFunction(const QString &name) const;
+    // The unit's functions and procedures as declared.
+    QStringList functionNames() const;
+
+    Program(const Program &other);
+    Program &operator=(const Program &other);
+    Program(Program &&) noexcept;
+    Program &operator=(Program &&) noexcept;
+    ~Program();
+
+private:
+    Program(std::shared_ptr<const detail::Unit> unit, std::unique_ptr<detail::State> state);
+
+    std::shared_ptr<const detail::Unit> unit_;
+    std::unique_ptr<detail::State> state_;
+    Limits limits_;
+};
+
+}  // namespace qxs::pascal

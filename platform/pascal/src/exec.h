@@ -1,0 +1,57 @@
+#pragma once
+
+#include <vector>
+
+#include "pascal/program.h"
+#include "rtl/format_settings.h"
+#include "script_error.h"
+
+namespace qxs::pascal::detail {
+
+struct Unit;
+
+// The declared type of a variable, parameter, constant or function result; assignments convert to it.
+enum class VarType { Variant, String, Char, Integer, Double, Boolean, DateTime, FormatSettings };
+
+// What a program keeps between calls: the unit-level variables and the format variables.
+struct State {
+    std::vector<Value> globals;
+    rtl::FormatSettings formats;
+};
+
+// One call in progress.
+struct Exec {
+    Exec(const Unit &u, State &s, const Limits &l) : unit(u), state(s), limits(l) {}
+
+    const Unit &unit;
+    State &state;
+    const Limits &limits;
+    Value *locals = nullptr;  // slots of the running function
+    qint64 steps = 0;
+    int depth = 0;
+    int line = 0;                           // unit line of the running statement
+    const ScriptError *handling = nullptr;  // the error an except block is handling, for a bare `raise`
+
+    void step() {
+        if (++steps > limits.maxSteps)
+            throw LimitExceeded(
+                QStringLiteral("Limite de %1 passos de execução excedido").arg(limits.maxSteps));
+    }
+    void checkTextLength(qsizetype length) const {
+        if (length > limits.maxTextLength)
+            throw LimitExceeded(
+                QStringLiteral("Texto maior que o limite de %1 caracteres").arg(limits.maxTextLength));
+    }
+};
+
+// Converts a value for storage in a variable of the type.
+Value coerce(Value value, VarType type);
+// The value of a variable of the type before any assignment.
+Value defaultValue(VarType type);
+// An error of the runtime or of a script as scripts see it: class name and message.
+ScriptError describeError(const std::exception &error);
+
+// A one-character text as a character; raises a conversion error otherwise.
+QChar toChar(const Value &value);
+
+}  // namespace qxs::pascal::detail

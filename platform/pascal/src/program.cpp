@@ -1,0 +1,91 @@
+#include "pascal/program.h"
+
+#include <new>
+
+#include "ast.h"
+#include "parser.h"
+#include "rtl/text.h"
+
+namespace qxs::pascal {
+
+using namespace detail;
+
+namespace {
+
+// Runs f and turns whatever a script raises into a RuntimeError.
+template <typename F>
+auto guarded(Exec &ex, F &&f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const LimitExceeded &e) {
+        throw RuntimeError(QStringLiteral("ELimiteExecucao"), e.message(), ex.line);
+    } catch (const std::bad_alloc &) {
+        throw RuntimeError(QStringLiteral("EOutOfMemory"), QStringLiteral("Memória insuficiente"), ex.line);
+    } catch (const std::exception &e) {
+        ScriptError info = describeError(e);
+        throw RuntimeError(info.className(), info.message(), ex.line);
+    }
+}
+
+}  // namespace
+
+Program::Program(std::shared_ptr<const Unit> unit, std::unique_ptr<State> state)
+    : unit_(std::move(unit)), state_(std::move(state)) {}
+
+Program::Program(const Program &other) : unit_(other.unit_), state_(std::make_unique<State>(*other.state_)) {}
+
+Program &Program::operator=(const Program &other) {
+    if (this != &other) {
+        unit_ = other.unit_;
+        state_ = std::make_unique<State>(*other.state_);
+    }
+    return *this;
+}
+
+Program::Program(Program &&) noexcept = default;
+Program &Program::operator=(Program &&) noexcept = default;
+Program::~Program() = default;
+
+Program Program::compile(const QString &unitSource, const Limits &limits) {
+    std::shared_ptr<Unit> unit = parseUnit(unitSource);
+    auto state = std::make_unique<State>();
+    state->formats = rtl::formatSettings();
+    for (VarType type : unit->globalTypes) state->globals.push_back(defaultValue(type));
+    Program program(unit, std::move(state));
+    program.limits_ = limits;
+    Exec ex(*unit, *program.state_, program.limits_);
+    for (const auto &[slot, init] : unit->globalInits) {
+        try {
+            guarded(ex, [&] {
+                program.state_->globals[size_t(slot)] =
+                    coerce(init->eval(ex), unit->globalTypes[size_t(slot)]);
+            });
+        } catch (const RuntimeError &e) {
+            throw CompileError(init->line, init->column, e.message());
+        }
+    }
+    return program;
+}
+
+Value Program::call(const QString &name, const std::vector<Value> &args) {
+    const Function *f = unit_->byName.value(rtl::upperAscii(name));
+    if (!f)
+        throw RuntimeError(QStringLiteral("Exception"),
+                           QStringLiteral("Função não declarada: '%1'").arg(name));
+    Exec ex(*unit_, *state_, limits_);
+    std::vector<Value> argv(args);
+    return guarded(ex, [&] { return invoke(ex, *f, argv.data(), int(argv.size())); });
+}
+
+bool Program::hasFunction(const QString &name) const {
+    return unit_->byName.contains(rtl::upperAscii(name));
+}
+
+QStringList Program::functionNames() const {
+    QStringList names;
+    for (const auto &f : unit_->functions)
+        if (f->defined) names << f->name;
+    return names;
+}
+
+}  // namespace qxs::pascal

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "script_test_support.h"
+
+namespace qxs::pascal::testing {
+namespace {
+
+void expectLimit(Program &p, const char *function, const QStringList &args = {}) {
+    try {
+        p.call(QString::fromLatin1(function), textArgs(args));
+        ADD_FAILURE() << "no error";
+    } catch (const RuntimeError &e) {
+        EXPECT_EQ(e.className(), "ELimiteExecucao") << e.what();
+    }
+}
+
+TEST(PascalLimits, EndlessLoopsStopAtTheStepLimit) {
+    Limits limits;
+    limits.maxSteps = 100000;
+    Program p = compileUnit(
+        "function Loop: string;\nbegin\n  while True do ;\nend;\n"
+        "function Repete: string;\nbegin\n  repeat until False;\nend;\n"
+        "function Engole: integer;\nbegin\n  while True do\n    try\n      Result := Result + 1;\n    "
+        "except\n    end;\nend;\n"
+        "function Longo: integer;\nvar i: integer;\nbegin\n  for i := 1 to MaxInt do Result := i;\nend;\n"
+        "function Ok: string;\nbegin Result := 'ok'; end;",
+        limits);
+    expectLimit(p, "Loop");
+    expectLimit(p, "Repete");
+    expectLimit(p, "Engole");
+    expectLimit(p, "Longo");
+    EXPECT_EQ(p.call("Ok", {}).toString(), "ok");  // each call gets its own budget
+}
+
+TEST(PascalLimits, TheDefaultStepBudgetIsTenMillion) {
+    EXPECT_EQ(Limits().maxSteps, 10'000'000);
+    EXPECT_EQ(Limits().maxDepth, 256);
+}
+
+TEST(PascalLimits, RecursionStopsAtTheDepthLimit) {
+    Program p = compileUnit(
+        "function R(n: integer): integer;\nbegin Result := R(n + 1); end;\n"
+        "function A(n: integer): integer;\nbegin Result := B(n); end;\n"
+        "function B(n: integer): integer;\nbegin Result := A(n); end;\n"
+        "function Protegido: integer;\nbegin\n  try Result := R(0); except Result := -1; end;\nend;\n"
+        "function Profundo(n: integer): integer;\nbegin if n = 0 then Result := 0 else Result := Profundo(n "
+        "- 1) + 1; end;");
+    expectLimit(p, "R", {"0"});
+    expectLimit(p, "A", {"0"});
+    expectLimit(p, "Protegido");
+    EXPECT_EQ(p.call("Profundo", textArgs({"200"})).toString(), "200");
+}
+
+TEST(PascalLimits, TextsCannotGrowPastTheLimit) {
+    Limits limits;
+    limits.maxTextLength = 1 << 20;
+    Program p = compileUnit(
+        "function Dobra: string;\nbegin\n  Result := 'x';\n  while True do Result := Result + Result;\nend;\n"
+        "function Enche: string;\nbegin Result := StringOfChar('x', 2000000); end;\n"
+        "function Estica: string;\nbegin SetLength(Result, 5000000); end;",
+        limits);
+    expectLimit(p, "Dobra");
+    expectLimit(p, "Enche");
+    expectLimit(p, "Estica");
+}
+
+}  // namespace
+}  // namespace qxs::pascal::testing
