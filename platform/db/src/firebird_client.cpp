@@ -16,7 +16,7 @@
 // programs without that file.
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char *__lsan_default_options() {
-    return "use_tls=0";
+    return "use_tls=0:print_suppressions=0";
 }
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libglib-2.0.so\n"
