@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The SQL dialect converter: the system writes its SQL once, Oracle-flavoured, and this rewrites a statement
+// for SQL Server. The rules are textual (fixed tokens at fixed places), not a parser: they keep every blank
+// they do not touch, rewrite text inside quoted literals too, and never raise. Values are put into a
+// statement only after it has been converted.
+namespace qxs::sqltext {
+
+// The three builds of the converter:
+// - Library: the utility library's export and the stand-alone collector (Colektrix);
+// - Colektra: the collector's web-server extension (its own aggregate spacing and join brackets);
+// - Server: the application server (no price-table step; branch and colon flag unused).
+enum class ConverterBuild { Library, Colektra, Server };
+
+// Steps: the price-table rewriting (not in the Server build) for every kind; then, only when the upper-cased
+// kind is "SQLSERVER": aggregate spacing, join-condition brackets, aggregates over sub-selects turned into
+// derived tables, line feeds to blanks, casts round the operands of "||", SQL Server type and function
+// names ("||" becomes "+"), and trimming. Raises nothing of its own (only std::bad_alloc).
+QString compatBanco(const QString &statement, const QString &kind, int branch, bool colonAllowed,
+                    ConverterBuild build = ConverterBuild::Library);
+
+}  // namespace qxs::sqltext

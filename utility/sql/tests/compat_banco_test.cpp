@@ -1,0 +1,199 @@
+#include "sqltext/compat_banco.h"
+
+#include <gtest/gtest.h>
+
+#include "qstring_printer.h"
+#include "rtl/text.h"
+#include "sqltext/price_table.h"
+
+namespace qxs::sqltext {
+namespace {
+
+struct Case {
+    QString input;
+    QString expected;
+};
+
+QString sqlServer(const QString &statement, ConverterBuild build = ConverterBuild::Library) {
+    return compatBanco(statement, "SQLSERVER", 12, false, build);
+}
+
+// The examples of the converter and of the concatenation casts, whole converter, kind SQLSERVER. The
+// library build (also the stand-alone collector's) and the server build agree on them.
+const Case kExamples[] = {
+    {"SELECT SUM (A.V), COUNT (*) FROM A", "SELECT SUM(A.V), COUNT(*) FROM A"},
+    {"SELECT * FROM A JOIN B ON (A.X = B.X) WHERE 1=1", "SELECT * FROM A JOIN B ON(A.X = B.X) WHERE 1=1"},
+    {"SELECT * FROM A JOIN B ON A.X = B.X", "SELECT * FROM A JOIN B ON (A.X = B.X)"},
+    {"FROM A INNER JOIN B ON A.X = B.X LEFT JOIN C ON C.Y = B.Y AND C.Z = 2, D WHERE D.K = A.K",
+     "FROM A INNER JOIN B ON (A.X = B.X) LEFT JOIN C ON (C.Y = B.Y AND C.Z = 2) , D WHERE D.K = A.K"},
+    {"SELECT CAST(A.D AS DATE) FROM A WHERE A.N = CAST(1 AS NUMBER(5)) AND A.D > CURRENT_DATE",
+     "SELECT CAST(A.D AS DATETIME) FROM A WHERE A.N = CAST(1 AS NUMERIC(5)) AND A.D > CURRENT_TIMESTAMP"},
+    {"WHERE (SUBSTR(A.X,1,2) = '01')", "WHERE (SUBSTRING( A.X,1,2) = '01')"},
+    {"SELECT A.X\r\nFROM A\r\nWHERE A.Y = 1", "SELECT A.X\r FROM A\r WHERE A.Y = 1"},
+    {"select sum   (x) from t where substr(t.a, 1, 2) = '1' and t.d = current_date",
+     "select SUM(x) from t where SUBSTRING( t.a, 1, 2) = '1' and t.d = CURRENT_TIMESTAMP"},
+    {"  SELECT A.X FROM A  ", "SELECT A.X FROM A"},
+    {"SELECT A.NOME || ' - ' || A.CIDADE FROM CLI A",
+     "SELECT cast(A.NOME as varchar(1000))+' - '+cast(A.CIDADE as varchar(1000))FROM CLI A"},
+    {"SELECT 'Nota ' || A.NUM || '/' || A.SERIE FROM NF A",
+     "SELECT 'Nota '+cast(A.NUM as varchar(1000))+cast('/' as varchar(1000))+cast(A.SERIE as "
+     "varchar(1000))FROM "
+     "NF A"},
+    {"SELECT COALESCE(A.X, 'N') || A.Y FROM T A",
+     "SELECT COALESCE(A.X, 'N')+cast(A.Y as varchar(1000))FROM T A"},
+    {"SELECT A.X || (A.Y) FROM T A",
+     "SELECT cast(A.X as varchar(1000))+cast ((A.Y) as varchar(1000)) FROM T A"},
+    {"SELECT CAST(A.X AS VARCHAR(10)) || A.Y FROM T A",
+     "SELECT CAST(A.X AS VARCHAR(10))+cast(A.Y as varchar(1000))FROM T A"},
+    {"SELECT A.COD, SUM((SELECT SUM(I.QTD) FROM ITEM I WHERE I.PED = A.PED AND I.TIPO = 'X')) QTD FROM PED A "
+     "INNER JOIN CLI C ON (A.CLI = C.CLI) WHERE A.DAT > 0 GROUP BY A.COD",
+     "SELECT A.COD, SUM((T1.VALOR)) QTD FROM PED A  left outer join (select I.PED, SUM(I.QTD) VALOR  FROM "
+     "ITEM I "
+     "WHERE   I.TIPO = 'X' Group by I.PED) T1 on ( T1.PED = A.PED )INNER JOIN CLI C ON(A.CLI = C.CLI) WHERE "
+     "A.DAT > 0 GROUP BY A.COD"},
+};
+
+TEST(CompatBanco, ExamplesOfTheLibraryAndServerBuilds) {
+    for (const ConverterBuild build : {ConverterBuild::Library, ConverterBuild::Server})
+        for (const Case &c : kExamples) EXPECT_EQ(sqlServer(c.input, build), c.expected) << int(build);
+}
+
+TEST(CompatBanco, OnlySqlServerIsRewrittenAndTheKindIsUpperCased) {
+    const QString input = "  SELECT SUM (X) FROM T  ";
+    for (const char *kind : {"ORACLE", "INTERBASE", "", "SQLSERVER ", "SQL SERVER"})
+        for (const ConverterBuild build :
+             {ConverterBuild::Library, ConverterBuild::Colektra, ConverterBuild::Server})
+            EXPECT_EQ(compatBanco(input, kind, 12, false, build), input) << kind;
+    EXPECT_EQ(compatBanco("SELECT SUM (X) FROM T", "sqlserver", 1, false), "SELECT SUM(X) FROM T");
+    EXPECT_EQ(compatBanco("SELECT SUM (X) FROM T", "SqlServer", 1, false, ConverterBuild::Server),
+              "SELECT SUM(X) FROM T");
+}
+
+TEST(CompatBanco, StatementsWithoutAnyRuleComeBackTrimmed) {
+    for (const QString &input : {QString("SELECT A.X, B.Y FROM A, B WHERE A.K = B.K"), QString(),
+                                 QString("\r\n UPDATE T SET X = 'a;b' WHERE Y IN (1, 2)\t")})
+        EXPECT_EQ(sqlServer(input), rtl::trim(QString(input).replace(u'\n', u' ')));
+}
+
+TEST(CompatBanco, ThePriceStepRunsForEveryKindExceptInTheServerBuild) {
+    const QString input = "SELECT I.PRECO_PUBLICO_ATUAL, I.X FROM PEC_ITEM_ESTOQUE I";
+    const QString rewritten =
+        "SELECT " + geraSQLTabelaPreco("PRECO_PUBLICO_ATUAL", "I", 12) + ", I.X FROM PEC_ITEM_ESTOQUE I";
+    EXPECT_EQ(compatBanco(input, "ORACLE", 12, false), rewritten);
+    EXPECT_EQ(compatBanco(input, "ORACLE", 12, false, ConverterBuild::Colektra), rewritten);
+    EXPECT_EQ(compatBanco(input, "SQLSERVER", 12, false, ConverterBuild::Server), input);
+    EXPECT_EQ(compatBanco(input, "ORACLE", 12, false, ConverterBuild::Server), input);
+    EXPECT_NE(compatBanco(input, "SQLSERVER", 12, false), input);
+}
+
+TEST(CompatBanco, ColektraBuild) {
+    const Case cases[] = {
+        {"SELECT * FROM A JOIN B ON (A.X = B.X) WHERE 1=1",
+         "SELECT * FROM A JOIN B ON (A.X = B.X) WHERE 1=1"},
+        {"SELECT * FROM A JOIN B ON A.X = B.X", "SELECT * FROM A JOIN B ON A.X = B.X"},
+        {"SELECT * FROM A LEFT JOIN C ON C.Y = B.Y, D WHERE D.K = A.K",
+         "SELECT * FROM A LEFT JOIN C ON (C.Y = B.Y) , D WHERE D.K = A.K"},
+        {"SELECT SUM (A.V) FROM A", "SELECT SUM(A.V) FROM A"},
+        {"SELECT A.V MAX FROM A", "SELECT A.V MAX FROM A"},
+        {"SELECT SUM  (A.V), count (*) FROM A", "SELECT SUM  (A.V), COUNT(*) FROM A"},
+        {"SELECT A.NOME || ' - ' || A.CIDADE FROM CLI A",
+         "SELECT cast(A.NOME as varchar(1000))+' - '+cast(A.CIDADE as varchar(1000))FROM CLI A"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(sqlServer(c.input, ConverterBuild::Colektra), c.expected);
+}
+
+// Outputs that were invalid SQL Server SQL under the literal rules; "before" records what they gave.
+struct Mend {
+    QString input;
+    QString before;
+    QString after;
+    ConverterBuild build = ConverterBuild::Library;
+};
+
+void expectMended(const Mend &m) {
+    EXPECT_NE(m.before, m.after);
+    EXPECT_EQ(sqlServer(m.input, m.build), m.after) << "was " << m.before.toStdString();
+}
+
+TEST(CompatBancoMends, AWordSpelledLikeAnAggregateKeepsItsBlank) {
+    for (const Mend &m : {
+             Mend{"SELECT A.V MAX FROM A", "SELECT A.V MAXFROM A", "SELECT A.V MAX FROM A"},
+             Mend{"SELECT A.V,COUNT FROM A", "SELECT A.V,COUNTFROM A", "SELECT A.V,COUNT FROM A"},
+         })
+        expectMended(m);
+}
+
+TEST(CompatBanco, AggregateSpacingStillClosesUpWhereTheResultIsValid) {
+    EXPECT_EQ(sqlServer("SELECT A.V MAX , MAX (A.W), B.X,SUM  (B.Y) FROM A"),
+              "SELECT A.V MAX, MAX(A.W), B.X,SUM(B.Y) FROM A");
+}
+
+TEST(CompatBancoMends, AJoinConditionEndsOnlyAtAWholeKeywordOutsideItsParentheses) {
+    for (const Mend &m : {
+             Mend{"SELECT * FROM A JOIN B ON A.FULLNAME = B.NAME WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (A.) FULLNAME = B.NAME WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (A.FULLNAME = B.NAME) WHERE 1=1"},
+             Mend{"SELECT * FROM A JOIN B ON COALESCE(A.X,0) = B.X WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (COALESCE(A.X) ,0) = B.X WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (COALESCE(A.X,0) = B.X) WHERE 1=1"},
+             Mend{"SELECT * FROM A JOIN B ON A.X = (SELECT MAX(Q.X) FROM Q WHERE Q.Y = 1) WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (A.X = (SELECT MAX(Q.X) FROM Q) WHERE Q.Y = 1) WHERE 1=1",
+                  "SELECT * FROM A JOIN B ON (A.X = (SELECT MAX(Q.X) FROM Q WHERE Q.Y = 1)) WHERE 1=1"},
+             Mend{"SELECT A.Y FROM A INNER JOIN B ON A.X = B.X GROUP BY A.Y",
+                  "SELECT A.Y FROM A INNER JOIN B ON (A.X = B.X GROUP BY A.Y)",
+                  "SELECT A.Y FROM A INNER JOIN B ON (A.X = B.X) GROUP BY A.Y"},
+             Mend{"SELECT A.Y FROM A INNER JOIN B ON A.X = B.X ORDER BY A.Y, A.Z",
+                  "SELECT A.Y FROM A INNER JOIN B ON (A.X = B.X ORDER BY A.Y) , A.Z",
+                  "SELECT A.Y FROM A INNER JOIN B ON (A.X = B.X) ORDER BY A.Y, A.Z"},
+             Mend{"SELECT A.Y FROM A JOIN B ON A.X = B.X HAVING COUNT(*) > 1",
+                  "SELECT A.Y FROM A JOIN B ON (A.X = B.X HAVING COUNT(*) > 1)",
+                  "SELECT A.Y FROM A JOIN B ON (A.X = B.X) HAVING COUNT(*) > 1"},
+             Mend{"SELECT A.Y FROM A JOIN B ON A.X = B.X UNION SELECT C.Y FROM C",
+                  "SELECT A.Y FROM A JOIN B ON (A.X = B.X UNION SELECT C.Y FROM C)",
+                  "SELECT A.Y FROM A JOIN B ON (A.X = B.X) UNION SELECT C.Y FROM C"},
+             Mend{"SELECT * FROM A JOIN B ON A.X = B.X JOIN C ON C.Y = B.Y",
+                  "SELECT * FROM A JOIN B ON(A.X = B.X JOIN C ON (C.Y = B.Y))",
+                  "SELECT * FROM A JOIN B ON (A.X = B.X) JOIN C ON (C.Y = B.Y)"},
+             Mend{"SELECT * FROM (SELECT A.X FROM A JOIN B ON A.X = B.X) T WHERE 1=1",
+                  "SELECT * FROM (SELECT A.X FROM A JOIN B ON (A.X = B.X) T) WHERE 1=1",
+                  "SELECT * FROM (SELECT A.X FROM A JOIN B ON (A.X = B.X) ) T WHERE 1=1"},
+         })
+        expectMended(m);
+}
+
+TEST(CompatBancoMends, ColektraKeepsTheBlankAfterAnUnbracketedOn) {
+    expectMended(Mend{"SELECT * FROM A JOIN B ON A.X = B.X JOIN C ON C.Y = B.Y",
+                      "SELECT * FROM A JOIN B ONA.X = B.X JOIN C ON C.Y = B.Y",
+                      "SELECT * FROM A JOIN B ON A.X = B.X JOIN C ON C.Y = B.Y", ConverterBuild::Colektra});
+}
+
+TEST(CompatBancoMends, ConcatenationOperands) {
+    for (const Mend &m : {
+             Mend{"SELECT A.K,  COALESCE(A.X, '') || A.Y FROM T",
+                  "SELECT A.K,  COALESCE(A.X, '')COALESCE(A.X, '')+cast(A.Y as varchar(1000))FROM T",
+                  "SELECT A.K,  COALESCE(A.X, '')+cast(A.Y as varchar(1000))FROM T"},
+             Mend{"SELECT TO_CHAR(A.NUM) || 'x' FROM T",
+                  "SELECT TO_CHAR(cast(A.NUM) as varchar(1000))+cast('x' as varchar(1000))FROM T",
+                  "SELECT cast(TO_CHAR(A.NUM) as varchar(1000))+cast('x' as varchar(1000))FROM T"},
+             Mend{"SELECT A.X || (A.Y) || A.Z FROM T",
+                  "SELECT cast(A.X as varchar(1000))+(cast(A.Y) as varchar(1000))+cast(A.Z as "
+                  "varchar(1000))FROM T",
+                  "SELECT cast(A.X as varchar(1000))+cast((A.Y) as varchar(1000))+cast(A.Z as "
+                  "varchar(1000))FROM T"},
+             Mend{"SELECT SUBSTR(A.X, 1, 2) || A.Y FROM T",
+                  "SELECT SUBSTRING( A.X, 1, cast(2) as varchar(1000))+cast(A.Y as varchar(1000))FROM T",
+                  "SELECT cast(SUBSTRING( A.X, 1, 2) as varchar(1000))+cast(A.Y as varchar(1000))FROM T"},
+             Mend{"SELECT A.X || CAST(A.N AS INT) || A.Y FROM T",
+                  "SELECT cast(A.X as varchar(1000))+CAST(A.N AS cast(INT) as varchar(1000))+cast(A.Y as "
+                  "varchar(1000))FROM T",
+                  "SELECT cast(A.X as varchar(1000))+CAST(A.N AS INT)+cast(A.Y as varchar(1000))FROM T"},
+             Mend{"SELECT A.X || A.Y", "SELECT cast(A.X as varchar(1000))+cast( as varchar(1000))A.Y",
+                  "SELECT cast(A.X as varchar(1000))+cast(A.Y as varchar(1000))"},
+             Mend{"SELECT (A.X || A.Y)", "SELECT (cast(A.X as varchar(1000))+cast( as varchar(1000))A.Y)",
+                  "SELECT (cast(A.X as varchar(1000))+cast(A.Y as varchar(1000)))"},
+         })
+        expectMended(m);
+}
+
+}  // namespace
+}  // namespace qxs::sqltext
