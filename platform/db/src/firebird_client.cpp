@@ -7,21 +7,17 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
-// Under AddressSanitizer, LeakSanitizer (GCC 12's) cannot walk the dynamic thread-local storage of the
-// Firebird engine plugin that the client library loads with dlopen: its tracer crashes at exit. Leak
-// checks therefore skip thread-local storage in every program that links this layer, and what outside
-// libraries keep only through thread-local pointers (GLib's and Qt's per-thread data, the Firebird
-// client's character-set converters, the dynamic loader's lists of a loaded plugin) is not reported. These
-// suppressions are built in rather than kept in scripts/lsan.supp because test discovery runs the test
+// Under AddressSanitizer, LeakSanitizer (GCC 12's) misreads the dynamic thread-local storage that the
+// Firebird engine plugin, loaded with dlopen by the client library, sets up: its tracer crashes at exit.
+// The sanitizer therefore does not track __tls_get_addr in programs that link this layer (dynamic TLS
+// of dlopen'ed modules goes unscanned; static TLS still is). The client library keeps character-set
+// converters and the engine plugin's module lists until the process ends; those are not reported.
+// These settings are built in rather than kept in scripts/lsan.supp because test discovery runs the test
 // programs without that file.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__lsan_default_options() {
-    return "use_tls=0:print_suppressions=0";
-}
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libglib-2.0.so\n"
-           "leak:libQt6Core.so\n"
-           "leak:libfbclient.so\n"
+    return "leak:libfbclient.so\n"
            "leak:libEngine12.so\n"
            "leak:_dl_map_object_deps\n";
 }
