@@ -1,5 +1,6 @@
 #include "xml/xml.h"
 
+#include <QList>
 #include <sstream>
 
 namespace qxs::xml {
@@ -99,6 +100,42 @@ QString escape(const QString &text) {
                 break;
             default:
                 result += c;
+        }
+    }
+    return result;
+}
+
+QString unescape(const QString &text) {
+    static const QList<std::pair<QString, QString>> entities{{QStringLiteral("amp"), QStringLiteral("&")},
+                                                             {QStringLiteral("lt"), QStringLiteral("<")},
+                                                             {QStringLiteral("gt"), QStringLiteral(">")},
+                                                             {QStringLiteral("quot"), QStringLiteral("\"")},
+                                                             {QStringLiteral("apos"), QStringLiteral("'")}};
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype semicolon = text.at(i) == u'&' ? text.indexOf(u';', i + 1) : -1;
+        QString decoded;
+        if (semicolon > i + 1) {
+            const QString name = text.mid(i + 1, semicolon - i - 1);
+            for (const auto &[entity, character] : entities) {
+                if (name == entity) decoded = character;
+            }
+            if (decoded.isEmpty() && name.startsWith(u'#')) {
+                bool ok = false;
+                const uint code = name.startsWith(QStringLiteral("#x")) ? name.mid(2).toUInt(&ok, 16)
+                                                                        : name.mid(1).toUInt(&ok, 10);
+                if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                    const char32_t character = code;
+                    decoded = QString::fromUcs4(&character, 1);
+                }
+            }
+        }
+        if (decoded.isEmpty()) {
+            result += text.at(i++);
+        } else {
+            result += decoded;
+            i = semicolon + 1;
         }
     }
     return result;

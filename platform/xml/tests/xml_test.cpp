@@ -58,3 +58,11 @@ TEST(Xml, WellFormedness) {
 TEST(Xml, EscapeMarkupCharacters) {
     EXPECT_EQ(escape(QStringLiteral("a<b>&\"c'")), QStringLiteral("a&lt;b&gt;&amp;&quot;c'"));
 }
+
+TEST(Xml, UnescapeDecodesEntitiesAndReferences) {
+    EXPECT_EQ(unescape(QStringLiteral("a&amp;b&lt;&gt;&quot;&apos;&#231;&#x20AC;")),
+              QStringLiteral("a&b<>\"'ç€"));
+    // Unknown or broken references stay as they are.
+    EXPECT_EQ(unescape(QStringLiteral("&x; & &#xD800; &;")), QStringLiteral("&x; & &#xD800; &;"));
+    EXPECT_EQ(unescape(escape(QStringLiteral("<\"&>"))), QStringLiteral("<\"&>"));
+}

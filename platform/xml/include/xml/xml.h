@@ -40,6 +40,8 @@ QString trimXmlSpace(const QString &text);
 
 // The text with & < > " written as character entities.
 QString escape(const QString &text);
+// The five predefined entities and numeric character references decoded; anything else stays.
+QString unescape(const QString &text);
 
 // The node printed with pugixml's formatting (flags, indent per level, starting depth), "\n" line ends.
 QString print(const pugi::xml_node &node, unsigned flags = pugi::format_default, const char *indent = "  ",
