@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <optional>
+
+// A plain blocking socket to the server, for tests that must send what no Client would send.
+class RawConnection {
+public:
+    explicit RawConnection(quint16 port);
+    ~RawConnection();
+    RawConnection(const RawConnection &) = delete;
+    RawConnection &operator=(const RawConnection &) = delete;
+
+    int fd() const { return fd_; }
+    bool send(const QByteArray &bytes);
+    // The next frame's map, or nullopt when the connection closed, the time ran out or the frame is bad.
+    std::optional<QCborMap> readFrame(int timeoutMs = 5000);
+    // True when the server closed the connection within the time (bytes still arriving are read and dropped).
+    bool waitClosed(int timeoutMs = 5000);
+    // Reads the hello and answers it with the pair; true when a session was admitted.
+    bool authenticate(const QString &user, const QString &password);
+    // Forgets the socket without telling the peer (no FIN, no RST). Needs CAP_NET_ADMIN; false without it.
+    bool vanish();
+
+private:
+    int fd_ = -1;
+    QByteArray buffer_;
+};

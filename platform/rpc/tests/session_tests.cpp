@@ -1,0 +1,315 @@
+// Sessions over real sockets on 127.0.0.1: admission, refusal, kick, keep-alive, many clients.
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <QtEndian>
+#include <thread>
+
+#include "raw_connection.h"
+#include "rpc/errors.h"
+#include "rpc/frame.h"
+#include "test_service.h"
+
+using namespace qxs::rpc;
+
+namespace {
+
+const QString kSessao = QStringLiteral("TdmTeste.Sessao");
+
+qint64 sessionOf(Client &client) {
+    return client.call(kSessao, {}).result->toInteger();
+}
+
+}  // namespace
+
+TEST(RpcSession, RightPairIsAdmittedWithItsPropertiesAndGetsIdSession) {
+    HookLog log;
+    ServerThread server(log);
+    Client client;
+    client.open(server.clientOptions());
+
+    ASSERT_GT(client.sessionId(), 0);
+    EXPECT_EQ(client.sessionProperties().value(kIdSession), QString::number(client.sessionId()));
+    EXPECT_EQ(sessionOf(client), client.sessionId());
+
+    const auto connected = log.copy(log.connected);
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_EQ(connected[0].session, client.sessionId());
+    EXPECT_EQ(connected[0].user, kUser);
+    EXPECT_EQ(connected[0].peerAddress, QHostAddress(QHostAddress::LocalHost));
+    const ClientProperties sent = clientProperties(QStringLiteral("Ajustor"));
+    for (const QString &name :
+         {kClientCurrentUser, kClientComputer, kClientIp, kClientConnectTime, kClientBuildDate})
+        EXPECT_EQ(connected[0].property(name), sent.value(name)) << name.toStdString();
+    EXPECT_EQ(connected[0].property(kIdSession), QString::number(client.sessionId()));
+
+    const auto sessions = server.server().sessions();
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0].session, client.sessionId());
+    EXPECT_EQ(sessions[0].property(kClientComputer), QStringLiteral("estacao-07"));
+
+    client.close();
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == 1; }));
+    EXPECT_EQ(log.copy(log.disconnected)[0].session, connected[0].session);
+    EXPECT_TRUE(server.server().sessions().isEmpty());
+}
+
+TEST(RpcSession, WrongPairIsRefusedWithNothingRegistered) {
+    HookLog log;
+    ServerThread server(log);
+    const std::pair<QString, QString> pairs[] = {{kUser, kPassword + u'!'},
+                                                 {QStringLiteral("qorv"), kPassword},
+                                                 {kUser, QString()},
+                                                 {QString(), QString()}};
+    for (const auto &[user, password] : pairs) {
+        Client client;
+        try {
+            client.open(server.clientOptions(user, password));
+            FAIL() << "admitted " << user.toStdString() << "/" << password.toStdString();
+        } catch (const Error &e) {
+            EXPECT_EQ(e.className(), QStringLiteral("EConnectionRefused"));
+            EXPECT_FALSE(e.text().isEmpty());
+        }
+        EXPECT_FALSE(client.isOpen());
+    }
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == std::size(pairs); }));
+    EXPECT_TRUE(log.copy(log.connected).empty());
+    EXPECT_TRUE(log.copy(log.requests).empty());
+    for (const DisconnectInfo &d : log.copy(log.disconnected)) EXPECT_EQ(d.session, 0);
+    EXPECT_TRUE(server.server().sessions().isEmpty());
+}
+
+TEST(RpcSession, ConnectHookRefusesWithItsText) {
+    HookLog log;
+    log.onConnect = [](const SessionInfo &) { throw std::runtime_error("Banco de dados indisponível"); };
+    ServerThread server(log);
+    Client client;
+    try {
+        client.open(server.clientOptions());
+        FAIL() << "admitted";
+    } catch (const Error &e) {
+        EXPECT_EQ(e.className(), QStringLiteral("EConnectionRefused"));
+        EXPECT_EQ(e.text(), QStringLiteral("Banco de dados indisponível"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return server.server().connectionCount() == 0; }));
+    EXPECT_TRUE(server.server().sessions().isEmpty());
+}
+
+TEST(RpcSession, OversizedFrameBeforeAuthenticationClosesTheConnection) {
+    HookLog log;
+    ServerThread server(log);
+    RawConnection raw(server.port());
+    ASSERT_TRUE(raw.readFrame().has_value());  // hello
+    char header[4];
+    qToBigEndian(quint32(kDefaultMaxFrameBeforeAuth + 1), header);
+    ASSERT_TRUE(raw.send(QByteArray(header, 4)));  // the header alone is enough
+    EXPECT_TRUE(raw.waitClosed());
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == 1; }));
+    EXPECT_TRUE(log.copy(log.connected).empty());
+}
+
+TEST(RpcSession, AfterAuthenticationTheLargeLimitApplies) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.maxFrameAfterAuth = 1024 * 1024;
+    ServerThread server(log, options);
+    Client client;
+    client.open(server.clientOptions());
+    const QByteArray big(300 * 1024, 'z');  // beyond the limit before authentication
+    EXPECT_EQ(client.call(QStringLiteral("TdmTeste.Eco"), {big}).result->toByteArray(), big);
+
+    RawConnection raw(server.port());
+    ASSERT_TRUE(raw.authenticate(kUser, kPassword));
+    char header[4];
+    qToBigEndian(quint32(options.maxFrameAfterAuth + 1), header);
+    ASSERT_TRUE(raw.send(QByteArray(header, 4)));
+    EXPECT_TRUE(raw.waitClosed());
+    EXPECT_EQ(client.call(QStringLiteral("TdmTeste.Soma"), {1, 2}).result->toInteger(), 3);
+}
+
+TEST(RpcSession, KickedSessionKeepsItsSocketAndItsCallsAreStillDispatched) {
+    HookLog log;
+    ServerThread server(log);
+    Client kicked, other;
+    kicked.open(server.clientOptions());
+    other.open(server.clientOptions());
+    const SessionId id = kicked.sessionId();
+    ASSERT_EQ(kicked.call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger(), 1);
+
+    EXPECT_TRUE(server.server().kick(id));
+    const auto kicks = log.copy(log.kicked);  // synchronous: registrations are gone when kick() returns
+    ASSERT_EQ(kicks.size(), 1u);
+    EXPECT_EQ(kicks[0].session, id);
+    EXPECT_TRUE(kicks[0].kicked);
+    EXPECT_EQ(kicks[0].property(kClientCurrentUser), QStringLiteral("Ajustor"));
+
+    EXPECT_TRUE(kicked.isOpen());
+    EXPECT_EQ(sessionOf(kicked), id);
+    EXPECT_EQ(kicked.call(QStringLiteral("TdmTeste.Chutado"), {}).result, QCborValue(true));
+    EXPECT_EQ(kicked.call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger(), 2);  // same instance
+    EXPECT_EQ(other.call(QStringLiteral("TdmTeste.Chutado"), {}).result, QCborValue(false));
+    const auto listed = server.server().session(id);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_TRUE(listed->kicked);
+
+    EXPECT_FALSE(server.server().kick(0));
+    EXPECT_FALSE(server.server().kick(id + 1000));
+    EXPECT_EQ(log.copy(log.kicked).size(), 1u);
+
+    kicked.close();
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == 1; }));
+    EXPECT_EQ(log.copy(log.disconnected)[0].session, id);
+    EXPECT_TRUE(log.copy(log.disconnected)[0].kicked);
+}
+
+TEST(RpcSession, PostedTasksRunOnTheSessionThreadInOrder) {
+    HookLog log;
+    ServerThread server(log);
+    Client client;
+    client.open(server.clientOptions());
+    std::mutex mutex;
+    std::vector<int> ran;
+    QThread *taskThread = nullptr;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(server.server().post(client.sessionId(), [&, i] {
+            std::lock_guard lock(mutex);
+            ran.push_back(i);
+            taskThread = QThread::currentThread();
+        }));
+    EXPECT_FALSE(server.server().post(client.sessionId() + 1000, [] {}));
+    ASSERT_TRUE(waitUntil([&] {
+        std::lock_guard lock(mutex);
+        return ran.size() == 3;
+    }));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_NE(taskThread, QThread::currentThread());
+    EXPECT_NE(taskThread, nullptr);
+    EXPECT_EQ(sessionOf(client), client.sessionId());  // the session goes on
+}
+
+TEST(RpcSession, SecondConnectOnOneConnectionReplacesTheSession) {
+    HookLog log;
+    ServerThread server(log);
+    Client client;
+    client.open(server.clientOptions());
+    const SessionId first = client.sessionId();
+    ASSERT_EQ(client.call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger(), 1);
+    ASSERT_EQ(liveTestObjects.load(), 1);
+
+    client.renewSession();
+    EXPECT_NE(client.sessionId(), first);
+    EXPECT_EQ(client.sessionProperties().value(kIdSession), QString::number(client.sessionId()));
+    EXPECT_EQ(liveTestObjects.load(), 0);  // the first session's instance is gone
+    EXPECT_EQ(client.call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger(), 1);
+    EXPECT_EQ(sessionOf(client), client.sessionId());
+
+    const auto connected = log.copy(log.connected);
+    ASSERT_EQ(connected.size(), 2u);
+    EXPECT_EQ(connected[0].channel, connected[1].channel);
+    const auto sessions = server.server().sessions();
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0].session, client.sessionId());
+    EXPECT_TRUE(log.copy(log.disconnected).empty());
+}
+
+TEST(RpcSession, VanishedClientIsDisconnectedByKeepAlive) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.keepAlive = KeepAlive{3000, 1000, 2};
+    ServerThread server(log, options);
+    RawConnection raw(server.port());
+    ASSERT_TRUE(raw.authenticate(kUser, kPassword));
+    ASSERT_EQ(server.server().sessions().size(), 1);
+    // Let the last acknowledgements go out: data left unacknowledged would be found by retransmission.
+    QThread::msleep(500);
+    if (!raw.vanish()) GTEST_SKIP() << "closing a socket silently needs CAP_NET_ADMIN";
+    // Nothing tells the server that the peer is gone until its first probe, seconds later.
+    QThread::msleep(1000);
+    EXPECT_TRUE(log.copy(log.disconnected).empty());
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == 1; }, 20000));
+    EXPECT_GT(log.copy(log.disconnected)[0].session, 0);
+    EXPECT_TRUE(server.server().sessions().isEmpty());
+}
+
+TEST(RpcSession, PerCallHookSeesEveryRequest) {
+    HookLog log;
+    ServerThread server(log);
+    Client client;
+    client.open(server.clientOptions());
+    client.call(QStringLiteral("TdmTeste.Soma"), {1, 2});
+    EXPECT_THROW(client.call(QStringLiteral("TdmTeste.Segredo"), {QCborValue(nullptr)}), Error);
+    EXPECT_THROW(client.call(QStringLiteral("TdmTeste.Falha"), {QStringLiteral("x")}), Error);
+    client.openProvider({QStringLiteral("TdmTeste"), QStringLiteral("dspTeste"), std::nullopt, {}});
+    client.applyProvider({QStringLiteral("TdmTeste"), QStringLiteral("dspTeste"), QCborMap{}, -1});
+    client.executeProvider({QStringLiteral("TdmTeste"), QStringLiteral("dspTeste"), QStringLiteral("x"), {}});
+
+    const auto requests = log.copy(log.requests);
+    const std::vector<std::pair<RequestKind, QString>> expected = {
+        {RequestKind::Connect, QString()},
+        {RequestKind::Call, QStringLiteral("TdmTeste.Soma")},
+        {RequestKind::Call, QStringLiteral("TdmTeste.Segredo")},
+        {RequestKind::Call, QStringLiteral("TdmTeste.Falha")},
+        {RequestKind::Open, QStringLiteral("TdmTeste.dspTeste")},
+        {RequestKind::Apply, QStringLiteral("TdmTeste.dspTeste")},
+        {RequestKind::Execute, QStringLiteral("TdmTeste.dspTeste")},
+    };
+    ASSERT_EQ(requests.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(requests[i].kind, expected[i].first) << i;
+        EXPECT_EQ(requests[i].name, expected[i].second) << i;
+        EXPECT_EQ(requests[i].session, client.sessionId()) << i;
+    }
+}
+
+TEST(RpcSession, TwoHundredClientsFromSeveralThreadsEachGetTheirOwnSession) {
+    HookLog log;
+    ServerThread server(log);
+    constexpr int kThreads = 8, kPerThread = 25, kTotal = kThreads * kPerThread;
+    std::mutex mutex;
+    QSet<qint64> ids;
+    std::atomic<int> opened{0}, failures{0};
+    std::atomic<bool> release{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            std::vector<std::unique_ptr<Client>> clients;
+            try {
+                for (int i = 0; i < kPerThread; ++i) {
+                    auto client = std::make_unique<Client>();
+                    ClientOptions options = server.clientOptions();
+                    options.properties = clientProperties(QStringLiteral("cliente-%1-%2").arg(t).arg(i));
+                    client->open(options);
+                    clients.push_back(std::move(client));
+                    ++opened;
+                }
+                waitUntil([&] { return release.load(); }, 60000);
+                for (auto &client : clients) {
+                    const qint64 id = sessionOf(*client);
+                    const qint64 first =
+                        client->call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger();
+                    const qint64 second =
+                        client->call(QStringLiteral("TdmTeste.Conta"), {}).result->toInteger();
+                    if (id != client->sessionId() || first != 1 || second != 2) ++failures;
+                    std::lock_guard lock(mutex);
+                    ids.insert(id);
+                }
+            } catch (const std::exception &e) {
+                ADD_FAILURE() << e.what();
+                ++failures;
+            }
+        });
+    }
+    const bool allOpen = waitUntil([&] { return opened.load() == kTotal || failures.load() > 0; }, 60000);
+    EXPECT_TRUE(allOpen);
+    EXPECT_EQ(server.server().sessions().size(), kTotal);
+    release = true;
+    for (auto &thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(ids.size(), kTotal);
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == size_t(kTotal); }, 60000));
+    EXPECT_EQ(server.server().connectionCount(), 0);
+    const auto connected = log.copy(log.connected);
+    QSet<QString> programs;
+    for (const SessionInfo &info : connected) programs.insert(info.property(kClientCurrentUser));
+    EXPECT_EQ(programs.size(), kTotal);
+}
