@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QScopeGuard>
 
 #include "service/process_list.h"
 #include "service/service_table.h"
@@ -155,6 +156,46 @@ TEST_F(ServiceLifecycle, CommandLinesThatAreNotUnderstood) {
     EXPECT_EQ(svc({"regsvr32.exe", "/s", "/opt/qorv/midas.dll"}).exitCode, 0);
     EXPECT_TRUE(svc({"net", "start", "NoSuchService" + name_}).err.contains("1060"));
     EXPECT_EQ(svc({"find", "NoSuchService" + name_}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace qxs::service
+
+namespace qxs::service {
+namespace {
+
+// The machine start runs "qxs-svc boot" and its shutdown "qxs-svc shutdown" (deploy/qorv-services.service).
+TEST_F(ServiceLifecycle, BootStartsTheAutomaticServicesAndShutdownStopsThem) {
+    // A settings and state root of this test's own, so that only its services are in the table.
+    const QByteArray settingsRoot = qgetenv("QXS_SETTINGS_ROOT"), stateRoot = qgetenv("QXS_STATE_ROOT");
+    qputenv("QXS_SETTINGS_ROOT", dir_.file("settings").toUtf8());
+    qputenv("QXS_STATE_ROOT", dir_.file("state").toUtf8());
+    const auto restore = qScopeGuard([&] {
+        qputenv("QXS_SETTINGS_ROOT", settingsRoot);
+        qputenv("QXS_STATE_ROOT", stateRoot);
+    });
+
+    const QString automatic = name_ + "Auto", manual = name_ + "Manual";
+    ASSERT_EQ(program(addCopy("auto", automatic), {"/install"}).exitCode, 0);
+    ASSERT_EQ(program(addCopy("manual", manual), {"/install"}).exitCode, 0);
+    ServiceTable table;
+    ServiceEntry manualEntry = *table.entry(manual);
+    manualEntry.startType = StartType::Manual;
+    table.install(manualEntry);
+
+    const SvcRun boot = svc({"boot"});
+    EXPECT_EQ(boot.exitCode, 0) << boot.err.toStdString();
+    ASSERT_TRUE(
+        eventually([&] { return ServiceStateFiles(automatic).readState() == ServiceState::Running; }));
+    EXPECT_TRUE(svc({"sc", "query", manual}).out.contains("STOPPED"));
+    EXPECT_EQ(svc({"boot"}).exitCode, 0);  // a second boot leaves the running service alone
+    EXPECT_EQ(processesByImage(name_).size(), 1u);
+
+    const qint64 pid = *ServiceStateFiles(automatic).readPid();
+    const SvcRun shutdown = svc({"shutdown"});
+    EXPECT_EQ(shutdown.exitCode, 0) << shutdown.err.toStdString();
+    EXPECT_FALSE(processInfo(pid).has_value());
+    EXPECT_EQ(ServiceStateFiles(automatic).readState(), ServiceState::Stopped);
 }
 
 }  // namespace

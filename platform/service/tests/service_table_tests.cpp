@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include "service/service_state.h"
 #include "service/service_table.h"
 
@@ -107,6 +111,30 @@ TEST(ServiceState, StatesReadBackAndFilesIgnoreCase) {
     EXPECT_EQ(files.readState(), ServiceState::Paused);
     files.removePid();
     EXPECT_FALSE(files.readPid().has_value());
+}
+
+}  // namespace
+}  // namespace qxs::service
+
+namespace qxs::service {
+namespace {
+
+// The web server's entry shipped in deploy/ is read as the table's web server.
+TEST(ServiceTable, ReadsTheShippedWebServerEntry) {
+    const settings::Registry machine(settings::Hive::Machine);
+    const QString file = machine.filePath(kServicesKey);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_DEPLOY_DIR "/apache-service-entry.ini"), file));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const auto web = ServiceTable().webServer();
+    ASSERT_TRUE(web.has_value());
+    EXPECT_EQ(web->name, "Apache2");
+    EXPECT_TRUE(web->isExternal());
+    EXPECT_EQ(web->startType, StartType::Manual);
+    EXPECT_EQ(web->startCommand, "/bin/systemctl start apache2.service");
+    EXPECT_EQ(web->stopCommand, "/bin/systemctl stop apache2.service");
+    QFile::remove(file);
 }
 
 }  // namespace
