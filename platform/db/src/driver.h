@@ -35,5 +35,8 @@ public:
 
 std::unique_ptr<DriverConnection> openFirebird(const ConnectionParams &params);
 std::unique_ptr<DriverConnection> openQtSql(DatabaseKind kind, const ConnectionParams &params);
+// A connection through a Qt SQL driver named directly (the tests use "QSQLITE"), with the settings of
+// no database kind.
+std::unique_ptr<DriverConnection> openQtSqlDriver(const QString &driver, const ConnectionParams &params);
 
 }  // namespace qxs::db::detail

@@ -15,7 +15,9 @@
 // These settings are built in rather than kept in scripts/lsan.supp because test discovery runs the test
 // programs without that file.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char *__asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfbclient.so\n"
            "leak:libEngine12.so\n"

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <exception>
 #include <functional>
+#include <optional>
 
 namespace qxs::db::detail {
 
@@ -56,10 +57,6 @@ DbError errorOf(const QSqlError &error, const QString &context = {}) {
     QString text = error.text().trimmed();
     if (!context.isEmpty()) text = context + ": " + text;
     return DbError(text, error.nativeErrorCode().toLongLong());
-}
-
-QString driverName(DatabaseKind kind) {
-    return kind == DatabaseKind::Oracle ? "QOCI" : "QODBC";
 }
 
 // Braces keep ";" and "}" of a value inside an ODBC connection string.
@@ -233,15 +230,15 @@ private:
 
 class QtSqlConnection : public DriverConnection {
 public:
-    QtSqlConnection(DatabaseKind kind, const ConnectionParams &params) {
+    // driver: the Qt SQL driver; purpose: what it serves, for the message when it is missing.
+    QtSqlConnection(const QString &driver, const QString &purpose, std::optional<DatabaseKind> kind,
+                    const ConnectionParams &params) {
         static QAtomicInteger<quint64> counter;
         name_ = QString("qxs-db-%1").arg(counter.fetchAndAddRelaxed(1));
-        const QString driver = driverName(kind);
         thread_.run([&] {
             if (!QSqlDatabase::isDriverAvailable(driver))
-                throw DbError(
-                    QString("O driver de banco de dados %1 do Qt (%2) não está instalado")
-                        .arg(driver, kind == DatabaseKind::Oracle ? "Oracle" : "SQL Server via ODBC"));
+                throw DbError(QString("O driver de banco de dados %1 do Qt (%2) não está instalado")
+                                  .arg(driver, purpose));
             database_ = QSqlDatabase::addDatabase(driver, name_);
             if (kind == DatabaseKind::SqlServer) {
                 database_.setDatabaseName(
@@ -316,7 +313,13 @@ private:
 }  // namespace
 
 std::unique_ptr<DriverConnection> openQtSql(DatabaseKind kind, const ConnectionParams &params) {
-    return std::make_unique<QtSqlConnection>(kind, params);
+    const bool oracle = kind == DatabaseKind::Oracle;
+    return std::make_unique<QtSqlConnection>(oracle ? "QOCI" : "QODBC",
+                                             oracle ? "Oracle" : "SQL Server via ODBC", kind, params);
+}
+
+std::unique_ptr<DriverConnection> openQtSqlDriver(const QString &driver, const ConnectionParams &params) {
+    return std::make_unique<QtSqlConnection>(driver, driver, std::nullopt, params);
 }
 
 }  // namespace qxs::db::detail
