@@ -426,6 +426,7 @@ Value invoke(Exec &ex, const Function &f, Value *args, int count) {
     if (ex.depth >= ex.limits.maxDepth)
         throw LimitExceeded(
             QStringLiteral("Limite de %1 chamadas aninhadas excedido").arg(ex.limits.maxDepth));
+    ex.checkStack();
     ex.step();
     std::vector<Value> frame(f.slotTypes.size());
     int first = f.firstParamSlot();

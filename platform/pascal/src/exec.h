@@ -31,11 +31,16 @@ struct Exec {
     int depth = 0;
     int line = 0;                           // unit line of the running statement
     const ScriptError *handling = nullptr;  // the error an except block is handling, for a bare `raise`
+    const char *stackLimit = nullptr;       // calls stop before the stack grows below this address
 
     void step() {
         if (++steps > limits.maxSteps)
             throw LimitExceeded(
                 QStringLiteral("Limite de %1 passos de execução excedido").arg(limits.maxSteps));
+    }
+    void checkStack() const {
+        if (static_cast<const char *>(__builtin_frame_address(0)) < stackLimit)
+            throw LimitExceeded(QStringLiteral("Pilha de execução esgotada"));
     }
     void checkTextLength(qsizetype length) const {
         if (length > limits.maxTextLength)

@@ -1,5 +1,8 @@
 #include "pascal/program.h"
 
+#include <pthread.h>
+
+#include <algorithm>
 #include <new>
 
 #include "ast.h"
@@ -25,6 +28,27 @@ auto guarded(Exec &ex, F &&f) -> decltype(f()) {
         ScriptError info = describeError(e);
         throw RuntimeError(info.className(), info.message(), ex.line);
     }
+}
+
+// Stack kept free below the lowest point a call may reach (at most half of what is left): what one
+// function can use between two calls (nested statements and expressions) and what the runtime needs.
+constexpr std::size_t kStackReserve = 1024 * 1024;
+
+// The lowest stack address a call starting here may reach.
+const char *stackLimit(std::size_t maxBytes) {
+    const char *here = static_cast<const char *>(__builtin_frame_address(0));
+    std::size_t budget = maxBytes;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+        void *low = nullptr;
+        std::size_t size = 0;
+        if (pthread_attr_getstack(&attr, &low, &size) == 0 && here > static_cast<const char *>(low)) {
+            auto available = std::size_t(here - static_cast<const char *>(low));
+            budget = std::min(budget, available - std::min(kStackReserve, available / 2));
+        }
+        pthread_attr_destroy(&attr);
+    }
+    return here - budget;
 }
 
 }  // namespace
@@ -54,6 +78,7 @@ Program Program::compile(const QString &unitSource, const Limits &limits) {
     Program program(unit, std::move(state));
     program.limits_ = limits;
     Exec ex(*unit, *program.state_, program.limits_);
+    ex.stackLimit = stackLimit(limits.maxStackBytes);
     for (const auto &[slot, init] : unit->globalInits) {
         try {
             guarded(ex, [&] {
@@ -73,6 +98,7 @@ Value Program::call(const QString &name, const std::vector<Value> &args) {
         throw RuntimeError(QStringLiteral("Exception"),
                            QStringLiteral("Função não declarada: '%1'").arg(name));
     Exec ex(*unit_, *state_, limits_);
+    ex.stackLimit = stackLimit(limits_.maxStackBytes);
     std::vector<Value> argv(args);
     return guarded(ex, [&] { return invoke(ex, *f, argv.data(), int(argv.size())); });
 }

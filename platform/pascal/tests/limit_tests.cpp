@@ -51,6 +51,19 @@ TEST(PascalLimits, RecursionStopsAtTheDepthLimit) {
     EXPECT_EQ(p.call("Profundo", textArgs({"200"})).toString(), "200");
 }
 
+TEST(PascalLimits, DeeplyNestedRecursionStopsBeforeTheStackRunsOut) {
+    // Each level of recursion sits inside as many blocks as the reader allows.
+    QString body = QStringLiteral("if k > 0 then Result := R(k - 1) + 1");
+    for (int i = 0; i < 190; ++i) body = QStringLiteral("begin ") + body + QStringLiteral(" end");
+    Limits limits;
+    limits.maxDepth = 100000;
+    Program p = compileUnit(
+        QStringLiteral("function R(k: integer): integer;\nbegin\n") + body + QStringLiteral(";\nend;"),
+        limits);
+    expectLimit(p, "R", {"100000"});
+    EXPECT_EQ(p.call("R", textArgs({"3"})).toString(), "3");
+}
+
 TEST(PascalLimits, TextsCannotGrowPastTheLimit) {
     Limits limits;
     limits.maxTextLength = 1 << 20;

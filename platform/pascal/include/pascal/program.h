@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -16,11 +17,13 @@ struct State;
 }  // namespace detail
 
 // What one call may use: statements and loop rounds run (every call made inside counts too), nested
-// calls, and the length of one text. Going past a limit is a run-time error that the script cannot catch.
+// calls, the length of one text, and the stack (never more than the calling thread has left, less a
+// reserve). Going past a limit is a run-time error that the script cannot catch.
 struct Limits {
     qint64 maxSteps = 10'000'000;
     int maxDepth = 256;
     int maxTextLength = 16 * 1024 * 1024;
+    std::size_t maxStackBytes = 4 * 1024 * 1024;
 };
 
 // A compiled unit of user functions:
