@@ -85,6 +85,11 @@ public:
             transaction_->release();
         }
         try {
+            if (readOnly_) readOnly_->commit(&status);
+        } catch (const FbException &) {
+            readOnly_->release();
+        }
+        try {
             attachment_->detach(&status);
         } catch (const FbException &) {
             attachment_->release();
@@ -108,10 +113,22 @@ public:
     Firebird::IAttachment *attachment() const { return attachment_; }
     Firebird::ITransaction *transaction() const { return transaction_; }
 
-    Firebird::ITransaction *startTransaction(FirebirdStatus &status) {
-        static const unsigned char readCommitted[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                                      isc_tpb_rec_version, isc_tpb_wait};
+    // A read-committed transaction that waits on locks; a read-only one (for a query outside a transaction)
+    // writes nothing at its commit.
+    Firebird::ITransaction *startTransaction(FirebirdStatus &status, bool write = true) {
+        const unsigned char readCommitted[] = {
+            isc_tpb_version3, static_cast<unsigned char>(write ? isc_tpb_write : isc_tpb_read),
+            isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
         return attachment_->startTransaction(&status, sizeof readCommitted, readCommitted);
+    }
+
+    // Outside the explicit transaction, statements are prepared and queries run in a read-only
+    // read-committed transaction kept for the connection: it sees every commit, costs no transaction start
+    // per query and does not hold back the engine's garbage collection.
+    Firebird::ITransaction *readTransaction(FirebirdStatus &status) {
+        if (transaction_) return transaction_;
+        if (!readOnly_) readOnly_ = startTransaction(status, false);
+        return readOnly_;
     }
 
     // Cursors open in the explicit transaction close before it ends.
@@ -123,6 +140,7 @@ private:
 
     Firebird::IAttachment *attachment_;
     Firebird::ITransaction *transaction_ = nullptr;
+    Firebird::ITransaction *readOnly_ = nullptr;
     std::set<FirebirdStatement *> cursors_;
 };
 
@@ -152,8 +170,11 @@ public:
                                   .arg(input_->getCount(&status))
                                   .arg(values.size()));
             transaction_ = connection_.transaction();
-            ownTransaction_ = transaction_ == nullptr;
-            if (ownTransaction_) transaction_ = connection_.startTransaction(status);
+            ownTransaction_ = transaction_ == nullptr && !isQuery();
+            if (ownTransaction_)
+                transaction_ = connection_.startTransaction(status);
+            else if (!transaction_)
+                transaction_ = connection_.readTransaction(status);
             return run(status, values);
         } catch (const FbException &error) {
             rollbackOwnTransaction();
@@ -236,10 +257,9 @@ private:
         std::vector<unsigned char> inputBuffer;
         Released<IMessageMetadata> input{inputMessage(status, values, inputBuffer)};
         affected_ = 0;
-        const bool isQuery = type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
-        if (isQuery) {
+        if (isQuery() || type_ == isc_info_sql_stmt_select_for_upd) {
             cursor_ = statement_->openCursor(&status, transaction_, input.p, inputBuffer.data(), output_, 0);
-            if (!ownTransaction_) connection_.cursorOpened(this);
+            if (transaction_ == connection_.transaction()) connection_.cursorOpened(this);
             return true;
         }
         const bool returnsRow = !columns_.empty();
@@ -254,6 +274,8 @@ private:
         }
         return returnsRow;
     }
+
+    bool isQuery() const { return type_ == isc_info_sql_stmt_select; }
 
     void rollbackOwnTransaction() {
         if (!ownTransaction_ || !transaction_) return;
@@ -548,17 +570,10 @@ private:
 std::unique_ptr<DriverStatement> FirebirdConnection::prepare(const QString &sql) {
     try {
         FirebirdStatus status;
-        Firebird::ITransaction *transaction = transaction_ ? transaction_ : startTransaction(status);
-        Firebird::IStatement *statement = nullptr;
-        try {
-            const QByteArray text = sql.toUtf8();
-            statement = attachment_->prepare(&status, transaction, unsigned(text.size()), text.constData(), 3,
-                                             Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-            if (transaction != transaction_) transaction->commit(&status);
-        } catch (...) {
-            if (transaction != transaction_) transaction->release();
-            throw;
-        }
+        const QByteArray text = sql.toUtf8();
+        Firebird::IStatement *statement =
+            attachment_->prepare(&status, readTransaction(status), unsigned(text.size()), text.constData(), 3,
+                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
         try {
             return std::make_unique<FirebirdStatement>(*this, statement, status);
         } catch (...) {

@@ -110,6 +110,16 @@ TEST_F(FirebirdTest, RoundTripsLargeTextAndBinaryBlobs) {
     EXPECT_EQ(r.rows.at(0).at(1).toBytes(), bytes);
 }
 
+TEST_F(FirebirdTest, QueriesOutsideATransactionSeeEveryCommit) {
+    Connection other = connect();
+    EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(0));
+    other.execute("insert into ITEM (ID, QTD) values (1, 1)");
+    EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
+    other.execute("create table NOVA (X integer)");
+    other.execute("insert into NOVA (X) values (5)");
+    EXPECT_EQ(db_->query("select X from NOVA").rows.at(0).at(0), Value(5));
+}
+
 TEST_F(FirebirdTest, ReadCommittedSeesWhatAnotherConnectionCommitted) {
     Connection other = connect();
     db_->begin();
