@@ -118,6 +118,47 @@ TEST(PascalBuiltins, DateRoutines) {
     });
 }
 
+TEST(PascalBuiltins, DatePatterns) {
+    runExpressions({
+        {"FormatDateTime('d/m/yy h:n:s', StrToDateTime(a))", {"05/01/2024 07:08:09"}, "5/1/24 7:8:9"},
+        {"FormatDateTime('ddddd', StrToDate(a))", {"05/01/2024"}, "05/01/2024"},
+        {"FormatDateTime('dddddd', StrToDate(a))", {"05/01/2024"}, "sexta-feira, 5 de janeiro de 2024"},
+        {"FormatDateTime('mmm', StrToDate(a))", {"05/01/2024"}, "jan"},
+        {"FormatDateTime('c', StrToDateTime(a))", {"05/01/2024 13:14:15"}, "05/01/2024 13:14:15"},
+        {"FormatDateTime('hh:nn:ss.zzz', EncodeTime(1, 2, 3, 45))", {}, "01:02:03.045"},
+        {"FormatDateTime('h am/pm', EncodeTime(15, 0, 0, 0))", {}, "3 pm"},
+        {"FormatDateTime('\"dia\" dd', StrToDate(a))", {"05/01/2024"}, "dia 05"},
+        {"FormatDateTime('''hora'' hh', EncodeTime(9, 0, 0, 0))", {}, "hora 09"},
+    });
+}
+
+TEST(PascalBuiltins, TwoDigitYearsFollowTheRuntimeWindow) {
+    rtl::ScopedClock clock([] { return rtl::encodeDate(2024, 6, 1); });
+    runExpressions({
+        {"FormatDateTime('yyyy', StrToDate(a))", {"05/01/24"}, "2024"},
+        {"FormatDateTime('yyyy', StrToDate(a))", {"05/01/73"}, "2073"},
+        {"FormatDateTime('yyyy', StrToDate(a))", {"05/01/74"}, "1974"},
+    });
+}
+
+TEST(PascalBuiltins, OrdinalAndLengthRoutines) {
+    runExpressions(
+        {
+            {"IntToStr(Incrementa(5))", {}, "8"},
+            {"Preenche(3)", {}, "abc"},
+            {"IntToStr(StrToInt64(a) + 1)", {"9000000000"}, "9000000001"},
+            {"Hora(a)", {"13:45:10"}, "13.45.10.0"},
+        },
+        "",
+        "function Incrementa(n: integer): integer;\nbegin\n  Inc(n);\n  Inc(n, 3);\n  Dec(n);\n  Result := "
+        "n;\nend;\n"
+        "function Preenche(n: integer): string;\nvar i: integer;\nbegin\n  SetLength(Result, n);\n"
+        "  for i := 1 to n do Result[i] := Chr(Ord('a') + i - 1);\nend;\n"
+        "function Hora(s: string): string;\nvar h, n, x, ms: word;\nbegin\n  DecodeTime(StrToTime(s), h, n, "
+        "x, ms);\n"
+        "  Result := IntToStr(h) + '.' + IntToStr(n) + '.' + IntToStr(x) + '.' + IntToStr(ms);\nend;");
+}
+
 TEST(PascalBuiltins, DecodeDateWritesItsVariables) {
     Program p = compileUnit(
         "function F(s: string): string;\nvar y, m, d: word;\nbegin\n  DecodeDate(StrToDate(s), y, m, d);\n"
