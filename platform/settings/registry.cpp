@@ -117,6 +117,14 @@ mode_t modeFor(FileAccess access) {
     return access == FileAccess::OwnerOnly ? 0600 : 0640;
 }
 
+// A settings file that exists but that this user may not read (a secret of another user) is an error, not
+// a missing value: the caller would otherwise go on with its defaults without a word.
+void checkReadable(const QString &file) {
+    const QFileInfo info(file);
+    if (info.exists() && !info.isReadable())
+        throw SettingsError("no permission to read the settings file " + file.toStdString());
+}
+
 }  // namespace
 
 QString hiveFolder(Hive hive) {
@@ -153,6 +161,7 @@ bool Registry::keyExists(const QString &keyPath) const {
     if (location.file.isEmpty()) return true;
     if (!location.folder.isEmpty() && QFileInfo(location.folder).isDir()) return true;
     if (!QFileInfo::exists(location.file)) return false;
+    checkReadable(location.file);
     QSettings settings(location.file, QSettings::IniFormat);
     return resolveGroup(settings, location.group, false).has_value();
 }
@@ -165,6 +174,7 @@ std::optional<QString> Registry::readString(const QString &keyPath, const QStrin
     checkValueName(name);
     const KeyLocation location = locateKey(hive_, keyPath);
     if (location.file.isEmpty() || !QFileInfo::exists(location.file)) return std::nullopt;
+    checkReadable(location.file);
     QSettings settings(location.file, QSettings::IniFormat);
     const auto group = resolveGroup(settings, location.group, false);
     if (!group) return std::nullopt;
@@ -277,6 +287,7 @@ QStringList Registry::subkeys(const QString &keyPath) const {
             if (!name.isEmpty() && !name.startsWith(QLatin1Char('.')) && !names.contains(name)) names << name;
         }
     } else if (QFileInfo::exists(location.file)) {
+        checkReadable(location.file);
         QSettings settings(location.file, QSettings::IniFormat);
         const auto group = resolveGroup(settings, location.group, false);
         if (group) {
@@ -292,6 +303,7 @@ QStringList Registry::valueNames(const QString &keyPath) const {
     const KeyLocation location = locateKey(hive_, keyPath);
     QStringList names;
     if (!location.file.isEmpty() && QFileInfo::exists(location.file)) {
+        checkReadable(location.file);
         QSettings settings(location.file, QSettings::IniFormat);
         const auto group = resolveGroup(settings, location.group, false);
         if (group) {

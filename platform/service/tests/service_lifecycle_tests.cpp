@@ -2,6 +2,7 @@
 #include <QScopeGuard>
 
 #include "service/process_list.h"
+#include "service/service_control.h"
 #include "service/service_table.h"
 #include "service_fixture.h"
 
@@ -41,6 +42,7 @@ TEST_F(ServiceLifecycle, InstalledStartedQueriedStoppedKilledAndUninstalledThrou
     ASSERT_TRUE(pid.has_value());
     EXPECT_TRUE(processInfo(*pid).has_value());
     EXPECT_TRUE(eventually([&] { return readAll(dir_.file("ticks")).toInt() >= 2; }));  // timers tick
+    EXPECT_EQ(readAll(dir_.file("cwd")), dir_.path().toUtf8());  // the program's folder
 
     const SvcRun query = svc({"sc", "query", name_});
     EXPECT_EQ(query.exitCode, 0);
@@ -101,13 +103,25 @@ TEST_F(ServiceLifecycle, NotStartedIsReportedAndAFailingStopStillStops) {
     EXPECT_EQ(files().readState(), ServiceState::Stopped);
     EXPECT_TRUE(readAll(files().outputFile()).contains("não iniciado"));
 
+    // A start that takes longer than the caller waits is reported as no answer in time.
     QFile::remove(dir_.file("fail-start"));
+    dir_.write("slow-start", "");
+    try {
+        ServiceControl().startAndWait(name_, std::chrono::milliseconds(100));
+        ADD_FAILURE() << "the start did not time out";
+    } catch (const ServiceError &error) {
+        EXPECT_EQ(error.code(), ServiceErrorCode::NoResponse) << error.what();
+    }
+    ASSERT_TRUE(eventually([&] { return files().readState() == ServiceState::Running; }));
+    ASSERT_EQ(svc({"net", "stop", name_}).exitCode, 0);
+    QFile::remove(dir_.file("slow-start"));
+
     dir_.write("fail-stop", "");
     ASSERT_EQ(svc({"net", "start", name_}).exitCode, 0);
     const SvcRun stopped = svc({"net", "stop", name_});
     EXPECT_EQ(stopped.exitCode, 0) << stopped.err.toStdString();
     EXPECT_EQ(files().readState(), ServiceState::Stopped);
-    EXPECT_EQ(events(), (QStringList{"afterInstall", "start", "start", "stop"}));
+    EXPECT_EQ(events(), (QStringList{"afterInstall", "start", "start", "stop", "start", "stop"}));
 }
 
 TEST_F(ServiceLifecycle, TaskkillEndsEveryCopyOfAnImage) {

@@ -5,6 +5,7 @@
 // do when they restart themselves). It appends what happens to "events.log" and counts timer ticks in
 // "ticks".
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
@@ -48,6 +49,8 @@ public:
 
     bool start() override {
         record("start");
+        QFile cwd(inFolder("cwd"));
+        if (cwd.open(QIODevice::WriteOnly)) cwd.write(QDir::currentPath().toUtf8());
         if (present("fail-start")) return false;
         if (present("slow-start")) qxs::service::pause(std::chrono::milliseconds(1000));
         if (present("restart-request")) QTimer::singleShot(200, [this] { restartThroughScript(); });

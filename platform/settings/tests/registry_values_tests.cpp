@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -126,6 +128,44 @@ TEST(SettingsValues, SecretFilesAreReadableByTheOwnerOnly) {
     machine.writeSecret(shared, "Senha", "x", FileAccess::OwnerAndGroup);
     EXPECT_EQ(fileMode(machine.filePath(shared)), 0640u);
     EXPECT_EQ(machine.readString(shared, "Usuario"), "dsuser");
+}
+
+}  // namespace
+}  // namespace qxs::settings
+
+namespace qxs::settings {
+namespace {
+
+// Another user's secret is an error for this user, not a missing value that would fall back to a default.
+TEST(SettingsValues, AnotherUsersSecretCannotBeReadSilently) {
+    Registry machine(Hive::Machine);
+    const QString key = "Software\\Qorv\\Secrets";
+    machine.writeSecret(key, "Senha", "segredo");
+    if (::getuid() != 0) {
+        // Nobody else's file is at hand without root: make this user's own file unreadable instead.
+        ASSERT_EQ(::chmod(QFile::encodeName(machine.filePath(key)).constData(), 0200), 0);
+        EXPECT_THROW(machine.readString(key, "Senha"), SettingsError);
+        EXPECT_THROW(machine.valueNames(key), SettingsError);
+        return;
+    }
+    // As root, read as the unprivileged user "nobody" in a child process; its folders must be traversable.
+    for (QString folder = QFileInfo(machine.filePath(key)).absolutePath(); folder != "/" && folder != "/tmp";
+         folder = QFileInfo(folder).absolutePath())
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        try {
+            Registry(Hive::Machine).readString(key, "Senha");
+            ::_exit(1);  // read without an error
+        } catch (const SettingsError &) {
+            ::_exit(0);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read without an error, 3: could not become nobody";
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ public:
     bool keyExists(const QString &keyPath) const;
     bool valueExists(const QString &keyPath, const QString &name) const;
 
+    // Readers throw SettingsError when the key's file exists but this user may not read it.
     std::optional<QString> readString(const QString &keyPath, const QString &name) const;
     QString readString(const QString &keyPath, const QString &name, const QString &fallback) const;
     // Throws SettingsError when the stored text is not a 32-bit whole number.
@@ -71,6 +72,8 @@ public:
     bool deleteKey(const QString &keyPath);
 
     // Names of the direct subkeys, in name order (a-z compared without case, as the registry lists them).
+    // Above the file level (keys of fewer than three names) the names are the files' and folders', in lower
+    // case.
     QStringList subkeys(const QString &keyPath) const;
     // Names of the key's values, in name order.
     QStringList valueNames(const QString &keyPath) const;
