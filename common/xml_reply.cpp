@@ -105,7 +105,9 @@ void pruneData(pugi::xml_node data) {
         }
         stop.parent().remove_child(stop);
     }
-    const pugi::xpath_node_set refs = data.select_nodes(".//VEHICLE_REF[@ORIGIN='']");
+    // Innermost first, so that no removed element holds another one still to remove.
+    pugi::xpath_node_set refs = data.select_nodes(".//VEHICLE_REF[@ORIGIN='']");
+    refs.sort(true);
     for (const pugi::xpath_node &ref : refs) ref.node().parent().remove_child(ref.node());
 }
 

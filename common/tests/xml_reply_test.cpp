@@ -210,3 +210,24 @@ TEST(XmlReply, OrderItemsInsideAnOpenElementStillGiveWellFormedData) {
     EXPECT_FALSE(text.contains(QStringLiteral("ORDER_ITEM")));
     EXPECT_FALSE(text.contains(QStringLiteral("AFTER")));
 }
+
+TEST(XmlReply, SkippedVehicleReferencesWithChildrenLeaveTheirWholeElement) {
+    const QString request = crlf(R"(<MESSAGE>
+  <COMMAND>
+    <REQUEST NAME="X" DTD="S" ID="1" VERSION="1">
+      <DATA>
+        <VEHICLE_REF ORIGIN="">
+          <VEHICLE_REF ORIGIN=""/>
+          <INSIDE/>
+        </VEHICLE_REF>
+        <KEPT/>
+      </DATA>
+    </REQUEST>
+  </COMMAND>
+</MESSAGE>)");
+    const QString text = reply(request);
+    EXPECT_TRUE(qxs::xml::isWellFormed(text)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<KEPT />")));
+    EXPECT_FALSE(text.contains(QStringLiteral("VEHICLE_REF")));
+    EXPECT_FALSE(text.contains(QStringLiteral("INSIDE")));
+}
