@@ -15,7 +15,9 @@ namespace qxs::engine {
 enum class ScriptCaller { MessageEngine, Collector };
 
 // The user functions of a service layout or of the function library, compiled as the unit
-// "QxCQorvPascal", and the resolution of their "<FT>name[a&&b]</FT>" calls.
+// "QxCQorvPascal", and the resolution of their "<FT>name[a&&b]</FT>" calls. A script cannot hold "\", not
+// even inside a text literal, since it ends a piece: write #92 for it. Calls change the unit's variables, so
+// each thread uses its own object.
 class ScriptFunctions {
 public:
     explicit ScriptFunctions(ScriptCaller caller = ScriptCaller::MessageEngine,

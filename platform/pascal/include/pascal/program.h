@@ -27,11 +27,25 @@ struct Limits {
 };
 
 // A compiled unit of user functions:
-//   Unit Name;  [uses ...;]  { var | const | function | procedure }  end.
-// Names are resolved without regard to case; a function may call one declared later in the unit. The
-// unit-level variables and the format variables (ShortDateFormat, DecimalSeparator, ...) keep their values
-// from one call to the next. A program is not safe for calls from two threads at once: give each thread
-// its own copy (copies share the compiled code).
+//   Unit Name;  [interface] [implementation] [uses ...;]  { var | const | function | procedure }  end.
+// The language: functions and procedures with value, var and const parameters (String, Char, Integer and
+// the other whole types, Double and the other real types, Boolean, TDateTime, Variant, TFormatSettings),
+// local var and const sections, Result or the function's name for the result, Exit, begin/end, if, while,
+// for to/downto, repeat, case, try/except (on E: Class do, E.Message), try/finally, raise X.Create(msg),
+// Break, Continue; expressions with + - * / div mod and or xor not shl shr, comparisons, in with set
+// constructors, s[i] (read and write), text literals with '' and #13 codes, $FF, comments // { } (* *).
+// Values are variants with the platform's rules ('5' + 1 = 6, '5' + '1' = '51'); texts compare by code
+// unit. The routines of the runtime: Copy, Pos, PosEx, Length, Delete, Insert, Trim..., QuotedStr,
+// UpperCase, AnsiUpperCase..., LastDelimiter, StringReplace, StringOfChar, SetLength, Chr, Ord, StrToInt,
+// StrToIntDef, StrToInt64, IntToStr, IntToHex, StrToFloat, FloatToStr, FormatFloat, Abs, Round, Trunc, Inc,
+// Dec, StrToDate, StrToDateTime, StrToTime, DateToStr, TimeToStr, DateTimeToStr, FormatDateTime, Now, Date,
+// Time, EncodeDate, EncodeTime, DecodeDate, DecodeTime, GetFormatSettings, GetLocaleFormatSettings; the
+// format variables (ShortDateFormat, DateSeparator, DecimalSeparator, ...) as in older units. Scripts get no
+// file, system, process or network routine.
+// Names are resolved without regard to case (letters a-z); a function may call one declared later in the
+// unit, and a name no declaration gives is an error when the statement that uses it runs. The unit-level
+// variables and the format variables keep their values from one call to the next. A program is not safe
+// for calls from two threads at once: give each thread its own copy (copies share the compiled code).
 class Program {
 public:
     // Throws CompileError.
