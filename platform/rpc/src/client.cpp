@@ -105,7 +105,9 @@ QCborMap Client::readMessage(int timeoutMs) {
                 break;
         }
         try {
-            reader_.append(stream_->readSome(remaining(deadline)));
+            reader_.appendFrom([&](char *data, qsizetype room) {
+                return stream_->readSome(data, room, remaining(deadline));
+            });
         } catch (const TransportError &) {
             close();
             throw;

@@ -1,23 +1,35 @@
 #include "rpc/frame.h"
 
+#include <QBuffer>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QtEndian>
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
 namespace qxs::rpc {
 
+namespace {
+
+constexpr qsizetype kMinRead = 64 * 1024;
+constexpr qsizetype kMaxRead = 4 * 1024 * 1024;
+
+}  // namespace
+
 QByteArray encodeFrame(const QCborMap &message) {
-    const QByteArray payload = QCborValue(message).toCbor();
-    if (payload.size() > qsizetype(std::numeric_limits<quint32>::max()))
+    QByteArray frame(kFrameHeaderSize, '\0');  // the payload is written right behind its header
+    {
+        QBuffer buffer(&frame);
+        buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&buffer);
+        QCborValue(message).toCbor(writer);
+    }
+    const qsizetype length = frame.size() - kFrameHeaderSize;
+    if (length > qsizetype(std::numeric_limits<quint32>::max()))
         throw std::length_error("frame payload larger than 4 GiB");
-    QByteArray frame;
-    frame.reserve(kFrameHeaderSize + payload.size());
-    char header[kFrameHeaderSize];
-    qToBigEndian(quint32(payload.size()), header);
-    frame.append(header, kFrameHeaderSize);
-    frame.append(payload);
+    qToBigEndian(quint32(length), frame.data());
     return frame;
 }
 
@@ -33,13 +45,33 @@ bool decodePayload(QByteArrayView payload, QCborMap &message) {
     return true;
 }
 
-void FrameReader::append(QByteArrayView bytes) {
-    if (failure_ != Status::NeedMore) return;
+void FrameReader::compact() {
     if (start_ > 0 && start_ >= buffer_.size() / 2) {  // drop consumed bytes before the buffer grows
         buffer_.remove(0, start_);
         start_ = 0;
     }
+}
+
+void FrameReader::append(QByteArrayView bytes) {
+    if (failure_ != Status::NeedMore) return;
+    compact();
     buffer_.append(bytes.data(), bytes.size());
+}
+
+qsizetype FrameReader::appendFrom(const std::function<qsizetype(char *, qsizetype)> &read) {
+    compact();
+    qsizetype room = kMinRead;
+    if (buffered() >= kFrameHeaderSize) {
+        const qint64 length = qFromBigEndian<quint32>(buffer_.constData() + start_);
+        if (length <= maxPayload_)
+            room = std::clamp<qsizetype>(kFrameHeaderSize + length - buffered(), kMinRead, kMaxRead);
+    }
+    const qsizetype old = buffer_.size();
+    buffer_.resize(old + room);
+    const qsizetype n = read(buffer_.data() + old, room);
+    buffer_.resize(old + std::max<qsizetype>(n, 0));
+    if (failure_ != Status::NeedMore) buffer_.clear();
+    return n;
 }
 
 FrameReader::Status FrameReader::next(QCborMap &message) {

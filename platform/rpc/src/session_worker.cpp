@@ -83,7 +83,8 @@ void SessionWorker::finish() {
 
 void SessionWorker::readFrames() {
     if (closing_) return;
-    reader_.append(socket_->readAll());
+    while (socket_->bytesAvailable() > 0)
+        reader_.appendFrom([&](char *data, qsizetype room) { return qsizetype(socket_->read(data, room)); });
     QCborMap message;
     for (;;) {
         const FrameReader::Status status = reader_.next(message);

@@ -94,15 +94,11 @@ void TcpStream::writeAll(const QByteArray &bytes, int timeoutMs) {
     }
 }
 
-QByteArray TcpStream::readSome(int timeoutMs) {
+qsizetype TcpStream::readSome(char *data, qsizetype size, int timeoutMs) {
     if (fd_ < 0) throw TransportError(QStringLiteral("Conexão fechada."));
-    QByteArray buffer(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::recv(fd_, buffer.data(), size_t(buffer.size()), 0);
-        if (n > 0) {
-            buffer.truncate(n);
-            return buffer;
-        }
+        const ssize_t n = ::recv(fd_, data, size_t(size), 0);
+        if (n > 0) return n;
         if (n == 0) throw TransportError(QStringLiteral("O servidor fechou a conexão."));
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK)

@@ -18,8 +18,8 @@ public:
 
     void connect(const QString &host, quint16 port, int timeoutMs, const KeepAlive &keepAlive);
     void writeAll(const QByteArray &bytes, int timeoutMs);
-    // Waits for bytes and returns what is there; throws when the peer closed or the time ran out.
-    QByteArray readSome(int timeoutMs);
+    // Waits for bytes and reads what is there, up to `size`; throws when the peer closed or the time ran out.
+    qsizetype readSome(char *data, qsizetype size, int timeoutMs);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

@@ -166,6 +166,17 @@ bool isUnchanged(const QCborValue &value) {
     return value.isUndefined();
 }
 
+QCborValue embeddedCbor(const QByteArray &encoded) {
+    return QCborValue(QCborKnownTags::EncodedCbor, QCborValue(encoded));
+}
+
+std::optional<QByteArray> embeddedCborBytes(const QCborValue &value) {
+    if (!value.isTag() || value.tag() != QCborTag(QCborKnownTags::EncodedCbor) ||
+        !value.taggedValue().isByteArray())
+        return std::nullopt;
+    return value.taggedValue().toByteArray();
+}
+
 bool isDecimalText(QStringView text) {
     qsizetype pos = text.startsWith(u'-') ? 1 : 0;
     const auto run = [&] {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QCborMap>
+#include <functional>
 
 namespace qxs::rpc {
 
@@ -30,11 +31,17 @@ public:
     qint64 maxPayload() const { return maxPayload_; }
 
     void append(QByteArrayView bytes);
+    // Reads straight into the buffer: `read` is given room for some bytes and returns how many it wrote
+    // (0 or less: none). The room covers the rest of the frame being read (up to a few MiB), so that a large
+    // frame arrives in few reads and is copied once.
+    qsizetype appendFrom(const std::function<qsizetype(char *data, qsizetype room)> &read);
     // Takes the next complete frame into `message`. Oversized is known from the header alone.
     Status next(QCborMap &message);
     qint64 buffered() const { return buffer_.size() - start_; }
 
 private:
+    void compact();
+
     qint64 maxPayload_;
     QByteArray buffer_;
     qsizetype start_ = 0;

@@ -46,6 +46,14 @@ bool valueMatches(ParamType type, const QCborValue &value);
 QCborValue unchangedValue();
 bool isUnchanged(const QCborValue &value);
 
+// A value already encoded as CBOR, carried as a byte string under CBOR's tag for embedded CBOR data (24):
+// the transport copies its bytes without building or walking a value tree. Large data packets streamed by
+// the data-set layer travel this way; a QCborValue tree of ten thousand rows costs far more to encode and
+// decode than the bytes cost to send (see bench/README.md).
+QCborValue embeddedCbor(const QByteArray &encoded);
+// The bytes of an embedded CBOR value; nullopt for any other value.
+std::optional<QByteArray> embeddedCborBytes(const QCborValue &value);
+
 // A decimal number as text: an optional minus, digits, and optionally a point followed by digits.
 bool isDecimalText(QStringView text);
 
