@@ -176,7 +176,7 @@ TEST(LayoutDocument, RoundTripThroughTheEditorReader) {
 TEST(LayoutDocument, PathsReduceDoubleSlashesAndCdataEndIsSplit) {
     LayoutDocument d;
     d.nos = {{1, 0, 0, "/M", "a]]>b", 0, "S", "", {}, {}}, {2, 1, 0, "X", "http://h", 0, "S", "", {}, {}}};
-    d.comandos = {{1, "PRINCIPAL", "SELECT ']]>' FROM T"}};
+    d.comandos = {{1, "PRINCIPAL", "SELECT ']]>' FROM T"}, {2, "A&B\"C", "SELECT 1"}};
     d.funcoes = {{1, "", "function F: string;\r\nbegin Result := ']]>'; end;"}};
     const QString written = MontaConfiguracao(d);
     ASSERT_TRUE(qxs::xml::isWellFormed(written)) << written.toStdString();
@@ -188,6 +188,9 @@ TEST(LayoutDocument, PathsReduceDoubleSlashesAndCdataEndIsSplit) {
     const LayoutDocument read = CarregaLayout(written);
     EXPECT_EQ(read.nos.value(0).valor, QStringLiteral("a]]>b"));
     EXPECT_EQ(read.comandos.value(0).comando, QStringLiteral("SELECT ']]>' FROM T"));
+    // A command name with markup characters is escaped in its attribute and read back by both readers.
+    EXPECT_EQ(read.comandos.value(1).nome, QStringLiteral("A&B\"C"));
+    EXPECT_EQ(LeComandosLayout(written).value(1).Nome, QStringLiteral("A&B\"C"));
     EXPECT_EQ(read.funcoes.value(0).comando,
               QStringLiteral("function F: string;\r\nbegin Result := ']]>'; end;"));
 }
