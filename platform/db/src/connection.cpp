@@ -75,9 +75,25 @@ const Value &ResultSet::value(std::size_t row, const QString &column) const {
 
 Rows::Rows(std::shared_ptr<detail::StatementState> state) : state_(std::move(state)) {}
 Rows::Rows(Rows &&) noexcept = default;
-Rows &Rows::operator=(Rows &&) noexcept = default;
+
+Rows &Rows::operator=(Rows &&other) noexcept {
+    if (this != &other) {
+        closeQuietly();
+        state_ = std::move(other.state_);
+        row_ = std::move(other.row_);
+    }
+    return *this;
+}
 Rows::~Rows() {
-    close();
+    closeQuietly();
+}
+
+void Rows::closeQuietly() noexcept {
+    try {
+        close();
+    } catch (const DbError &) {
+        // Rows that go away leave nothing to report to.
+    }
 }
 
 const std::vector<Column> &Rows::columns() const {
@@ -165,7 +181,14 @@ ResultSet Statement::query(const Params &params) {
 
 Connection::Connection(std::shared_ptr<detail::ConnectionState> state) : state_(std::move(state)) {}
 Connection::Connection(Connection &&) noexcept = default;
-Connection &Connection::operator=(Connection &&) noexcept = default;
+
+Connection &Connection::operator=(Connection &&other) noexcept {
+    if (this != &other) {
+        close();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
 Connection::~Connection() {
     close();
 }
@@ -184,8 +207,13 @@ Connection Connection::open(const ConnectionParams &params) {
     return Connection(std::move(state));
 }
 
+detail::ConnectionState &Connection::state() const {
+    if (!state_) throw DbError("A conexão com o banco de dados está fechada");
+    return *state_;
+}
+
 DatabaseKind Connection::kind() const {
-    return state_->kind;
+    return state().kind;
 }
 
 bool Connection::isOpen() const {
@@ -226,29 +254,30 @@ Statement Connection::prepare(const QString &sql) {
 }
 
 Statement Connection::prepareWith(const QString &sql, bool readParameters) {
-    auto state = std::make_shared<detail::StatementState>();
-    state->connection = state_;
-    state->sql = sql;
-    state->readParameters = readParameters;
-    if (readParameters) state->parsed = detail::parsePlaceholders(sql);
-    state->driver = state_->open().prepare(readParameters ? state->parsed.driverSql : sql);
-    std::erase_if(state_->statements, [](const auto &weak) { return weak.expired(); });
-    state_->statements.push_back(state);
-    return Statement(std::move(state));
+    detail::ConnectionState &connection = state();
+    auto statement = std::make_shared<detail::StatementState>();
+    statement->connection = state_;
+    statement->sql = sql;
+    statement->readParameters = readParameters;
+    if (readParameters) statement->parsed = detail::parsePlaceholders(sql);
+    statement->driver = connection.open().prepare(readParameters ? statement->parsed.driverSql : sql);
+    std::erase_if(connection.statements, [](const auto &weak) { return weak.expired(); });
+    connection.statements.push_back(statement);
+    return Statement(std::move(statement));
 }
 
 void Connection::begin() {
-    if (state_->open().inTransaction()) throw DbError("Já existe uma transação ativa nesta conexão");
+    if (state().open().inTransaction()) throw DbError("Já existe uma transação ativa nesta conexão");
     state_->driver->begin();
 }
 
 void Connection::commit() {
-    if (!state_->open().inTransaction()) throw DbError("Não há transação ativa para confirmar");
+    if (!state().open().inTransaction()) throw DbError("Não há transação ativa para confirmar");
     state_->driver->commit();
 }
 
 void Connection::rollback() {
-    if (!state_->open().inTransaction()) throw DbError("Não há transação ativa para desfazer");
+    if (!state().open().inTransaction()) throw DbError("Não há transação ativa para desfazer");
     state_->driver->rollback();
 }
 
@@ -257,7 +286,7 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::setObserver(StatementObserver observer) {
-    state_->observer = std::move(observer);
+    state().observer = std::move(observer);
 }
 
 }  // namespace qxs::db

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 
 namespace qxs::db {
 
@@ -249,6 +250,28 @@ Timestamp Value::toTimestamp() const {
 QByteArray Value::toBytes() const {
     if (type() == Type::Bytes) return std::get<QByteArray>(data_);
     return toString().toUtf8();
+}
+
+std::ostream &operator<<(std::ostream &out, const Value &value) {
+    static const char *const names[] = {"Null", "Int",  "Decimal",   "Double", "Text",
+                                        "Date", "Time", "Timestamp", "Bytes"};
+    out << names[int(value.type())];
+    if (value.type() == Value::Type::Text) return out << " '" << value.toString().toStdString() << "'";
+    if (value.type() == Value::Type::Bytes) return out << " (" << value.toBytes().size() << " bytes)";
+    if (!value.isNull()) out << " " << value.toString().toStdString();
+    return out;
+}
+
+std::ostream &operator<<(std::ostream &out, const Decimal &value) {
+    return out << value.toString().toStdString();
+}
+
+std::ostream &operator<<(std::ostream &out, const TimeOfDay &value) {
+    return out << value.toString().toStdString();
+}
+
+std::ostream &operator<<(std::ostream &out, const Timestamp &value) {
+    return out << value.toString().toStdString();
 }
 
 }  // namespace qxs::db

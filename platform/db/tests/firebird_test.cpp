@@ -214,6 +214,19 @@ TEST_F(FirebirdTest, AClosedConnectionRefusesWork) {
     EXPECT_THROW(db_->query("select 1 from RDB$DATABASE"), DbError);
 }
 
+TEST_F(FirebirdTest, AssigningAConnectionClosesTheOneItReplaces) {
+    Connection other = connect();
+    other.begin();
+    other.execute("insert into ITEM (ID, QTD) values (1, 0)");
+    other = Connection();  // the replaced connection rolls back and closes
+    EXPECT_FALSE(other.isOpen());
+    EXPECT_THROW(other.query("select 1 from RDB$DATABASE"), DbError);
+    EXPECT_THROW(other.kind(), DbError);
+    EXPECT_TRUE(db_->query("select ID from ITEM").rows.empty());
+    other = connect();
+    EXPECT_EQ(other.kind(), DatabaseKind::Firebird);
+}
+
 TEST(FirebirdCreateTest, RefusesToOverwriteADatabase) {
     qxs::testing::TempDir dir;
     createFirebirdDatabase(dir.file("a.fdb"));

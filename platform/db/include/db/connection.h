@@ -47,7 +47,7 @@ struct StatementState;
 class Rows {
 public:
     Rows(Rows &&) noexcept;
-    Rows &operator=(Rows &&) noexcept;
+    Rows &operator=(Rows &&other) noexcept;  // closes these rows first
     ~Rows();
 
     const std::vector<Column> &columns() const;
@@ -61,6 +61,7 @@ public:
 private:
     friend class Statement;
     explicit Rows(std::shared_ptr<detail::StatementState> state);
+    void closeQuietly() noexcept;
     std::shared_ptr<detail::StatementState> state_;
     std::vector<Value> row_;
 };
@@ -96,8 +97,9 @@ public:
     // or the database refuses the connection. Every SQL Server connection runs "SET DATEFORMAT dmy".
     static Connection open(const ConnectionParams &params);
 
+    Connection() = default;  // closed; every use but close() and isOpen() throws DbError
     Connection(Connection &&) noexcept;
-    Connection &operator=(Connection &&) noexcept;
+    Connection &operator=(Connection &&other) noexcept;  // closes this connection first
     ~Connection();
 
     DatabaseKind kind() const;
@@ -121,6 +123,7 @@ public:
 
 private:
     explicit Connection(std::shared_ptr<detail::ConnectionState> state);
+    detail::ConnectionState &state() const;
     Statement prepareWith(const QString &sql, bool readParameters);
     std::shared_ptr<detail::ConnectionState> state_;
 };

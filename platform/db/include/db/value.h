@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <variant>
 
@@ -93,5 +94,11 @@ private:
     std::variant<std::monostate, qint64, Decimal, double, QString, QDate, TimeOfDay, Timestamp, QByteArray>
         data_;
 };
+
+// Readable values in test failures and logs: "Int 12", "Text 'ação'", "Null".
+std::ostream &operator<<(std::ostream &out, const Value &value);
+std::ostream &operator<<(std::ostream &out, const Decimal &value);
+std::ostream &operator<<(std::ostream &out, const TimeOfDay &value);
+std::ostream &operator<<(std::ostream &out, const Timestamp &value);
 
 }  // namespace qxs::db
