@@ -81,8 +81,8 @@ QString ScriptFunctions::ExecutaComandoValor(const QString &linha) {
         qsizetype nextOpen = upper.indexOf(kCallOpen, nameStart);
         qsizetype bracket = linha.indexOf(QLatin1Char('['), nameStart);
         qsizetype close = bracket < 0 ? -1 : upper.indexOf(kCallClose, bracket + 1);
-        if (bracket < 0 || close < 0 || (nextOpen >= 0 && bracket > nextOpen)) {
-            // A call without its "[" or "]</FT>" fails like any call, up to the next call.
+        if (bracket < 0 || close < 0 || (nextOpen >= 0 && nextOpen < close)) {
+            // A call without its own "[" or "]</FT>" fails like any call, up to the next call.
             result += kBlankResult;
             done = nextOpen >= 0 ? nextOpen : linha.size();
             continue;

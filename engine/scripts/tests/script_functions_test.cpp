@@ -72,6 +72,7 @@ TEST(ScriptFunctions, BracketsOutsideACallAreCopiedUntouched) {
                               "select [NOME] from [T] where X = 'B'"},
                              {"a<FT>Um", "a##ERRO_BRANCO##"},
                              {"<FT>Um sem colchete <FT>Upper[c]</FT>", "##ERRO_BRANCO##C"},
+                             {"<FT>Um[sem fim <FT>Upper[d]</FT>!", "##ERRO_BRANCO##D!"},
                          });
 }
 
