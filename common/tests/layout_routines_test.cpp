@@ -149,7 +149,7 @@ TEST(MarcaLoopsLayout, PlainPrefixMatchAndValuesLoseGroupingNameToo) {
     EXPECT_EQ(MarcaLoopsLayout(stored), expected);
 }
 
-TEST(MontaXmlLayout, SpecExamples) {
+TEST(MontaXmlLayout, ElementsTextsAndLeftOutParts) {
     struct Case {
         const char *name;
         QString layout;
