@@ -9,20 +9,11 @@
 
 // Under AddressSanitizer, LeakSanitizer (GCC 12's) misreads the dynamic thread-local storage that the
 // Firebird engine plugin, loaded with dlopen by the client library, sets up: its tracer crashes at exit.
-// The sanitizer therefore does not track __tls_get_addr in programs that link this layer (dynamic TLS
-// of dlopen'ed modules goes unscanned; static TLS still is). The client library keeps character-set
-// converters and the engine plugin's module lists until the process ends; those are not reported.
-// These settings are built in rather than kept in scripts/lsan.supp because test discovery runs the test
-// programs without that file.
+// The sanitizer therefore does not track __tls_get_addr in programs that link this layer (dynamic TLS of
+// dlopen'ed modules goes unscanned; static TLS still is). Built in, so that every run of such a program
+// gets it; the client library's own leaks at exit are suppressed in scripts/lsan.supp.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options() {
-    return "intercept_tls_get_addr=0";
-}
-extern "C" const char *__lsan_default_suppressions() {
-    return "leak:libfbclient.so\n"
-           "leak:libEngine12.so\n"
-           "leak:_dl_map_object_deps\n";
-}
+extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace qxs::db {
