@@ -13,14 +13,21 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool hasLineBreak(const QString &text) {
-    return text.contains(u'\n') || text.contains(u'\r');
+// A request whose elements all stand on one line: blank lines and a declaration line apart, at most one
+// line is left (a one-line body, perhaps after a declaration line or before a final line break).
+bool writtenOnOneLine(const QString &text) {
+    int lines = 0;
+    for (const QString &line : linhasDoTexto(text)) {
+        const QString trimmed = rtl::trim(line);
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QStringLiteral("<?"))) ++lines;
+    }
+    return lines <= 1;
 }
 
 // A request written on one line, laid out with one element per line (as requests normally come), so
 // that the line rules of the reply see the same lines.
 QString requestLines(const QString &requestText) {
-    if (hasLineBreak(requestText)) return requestText;
+    if (!writtenOnOneLine(requestText)) return requestText;
     pugi::xml_document doc;
     if (!xml::load(doc, requestText, pugi::parse_default | pugi::parse_declaration)) return requestText;
     return xml::print(doc, pugi::format_indent, "  ");

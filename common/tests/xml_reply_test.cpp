@@ -157,6 +157,11 @@ TEST(XmlReply, OneLineRequestGetsTheSameReplyAsItsLaidOutForm) {
     ASSERT_FALSE(oneLine.contains(u'\n'));
     const QString text = reply(oneLine);
     EXPECT_EQ(text, reply(laidOut));
+    // Also with the declaration on a line of its own and a final line break.
+    const QString body = qxs::xml::print(doc.document_element(), pugi::format_raw);
+    EXPECT_EQ(reply(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") + body +
+                    QStringLiteral("\r\n")),
+              text);
     EXPECT_EQ(text.count(QStringLiteral("TOPIC REF")), 1);
     EXPECT_FALSE(text.contains(QStringLiteral("TOPIC REF=\"NewOrder")));
     EXPECT_TRUE(qxs::xml::isWellFormed(text));
