@@ -34,19 +34,31 @@ auto guarded(Exec &ex, F &&f) -> decltype(f()) {
 // function can use between two calls (nested statements and expressions) and what the runtime needs.
 constexpr std::size_t kStackReserve = 1024 * 1024;
 
+// The lowest address of the calling thread's stack, nullptr when unknown. Read once per thread: for the
+// main thread the C library reads it from the process's memory map.
+const char *stackLow() {
+    thread_local const char *low = [] {
+        const char *result = nullptr;
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+            void *address = nullptr;
+            std::size_t size = 0;
+            if (pthread_attr_getstack(&attr, &address, &size) == 0)
+                result = static_cast<const char *>(address);
+            pthread_attr_destroy(&attr);
+        }
+        return result;
+    }();
+    return low;
+}
+
 // The lowest stack address a call starting here may reach.
 const char *stackLimit(std::size_t maxBytes) {
     const char *here = static_cast<const char *>(__builtin_frame_address(0));
     std::size_t budget = maxBytes;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) == 0) {
-        void *low = nullptr;
-        std::size_t size = 0;
-        if (pthread_attr_getstack(&attr, &low, &size) == 0 && here > static_cast<const char *>(low)) {
-            auto available = std::size_t(here - static_cast<const char *>(low));
-            budget = std::min(budget, available - std::min(kStackReserve, available / 2));
-        }
-        pthread_attr_destroy(&attr);
+    if (const char *low = stackLow(); low && here > low) {
+        auto available = std::size_t(here - low);
+        budget = std::min(budget, available - std::min(kStackReserve, available / 2));
     }
     return here - budget;
 }
