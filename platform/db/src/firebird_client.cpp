@@ -13,7 +13,9 @@
 // dlopen'ed modules goes unscanned; static TLS still is). Built in, so that every run of such a program
 // gets it; the client library's own leaks at exit are suppressed in scripts/lsan.supp.
 #if defined(__SANITIZE_ADDRESS__)
-extern "C" const char *__asan_default_options() { return "intercept_tls_get_addr=0"; }
+extern "C" const char *__asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
 #endif
 
 namespace qxs::db {
