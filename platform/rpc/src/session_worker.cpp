@@ -186,6 +186,7 @@ void SessionWorker::refuse(const QString &text) {
 void SessionWorker::send(const QCborMap &message) {
     if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
     socket_->write(encodeFrame(message));
+    socket_->flush();  // to the kernel now, not at the next turn of the event loop
 }
 
 void SessionWorker::notifyRequest(RequestKind kind, const QString &name) {
