@@ -20,10 +20,6 @@ const QString kDeclaracao = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF
 const QString kFimCdata = QStringLiteral("]]>");
 const QString kFimCdataDividido = QStringLiteral("]]]]><![CDATA[>");
 
-bool comecaCom(const QString &text, const QString &prefix) {
-    return QStringView(text).left(prefix.size()) == prefix;
-}
-
 // Text going into a CDATA section: a "]]>" is split over two sections.
 QString cdata(const QString &text) {
     return QString(text).replace(kFimCdata, kFimCdataDividido);
@@ -135,7 +131,7 @@ template <typename IsEnd>
 QStringList linhasDaSecao(const QStringList &lines, const QString &start, int skip, IsEnd isEnd) {
     QStringList section;
     qsizetype i = 0;
-    while (i < lines.size() && !comecaCom(lines.at(i), start)) ++i;
+    while (i < lines.size() && !lines.at(i).startsWith(start)) ++i;
     for (i += skip; i < lines.size() && !isEnd(lines.at(i)); ++i) section.append(lines.at(i));
     return section;
 }
@@ -143,7 +139,7 @@ QStringList linhasDaSecao(const QStringList &lines, const QString &start, int sk
 void leElementosEntrada(const QStringList &lines, LayoutDocument &document) {
     const QStringList section =
         linhasDaSecao(lines, QStringLiteral("<ELEMENT_INPUT>"), 2,
-                      [](const QString &l) { return comecaCom(l, QStringLiteral("]]></ELEMENT_INPUT>")); });
+                      [](const QString &l) { return l.startsWith(QStringLiteral("]]></ELEMENT_INPUT>")); });
     int contador = 0;
     for (const QString &raw : section) {
         const QStringList fields = semDivisaoCdata(raw).remove(kFimLinha).split(kSeparadorCampo);
@@ -165,7 +161,7 @@ void leElementosEntrada(const QStringList &lines, LayoutDocument &document) {
 void leComandosEntrada(const QStringList &lines, LayoutDocument &document) {
     int contador = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (!comecaCom(lines.at(i), QStringLiteral("<COMMAND_INPUT"))) continue;
+        if (!lines.at(i).startsWith(QStringLiteral("<COMMAND_INPUT"))) continue;
         ComandoEntrada c;
         c.id = ++contador;
         c.nome = xml::unescape(SeparaCampos(lines.at(i), 2, u'"'));
@@ -179,7 +175,7 @@ void leComandosEntrada(const QStringList &lines, LayoutDocument &document) {
 }
 
 NoSaida leNo(const QString &line) {
-    const int mark = line.indexOf(kSeparadorPrefixo);
+    const qsizetype mark = line.indexOf(kSeparadorPrefixo);
     const QString prefixo = line.left(mark);
     QString fields = line.mid(mark + kSeparadorPrefixo.size());
     fields.truncate(fields.indexOf(kFimLinha) < 0 ? fields.size() : fields.indexOf(kFimLinha));
@@ -193,7 +189,7 @@ NoSaida leNo(const QString &line) {
     no.valor = field(2);
     for (const QString &item : field(3).split(kSeparadorItem)) {
         if (rtl::trim(item).isEmpty()) continue;
-        const int equals = item.indexOf(u'=');
+        const qsizetype equals = item.indexOf(u'=');
         no.atributos.append(
             {equals < 0 ? item : item.left(equals), equals < 0 ? QString() : item.mid(equals + 1)});
     }
@@ -210,7 +206,7 @@ NoSaida leNo(const QString &line) {
 
 void leXmlSaida(const QStringList &lines, LayoutDocument &document) {
     const QStringList section = linhasDaSecao(lines, QStringLiteral("<XML_OUTPUT"), 2, [](const QString &l) {
-        return comecaCom(l, QStringLiteral("]]></XML_OUTPUT>"));
+        return l.startsWith(QStringLiteral("]]></XML_OUTPUT>"));
     });
     for (const QString &raw : section) {
         const QString line = semDivisaoCdata(raw);
@@ -287,7 +283,7 @@ LinhaEntrada LeLinhaEntrada(const QString &logicalLine) {
 }
 
 bool LinhaEntradaIgnorada(const QString &logicalLine) {
-    return comecaCom(logicalLine, kComandoIgnorado);
+    return logicalLine.startsWith(kComandoIgnorado);
 }
 
 QString MontaConfiguracao(const LayoutDocument &document) {

@@ -22,16 +22,12 @@ QString blancos(int count) {
     return QString(std::max(0, count), u' ');
 }
 
-bool comecaCom(const QString &text, const QString &prefix) {
-    return text.size() >= prefix.size() && QStringView(text).left(prefix.size()) == prefix;
-}
-
 // The part of the attribute items that runs from the last "|" before the last marker through the end
 // of the marker (from the start of the text when no "|" stands before it).
 QString pedacoComErroBranco(const QString &attributes) {
-    const int marker = attributes.lastIndexOf(kErroBranco);
-    const int bar = attributes.lastIndexOf(kSeparadorItem, marker);
-    const int start = bar < 0 ? 0 : bar;
+    const qsizetype marker = attributes.lastIndexOf(kErroBranco);
+    const qsizetype bar = attributes.lastIndexOf(kSeparadorItem, marker);
+    const qsizetype start = bar < 0 ? 0 : bar;
     return attributes.mid(start, marker + kErroBranco.size() - start);
 }
 
@@ -43,6 +39,12 @@ QString retiraErroBrancoDosAtributos(QString attributes) {
     return attributes;
 }
 
+// A plain comparison of the first characters ("/A/BC" begins with "/A/B"); an empty prefix begins every
+// text.
+bool comecaCom(const QString &text, const QString &prefix) {
+    return QStringView(text).left(prefix.size()) == QStringView(prefix);
+}
+
 bool valorEmBranco(const QString &bare) {
     return bare.isEmpty() || bare == kErroBranco || bare == kIgnorar;
 }
@@ -50,9 +52,9 @@ bool valorEmBranco(const QString &bare) {
 // Removes every copy of the first opening..closing piece, while one is there.
 QString retiraSlots(QString text, const QString &opening, const QString &closing) {
     for (;;) {
-        const int start = text.indexOf(opening);
+        const qsizetype start = text.indexOf(opening);
         if (start < 0) break;
-        const int end = text.indexOf(closing, start + opening.size());
+        const qsizetype end = text.indexOf(closing, start + opening.size());
         if (end < 0) break;
         const QString piece = text.mid(start, end + closing.size() - start);
         text = rtl::stringReplace(text, piece, QString(), rtl::ReplaceAll);
@@ -124,7 +126,7 @@ QString MontaAtributos(const QString &items) {
     for (int i = 1; i <= count; ++i) {
         const QString item = SeparaCampos(items, i, kSeparadorItem);
         if (rtl::trim(item).isEmpty()) continue;
-        const int equals = item.indexOf(u'=');
+        const qsizetype equals = item.indexOf(u'=');
         const QString name = equals < 0 ? item : item.left(equals);
         const QString value = equals < 0 ? QString() : item.mid(equals + 1);
         result += u' ' + name + QStringLiteral("=\"") + value + u'"';
@@ -175,7 +177,7 @@ QString MarcaLoopsLayout(const QString &layout) {
             if (!inserted) {
                 if (!entered) {
                     entered = comecaCom(path, loop.Caminho);
-                } else if (comecaCom(path, QStringLiteral("/")) && !comecaCom(path, loop.Caminho)) {
+                } else if (path.startsWith(QStringLiteral("/")) && !comecaCom(path, loop.Caminho)) {
                     marked.append(loop.Linha + kFimGrupo);
                     inserted = true;
                 }
@@ -237,7 +239,7 @@ private:
 
 void XmlLayoutBuilder::linha(const QString &line) {
     const QString path = rtl::trim(campo(line, 1));
-    if (comecaCom(path, QStringLiteral("<?xml"))) {
+    if (path.startsWith(QStringLiteral("<?xml"))) {
         out_.append(path);
         return;
     }

@@ -14,6 +14,9 @@
 // Append, size check and move happen under a lock that holds across threads (a mutex per path) and
 // processes (flock on the file), so several writers of one log, in one or several processes, lose no line
 // and never both move it. Every failure (missing folder, no access) loses the line silently.
+//
+// Paths and masks are paths of this machine; a path the system writes Windows-style ("C:\Temp\x.log")
+// goes through files::drivePath first.
 namespace qxs::common {
 
 inline constexpr qint64 kLimiteLogBytes = 500000;
