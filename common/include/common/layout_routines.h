@@ -60,7 +60,10 @@ QString MarcaLoopsLayout(const QString &layout);
 
 // Filled lines of six fields (path, value, attributes, occurrence, value-if-null, mandatory) in, the
 // indented XML text out (4 blanks per depth below the first, lines joined by CR LF). A line whose path
-// begins with "<?xml" is copied. A blank element with mandatory "N" is left out with its subtree.
+// begins with "<?xml" is copied. A blank element with mandatory "N" is left out with its subtree (no
+// closing tag of the left-out part is written). An element with text is closed on its own line; one
+// without text stays open as a container and is closed when a later line is not inside it. Leftover
+// "<OU>"/"<IN>" slots and "##ERRO_BRANCO##" are removed; values are not escaped.
 QString MontaXmlLayout(const QString &layout);
 
 // Line n (from 1) of the text after every occurrence of the separator (any case) became a line break;
