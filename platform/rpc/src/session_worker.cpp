@@ -10,6 +10,8 @@ namespace qxs::rpc {
 
 namespace {
 
+constexpr qint64 kSocketReadBuffer = 4 * 1024 * 1024;
+
 const QString kRefusedPair = QStringLiteral("Usuário ou senha do servidor de aplicação inválidos.");
 
 // Runs a hook whose errors are to be ignored.
@@ -40,6 +42,7 @@ bool SessionWorker::start(qintptr socket) {
     }
     detail::setKeepAlive(int(socket), server_.options.keepAlive);
     detail::setNoDelay(int(socket));
+    socket_->setReadBufferSize(kSocketReadBuffer);  // the kernel holds back the rest
     info_.peerAddress = socket_->peerAddress();
     info_.peerPort = socket_->peerPort();
     if (!server_.registerChannel(channel_, this, info_)) {
@@ -82,20 +85,25 @@ void SessionWorker::finish() {
 }
 
 void SessionWorker::readFrames() {
-    if (closing_) return;
-    while (socket_->bytesAvailable() > 0)
-        reader_.appendFrom([&](char *data, qsizetype room) { return qsizetype(socket_->read(data, room)); });
+    // Frames are handled as each chunk arrives, so that a frame over the limit is refused before more
+    // of it is read.
     QCborMap message;
-    for (;;) {
+    while (!closing_) {
         const FrameReader::Status status = reader_.next(message);
-        if (status == FrameReader::Status::NeedMore) return;
-        if (status != FrameReader::Status::Frame) return drop();
-        try {
-            handle(message);
-        } catch (const std::exception &) {  // no random bytes, no digest: nothing sound to answer
+        if (status == FrameReader::Status::Frame) {
+            try {
+                handle(message);
+            } catch (const std::exception &) {  // no random bytes, no digest: nothing sound to answer
+                return drop();
+            }
+        } else if (status != FrameReader::Status::NeedMore) {
             return drop();
+        } else if (socket_->bytesAvailable() > 0) {
+            reader_.appendFrom(
+                [&](char *data, qsizetype room) { return qsizetype(socket_->read(data, room)); });
+        } else {
+            return;
         }
-        if (closing_) return;
     }
 }
 
@@ -138,8 +146,8 @@ void SessionWorker::handleConnect(const QCborMap &message) {
     context_ = CallContext(info.session, channel_, info.properties, kicked_);
     server_.admit(channel_, info, kicked_);
     reader_.setMaxPayload(server_.options.maxFrameAfterAuth);
-    send(protocol::connected(info.session, {{kIdSession, info.properties.value(kIdSession)}}, nonce_));
     notifyRequest(RequestKind::Connect, QString());
+    send(protocol::connected(info.session, {{kIdSession, info.properties.value(kIdSession)}}, nonce_));
 }
 
 void SessionWorker::handleRequest(const QString &type, qint64 id, const QCborMap &message) {
