@@ -75,7 +75,13 @@ TEST(RpcSession, WrongPairIsRefusedWithNothingRegistered) {
     ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == std::size(pairs); }));
     EXPECT_TRUE(log.copy(log.connected).empty());
     EXPECT_TRUE(log.copy(log.requests).empty());
-    for (const DisconnectInfo &d : log.copy(log.disconnected)) EXPECT_EQ(d.session, 0);
+    const auto opened = log.copy(log.opened);
+    const auto disconnected = log.copy(log.disconnected);
+    ASSERT_EQ(opened.size(), disconnected.size());
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_EQ(disconnected[i].channel, opened[i]);  // one connection after the other
+        EXPECT_EQ(disconnected[i].session, 0);
+    }
     EXPECT_TRUE(server.server().sessions().isEmpty());
 }
 

@@ -126,6 +126,10 @@ std::shared_ptr<Dispatcher> testDispatcher() {
 
 ServerHooks HookLog::hooks() {
     ServerHooks h;
+    h.channelOpened = [this](ChannelId channel, const QHostAddress &) {
+        std::lock_guard lock(mutex);
+        opened.push_back(channel);
+    };
     h.sessionConnected = [this](const SessionInfo &info) {
         if (onConnect) onConnect(info);
         std::lock_guard lock(mutex);

@@ -27,6 +27,7 @@ extern std::atomic<int> liveTestObjects;
 // What the hooks saw, in order.
 struct HookLog {
     std::mutex mutex;
+    std::vector<qxs::rpc::ChannelId> opened;
     std::vector<qxs::rpc::SessionInfo> connected;
     std::vector<qxs::rpc::DisconnectInfo> disconnected;
     std::vector<qxs::rpc::SessionInfo> kicked;

@@ -78,7 +78,8 @@ private:
 
 // One method of the catalogue called through a client, checked against its entry: the name must be
 // published, values are set by ordinal with the catalogue's direction and type, and the answer's values
-// are checked too. A MethodCall can be executed again; each execution sends the values set.
+// are checked too. A MethodCall can be executed again; each execution sends the values set. The client and
+// the catalogue must outlive it.
 class MethodCall {
 public:
     // Throws CatalogueError when the catalogue does not publish the name.
