@@ -83,8 +83,11 @@ FrameReader::Status FrameReader::next(QCborMap &message) {
     const QByteArrayView payload(buffer_.constData() + start_ + kFrameHeaderSize, length);
     const bool ok = decodePayload(payload, message);
     start_ += kFrameHeaderSize + length;
-    if (start_ == buffer_.size()) {
-        buffer_.clear();
+    if (start_ == buffer_.size()) {  // keep a moderate buffer for the next frame, free a large one
+        if (buffer_.capacity() > kMaxRead)
+            buffer_.clear();
+        else
+            buffer_.resize(0);
         start_ = 0;
     }
     if (!ok) return failure_ = Status::Malformed;

@@ -89,9 +89,11 @@ TEST(RpcFrame, PayloadsThatAreNotOneMapAreMalformed) {
         {"two maps", map + map},
         {"map with a bad UTF-8 key", QByteArray::fromHex("a162ffff01")},
         {"indefinite map without end", QByteArray::fromHex("bf6174")},
+        {"arrays nested 60 000 deep",
+         QByteArray::fromHex("a16174") + QByteArray(60000, char(0x81)) + QByteArray(1, '\0')},
     };
     for (const Case &c : cases) {
-        FrameReader reader(1024);
+        FrameReader reader(1 << 20);
         reader.append(rawFrame(c.payload));
         QCborMap m;
         EXPECT_EQ(reader.next(m), FrameReader::Status::Malformed) << c.what;
