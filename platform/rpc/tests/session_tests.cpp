@@ -319,3 +319,17 @@ TEST(RpcSession, TwoHundredClientsFromSeveralThreadsEachGetTheirOwnSession) {
     for (const SessionInfo &info : connected) programs.insert(info.property(kClientCurrentUser));
     EXPECT_EQ(programs.size(), kTotal);
 }
+
+TEST(RpcSession, LostServerEndsTheClientWithATransportError) {
+    HookLog log;
+    auto server = std::make_unique<ServerThread>(log);
+    ClientOptions options = server->clientOptions();
+    Client client;
+    client.open(options);
+    server.reset();  // closes every connection and waits for their threads
+    EXPECT_EQ(log.copy(log.disconnected).size(), 1u);
+    EXPECT_THROW(client.call(kSessao, {}), TransportError);
+    EXPECT_FALSE(client.isOpen());
+    EXPECT_THROW(client.call(kSessao, {}), TransportError);
+    EXPECT_THROW(client.open(options), TransportError);  // nobody listens on the port any more
+}
