@@ -1,0 +1,57 @@
+#pragma once
+
+// A Qt table model over a client data set, for the grids of the GUI programs: one row per visible row
+// of the set (filter and index applied), one column per chosen field with its caption. The model follows
+// the set's changes; edits through the model post at once.
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+
+#include "dataset/client_data_set.h"
+
+namespace qxs::dataset {
+
+struct GridColumn {
+    QString field;
+    QString caption;    // empty: the field's name
+    int alignment = 0;  // Qt::Alignment; 0: the field's own, else by type
+};
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TableModel(ClientDataSet &dataSet, QObject *parent = nullptr);
+    ~TableModel() override;
+
+    // The columns shown; empty list: every field that is not hidden, captioned by its name.
+    void setColumns(const QList<GridColumn> &columns);
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return readOnly_; }
+    // The field index of a model column; -1 when out of range.
+    int fieldOf(int column) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Moves the set to the row, edits the field from the text and posts; false when the set refuses.
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    struct Shown {
+        int field;
+        QString caption;
+        int alignment;
+    };
+    void rebuildColumns();
+
+    ClientDataSet &dataSet_;
+    QList<GridColumn> requested_;
+    QList<Shown> shown_;
+    bool readOnly_ = false;
+    int observer_ = 0;
+};
+
+}  // namespace qxs::dataset

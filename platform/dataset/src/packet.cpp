@@ -1,0 +1,440 @@
+#include "dataset/packet.h"
+
+#include <QCborArray>
+#include <QCborMap>
+#include <limits>
+
+#include "db/error.h"
+#include "rpc/values.h"
+
+namespace qxs::dataset {
+
+namespace {
+
+const QString kFields = QStringLiteral("fields");
+const QString kRows = QStringLiteral("rows");
+const QString kChanges = QStringLiteral("changes");
+
+enum FlagBits { kInKey = 1, kInWhere = 2, kInUpdate = 4, kHidden = 8 };
+
+[[noreturn]] void bad(const QString &what) {
+    throw PacketError(QStringLiteral("Pacote de dados inválido: %1").arg(what));
+}
+
+int digitValue(QChar c) {
+    return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
+}
+
+// "HH:mm:ss" with 0 to 4 digits of fraction after a point.
+std::optional<db::TimeOfDay> timeFromText(QStringView text) {
+    if (text.size() < 8 || text[2] != u':' || text[5] != u':') return std::nullopt;
+    int parts[3];
+    for (int p = 0; p < 3; ++p) {
+        const int hi = digitValue(text[p * 3]), lo = digitValue(text[p * 3 + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        parts[p] = hi * 10 + lo;
+    }
+    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
+    int fraction = 0, digits = 0;
+    if (text.size() > 8) {
+        if (text[8] != u'.' || text.size() > 13) return std::nullopt;
+        for (qsizetype i = 9; i < text.size(); ++i, ++digits) {
+            const int d = digitValue(text[i]);
+            if (d < 0) return std::nullopt;
+            fraction = fraction * 10 + d;
+        }
+        for (; digits < 4; ++digits) fraction *= 10;
+    }
+    return db::TimeOfDay::fromHms(parts[0], parts[1], parts[2], fraction);
+}
+
+std::optional<QDate> dateFromText(QStringView text) {
+    if (text.size() != 10) return std::nullopt;
+    const QDate date = QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid()) return std::nullopt;
+    return date;
+}
+
+QString timestampText(const db::Timestamp &t) {
+    return t.date.toString(QStringLiteral("yyyy-MM-dd")) + u'T' + t.time.toString();
+}
+
+std::optional<db::Timestamp> timestampFromText(QStringView text) {
+    const qsizetype t = text.indexOf(u'T');
+    if (t < 0) return std::nullopt;
+    const auto date = dateFromText(text.left(t));
+    const auto time = timeFromText(text.mid(t + 1));
+    if (!date || !time) return std::nullopt;
+    return db::Timestamp{*date, *time};
+}
+
+QCborValue fieldValue(const FieldDef &f) {
+    QCborMap m;
+    m.insert(QStringLiteral("n"), f.name);
+    m.insert(QStringLiteral("t"), fieldTypeName(f.type));
+    if (f.size) m.insert(QStringLiteral("s"), f.size);
+    if (f.precision) m.insert(QStringLiteral("p"), f.precision);
+    if (f.scale) m.insert(QStringLiteral("c"), f.scale);
+    if (f.required) m.insert(QStringLiteral("r"), true);
+    const int bits = (f.flags.inKey ? kInKey : 0) | (f.flags.inWhere ? kInWhere : 0) |
+                     (f.flags.inUpdate ? kInUpdate : 0) | (f.flags.hidden ? kHidden : 0);
+    m.insert(QStringLiteral("f"), bits);
+    if (!f.originTable.isEmpty()) m.insert(QStringLiteral("ot"), f.originTable);
+    if (!f.originColumn.isEmpty()) m.insert(QStringLiteral("oc"), f.originColumn);
+    return m;
+}
+
+int intOf(const QCborMap &m, const QString &key) {
+    const QCborValue v = m.value(key);
+    if (v.isUndefined()) return 0;
+    if (!v.isInteger() || v.toInteger() < 0 || v.toInteger() > 0x7fffffff)
+        bad(QStringLiteral("campo %1").arg(key));
+    return int(v.toInteger());
+}
+
+QString textOf(const QCborMap &m, const QString &key) {
+    const QCborValue v = m.value(key);
+    if (v.isUndefined()) return {};
+    if (!v.isString()) bad(QStringLiteral("campo %1").arg(key));
+    return v.toString();
+}
+
+QCborArray encodeCells(const Cells &cells, const FieldDefs &fields) {
+    QCborArray a;
+    for (qsizetype i = 0; i < fields.size(); ++i) a.append(encodeValue(cells[size_t(i)], fields[i].type));
+    return a;
+}
+
+Cells decodeCells(const QCborValue &value, const FieldDefs &fields) {
+    if (!value.isArray()) bad(QStringLiteral("linha"));
+    const QCborArray a = value.toArray();
+    if (a.size() != fields.size())
+        bad(QStringLiteral("linha com %1 valores para %2 campos").arg(a.size()).arg(fields.size()));
+    Cells cells;
+    cells.reserve(size_t(a.size()));
+    for (qsizetype i = 0; i < a.size(); ++i) cells.push_back(decodeValue(a.at(i), fields[i].type));
+    return cells;
+}
+
+const QCborMap &mapOf(const QCborValue &value, QCborMap &holder) {
+    if (!value.isMap()) bad(QStringLiteral("não é um mapa"));
+    holder = value.toMap();
+    return holder;
+}
+
+}  // namespace
+
+db::Value coerceValue(const db::Value &value, FieldType type) {
+    if (value.isNull()) return value;
+    using T = db::Value::Type;
+    try {
+        switch (type) {
+            case FieldType::String:
+            case FieldType::FixedString:
+            case FieldType::Memo:
+                return value.type() == T::Text ? value : db::Value(value.toString());
+            case FieldType::Blob:
+                return value.type() == T::Bytes ? value : db::Value(value.toBytes());
+            case FieldType::SmallInt:
+            case FieldType::Integer:
+            case FieldType::LargeInt:
+                return value.type() == T::Int ? value : db::Value(value.toInt());
+            case FieldType::Boolean:
+                if (value.type() == T::Text) {
+                    const QString t = value.toString();
+                    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return db::Value(1);
+                    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return db::Value(0);
+                }
+                return db::Value(value.toInt() != 0 ? 1 : 0);
+            case FieldType::Float:
+                return value.type() == T::Double ? value : db::Value(value.toDouble());
+            case FieldType::Decimal:
+                return value.toDecimal();
+            case FieldType::Date:
+                if (value.type() == T::Text) {
+                    if (auto d = dateFromText(value.toString())) return *d;
+                    break;
+                }
+                return value.toDate();
+            case FieldType::Time:
+                if (value.type() == T::Text) {
+                    if (auto t = timeFromText(value.toString())) return *t;
+                    break;
+                }
+                return value.toTime();
+            case FieldType::DateTime:
+                if (value.type() == T::Text) {
+                    QString text = value.toString();
+                    text.replace(u' ', u'T');
+                    if (auto t = timestampFromText(text)) return *t;
+                    if (auto d = dateFromText(text)) return db::Timestamp{*d, {}};
+                    break;
+                }
+                return value.toTimestamp();
+        }
+    } catch (const db::DbError &e) {
+        throw DataSetError(e.text());
+    }
+    throw DataSetError(QStringLiteral("Valor '%1' não pode ser convertido para %2")
+                           .arg(value.toString(), fieldTypeName(type)));
+}
+
+db::Value coerceToField(const db::Value &value, const FieldDef &field) {
+    db::Value v = coerceValue(value, field.type);
+    if (field.type != FieldType::Decimal || v.isNull()) return v;
+    db::Decimal d = v.toDecimal();
+    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10;
+    while (d.scale < field.scale && d.units < limit && d.units > -limit) {
+        d.units *= 10;
+        ++d.scale;
+    }
+    return d;
+}
+
+QCborValue encodeValue(const db::Value &value, FieldType type) {
+    if (value.isNull()) return QCborValue(nullptr);
+    const db::Value v = coerceValue(value, type);
+    switch (type) {
+        case FieldType::String:
+        case FieldType::FixedString:
+        case FieldType::Memo:
+            return v.toString();
+        case FieldType::Blob:
+            return v.toBytes();
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            return v.toInt();
+        case FieldType::Boolean:
+            return v.toInt() != 0;
+        case FieldType::Float:
+            return v.toDouble();
+        case FieldType::Decimal:
+            return v.toDecimal().toString();
+        case FieldType::Date:
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case FieldType::Time:
+            return v.toTime().toString();
+        case FieldType::DateTime:
+            return timestampText(v.toTimestamp());
+    }
+    return QCborValue(nullptr);
+}
+
+db::Value decodeValue(const QCborValue &cell, FieldType type) {
+    if (cell.isNull()) return {};
+    const auto mismatch = [&]() -> db::Value {
+        bad(QStringLiteral("valor de tipo diferente do campo %1").arg(fieldTypeName(type)));
+    };
+    switch (type) {
+        case FieldType::String:
+        case FieldType::FixedString:
+        case FieldType::Memo:
+            return cell.isString() ? db::Value(cell.toString()) : mismatch();
+        case FieldType::Blob:
+            return cell.isByteArray() ? db::Value(cell.toByteArray()) : mismatch();
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+            return cell.isInteger() ? db::Value(qint64(cell.toInteger())) : mismatch();
+        case FieldType::Boolean:
+            return cell.isBool() ? db::Value(cell.toBool() ? 1 : 0) : mismatch();
+        case FieldType::Float:
+            if (cell.isDouble()) return db::Value(cell.toDouble());
+            return cell.isInteger() ? db::Value(double(cell.toInteger())) : mismatch();
+        case FieldType::Decimal:
+            if (cell.isString() && rpc::isDecimalText(cell.toString()))
+                if (auto d = db::Decimal::fromString(cell.toString())) return *d;
+            return mismatch();
+        case FieldType::Date:
+            if (cell.isString())
+                if (auto d = dateFromText(cell.toString())) return *d;
+            return mismatch();
+        case FieldType::Time:
+            if (cell.isString())
+                if (auto t = timeFromText(cell.toString())) return *t;
+            return mismatch();
+        case FieldType::DateTime:
+            if (cell.isString())
+                if (auto t = timestampFromText(cell.toString())) return *t;
+            return mismatch();
+    }
+    return mismatch();
+}
+
+QCborValue encodeFields(const FieldDefs &fields) {
+    QCborArray a;
+    for (const FieldDef &f : fields) a.append(fieldValue(f));
+    return a;
+}
+
+FieldDefs decodeFields(const QCborValue &value) {
+    if (!value.isArray()) bad(QStringLiteral("campos"));
+    FieldDefs fields;
+    for (const QCborValue &item : value.toArray()) {
+        QCborMap holder;
+        const QCborMap &m = mapOf(item, holder);
+        FieldDef f;
+        f.name = textOf(m, QStringLiteral("n"));
+        if (f.name.isEmpty()) bad(QStringLiteral("campo sem nome"));
+        if (fieldIndex(fields, f.name) >= 0) bad(QStringLiteral("campo %1 repetido").arg(f.name));
+        const auto type = fieldTypeFromName(textOf(m, QStringLiteral("t")));
+        if (!type) bad(QStringLiteral("tipo do campo %1").arg(f.name));
+        f.type = *type;
+        f.size = intOf(m, QStringLiteral("s"));
+        f.precision = intOf(m, QStringLiteral("p"));
+        f.scale = intOf(m, QStringLiteral("c"));
+        const QCborValue required = m.value(QStringLiteral("r"));
+        if (!required.isUndefined() && !required.isBool()) bad(QStringLiteral("campo r"));
+        f.required = required.toBool();
+        const int bits = intOf(m, QStringLiteral("f"));
+        f.flags = {bool(bits & kInKey), bool(bits & kInWhere), bool(bits & kInUpdate), bool(bits & kHidden)};
+        f.originTable = textOf(m, QStringLiteral("ot"));
+        f.originColumn = textOf(m, QStringLiteral("oc"));
+        fields.append(f);
+    }
+    return fields;
+}
+
+QCborValue encodePacket(const Packet &packet) {
+    QCborArray rows;
+    for (const Cells &row : packet.rows) {
+        if (row.size() != size_t(packet.fields.size()))
+            bad(QStringLiteral("linha com número errado de valores"));
+        rows.append(encodeCells(row, packet.fields));
+    }
+    QCborMap m;
+    m.insert(kFields, encodeFields(packet.fields));
+    m.insert(kRows, rows);
+    return m;
+}
+
+Packet decodePacket(const QCborValue &value) {
+    QCborMap holder;
+    const QCborMap &m = mapOf(value, holder);
+    Packet packet;
+    packet.fields = decodeFields(m.value(kFields));
+    const QCborValue rows = m.value(kRows);
+    if (!rows.isArray()) bad(QStringLiteral("linhas"));
+    const QCborArray array = rows.toArray();
+    packet.rows.reserve(size_t(array.size()));
+    for (const QCborValue &row : array) packet.rows.push_back(decodeCells(row, packet.fields));
+    return packet;
+}
+
+QCborValue encodeDelta(const Delta &delta) {
+    QCborArray changes;
+    const size_t width = size_t(delta.fields.size());
+    for (const Change &c : delta.changes) {
+        QCborMap m;
+        m.insert(QStringLiteral("k"), c.kind == ChangeKind::Insert   ? QStringLiteral("i")
+                                      : c.kind == ChangeKind::Modify ? QStringLiteral("m")
+                                                                     : QStringLiteral("d"));
+        if (c.kind != ChangeKind::Insert) {
+            if (c.original.size() != width) bad(QStringLiteral("valores originais"));
+            m.insert(QStringLiteral("o"), encodeCells(c.original, delta.fields));
+        }
+        if (c.kind != ChangeKind::Delete) {
+            if (c.cells.size() != width) bad(QStringLiteral("valores novos"));
+            QCborArray cells;
+            for (size_t i = 0; i < width; ++i)
+                cells.append(c.cells[i].unchanged
+                                 ? rpc::unchangedValue()
+                                 : encodeValue(c.cells[i].value, delta.fields[qsizetype(i)].type));
+            m.insert(QStringLiteral("v"), cells);
+        }
+        changes.append(m);
+    }
+    QCborMap m;
+    m.insert(kFields, encodeFields(delta.fields));
+    m.insert(kChanges, changes);
+    return m;
+}
+
+Delta decodeDelta(const QCborValue &value) {
+    QCborMap holder;
+    const QCborMap &m = mapOf(value, holder);
+    Delta delta;
+    delta.fields = decodeFields(m.value(kFields));
+    const QCborValue changes = m.value(kChanges);
+    if (!changes.isArray()) bad(QStringLiteral("alterações"));
+    for (const QCborValue &item : changes.toArray()) {
+        QCborMap changeHolder;
+        const QCborMap &cm = mapOf(item, changeHolder);
+        Change c;
+        const QString kind = textOf(cm, QStringLiteral("k"));
+        if (kind == u"i")
+            c.kind = ChangeKind::Insert;
+        else if (kind == u"m")
+            c.kind = ChangeKind::Modify;
+        else if (kind == u"d")
+            c.kind = ChangeKind::Delete;
+        else
+            bad(QStringLiteral("tipo de alteração"));
+        if (c.kind != ChangeKind::Insert)
+            c.original = decodeCells(cm.value(QStringLiteral("o")), delta.fields);
+        if (c.kind != ChangeKind::Delete) {
+            const QCborValue v = cm.value(QStringLiteral("v"));
+            if (!v.isArray() || v.toArray().size() != delta.fields.size())
+                bad(QStringLiteral("valores novos"));
+            const QCborArray cells = v.toArray();
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                const QCborValue cell = cells.at(i);
+                if (rpc::isUnchanged(cell))
+                    c.cells.push_back({});
+                else
+                    c.cells.push_back({false, decodeValue(cell, delta.fields[i].type)});
+            }
+        }
+        delta.changes.push_back(std::move(c));
+    }
+    return delta;
+}
+
+db::Value paramValue(const rpc::ProviderParam &param) {
+    const QCborValue &v = param.value;
+    if (v.isNull() || v.isUndefined()) return {};
+    if (!rpc::valueMatches(param.type, v))
+        throw PacketError(QStringLiteral("Parâmetro %1 com valor de outro tipo").arg(param.name));
+    using P = rpc::ParamType;
+    switch (param.type) {
+        case P::Text:
+            return v.toString();
+        case P::Boolean:
+            return db::Value(v.toBool() ? 1 : 0);
+        case P::Int32:
+        case P::Int64:
+            return db::Value(qint64(v.toInteger()));
+        case P::Double:
+            return v.toDouble();
+        case P::Decimal:
+            return decodeValue(v, FieldType::Decimal);
+        case P::Date:
+            return decodeValue(v, FieldType::Date);
+        case P::Time:
+            return decodeValue(v, FieldType::Time);
+        case P::DateTime:
+            return decodeValue(v, FieldType::DateTime);
+        case P::Blob:
+        case P::Stream:
+            return v.toByteArray();
+        case P::Variant:
+            if (v.isString()) return v.toString();
+            if (v.isInteger()) return db::Value(qint64(v.toInteger()));
+            if (v.isDouble()) return v.toDouble();
+            if (v.isBool()) return db::Value(v.toBool() ? 1 : 0);
+            if (v.isByteArray()) return v.toByteArray();
+            break;
+        default:
+            break;
+    }
+    throw PacketError(QStringLiteral("Parâmetro %1 de tipo não suportado").arg(param.name));
+}
+
+db::Params paramsFrom(const QList<rpc::ProviderParam> &params) {
+    db::Params result;
+    for (const rpc::ProviderParam &p : params) result.set(p.name, paramValue(p));
+    return result;
+}
+
+}  // namespace qxs::dataset
