@@ -26,31 +26,60 @@ QString holdName(const QString &name) {
     return "SUBSTITUI" + name.left(2);
 }
 
-// The trimmed text after the first occurrence of name in the upper-cased w; null when it does not occur.
-std::optional<QString> textAfterName(const QString &w, const QString &name) {
-    const int p = pos(name, up(w));
-    if (p == 0) return std::nullopt;
-    return trim(from(w, p + name.size()));
-}
+// The statement being converted with its upper-cased copy (same positions). A hold name never makes a new
+// occurrence of an aggregate name (it begins with "S" and is followed by "(" or a blank), so between two
+// conversions the search for each name resumes where it last stopped instead of scanning from the start.
+class Working {
+public:
+    explicit Working(const QString &text) { set(text); }
+    const QString &text() const { return w_; }
 
-bool opensArgument(const QString &w, const QString &name) {
-    const auto t = textAfterName(w, name);
-    return t && beginsWith(*t, "(");
-}
+    void set(const QString &text) {
+        w_ = text;
+        u_ = up(text);
+        from_.fill(1);
+    }
 
-bool anyOpensArgument(const QString &w) {
-    return std::any_of(kNames.begin(), kNames.end(),
-                       [&](const QString &name) { return opensArgument(w, name); });
-}
+    // Position of the "(" that opens the argument of the first occurrence of the name (the trimmed text after
+    // it begins with "("); 0 when the name does not occur or opens nothing.
+    int argumentOf(std::size_t name) {
+        if (from_[name] == 0) return 0;
+        const int p = posEx(kNames[name], u_, from_[name]);
+        from_[name] = p;
+        if (p == 0) return 0;
+        int i = p + kNames[name].size();
+        while (i <= w_.size() && w_[i - 1] <= u' ') ++i;
+        return i <= w_.size() && w_[i - 1] == u'(' ? i : 0;
+    }
 
-// The argument t (beginning with "(") holds a sub-select.
-bool qualifies(const QString &t) {
-    const int select = pos("SELECT", up(t));
-    if (select == 0) return false;
-    if (pos(")", t) > select) return true;
-    const QString head = trim(copy(t, 1, select));
-    return countChar(head, u')') + 1 < countChar(head, u'(') && pos("FROM", up(head)) == 0;
-}
+    // The first occurrence of the name, found by argumentOf, gets its hold name.
+    void hold(std::size_t name) {
+        const int p = from_[name];
+        const QString held = holdName(kNames[name]);
+        const int delta = held.size() - kNames[name].size();
+        w_.replace(p - 1, kNames[name].size(), held);
+        u_.replace(p - 1, kNames[name].size(), held);
+        for (int &start : from_)
+            if (start > p) start += delta;
+        from_[name] = p + held.size();
+    }
+
+    // The argument T (the text from the "(" at position open) holds a sub-select.
+    bool qualifies(int open) const {
+        const int selectAt = posEx("SELECT", u_, open);
+        if (selectAt == 0) return false;
+        const int select = selectAt - open + 1;
+        const int parenAt = posEx(")", w_, open);
+        if (parenAt > 0 && parenAt - open + 1 > select) return true;
+        const QString head = trim(copy(w_, open, select));
+        return countChar(head, u')') + 1 < countChar(head, u'(') && pos("FROM", up(head)) == 0;
+    }
+
+private:
+    QString w_;
+    QString u_;
+    std::array<int, kNames.size()> from_{};
+};
 
 // The aliases of the sub-select's FROM list. Entries that a conversion does not write keep what an earlier
 // conversion of the same pass wrote; the table grows past 15 for a longer list.
@@ -341,34 +370,39 @@ QString aggregatesOverSubselects(const QString &statement) {
     int turns = 0;
     for (bool converted = true; converted;) {
         converted = false;
-        QString w = result;
+        Working current(result);
         AliasTable aliases;
-        while (turns < kMaxTurns && anyOpensArgument(w)) {
-            ++turns;
-            const QString *chosen = nullptr;
-            for (const QString &name : kNames) {
-                const auto t = textAfterName(w, name);
-                if (!t || !beginsWith(*t, "(")) continue;
-                if (qualifies(*t))
-                    chosen = &name;
+        // A turn runs while some name opens an argument. The hold names that a turn's earlier names get
+        // never change whether a later name opens one, so the test is made on the way.
+        while (turns < kMaxTurns) {
+            bool anyOpens = false;
+            std::optional<std::size_t> chosen;
+            for (std::size_t name = 0; name < kNames.size(); ++name) {
+                const int open = current.argumentOf(name);
+                if (open == 0) continue;
+                anyOpens = true;
+                if (current.qualifies(open))
+                    chosen = name;
                 else
-                    w = replaceFirst(w, name, holdName(name));
+                    current.hold(name);
             }
-            if (chosen == nullptr) continue;
+            if (!anyOpens) break;
+            ++turns;
+            if (!chosen) continue;
             AliasTable working = aliases;
             const auto next = conversions < kMaxAggregateConversions
-                                  ? convert(w, *chosen, conversions + 1, working)
+                                  ? convert(current.text(), kNames[*chosen], conversions + 1, working)
                                   : std::nullopt;
             if (next) {
-                w = *next;
+                current.set(*next);
                 aliases = working;
                 ++conversions;
                 converted = true;
             } else {
-                w = replaceFirst(w, *chosen, holdName(*chosen));
+                current.hold(*chosen);
             }
         }
-        result = restoreHoldNames(w);
+        result = restoreHoldNames(current.text());
     }
     return result;
 }
