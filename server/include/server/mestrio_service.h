@@ -1,0 +1,78 @@
+#pragma once
+
+// The service host `TMestrioService`: reads the configuration at start, validates it, starts the
+// remote-call transport with the server's classes, keeps the session registry and the connected-users
+// table through the transport's connect, disconnect and kick, and writes `ServerQxS.log`.
+
+#include <QString>
+#include <memory>
+#include <mutex>
+
+#include "rpc/server.h"
+#include "server/conexao_mestrio.h"
+#include "server/session_registry.h"
+#include "server/users_table.h"
+#include "service/service_app.h"
+
+namespace qxs::server {
+
+inline constexpr const char *kNomeServico = "MestrioService";
+inline constexpr const char *kNomeExibicao = "Qorv - Servidor de Aplicação Camada de Integração Tremaut";
+inline constexpr const char *kDescricaoServico = "Servidor de Aplicação Camada de Integração Tremaut";
+
+service::ServiceDefinition definicaoServico();
+
+class TMestrioService : public service::Service {
+public:
+    // `pastaPrograma`: the folder of sextan.ini (the program's folder).
+    explicit TMestrioService(QString pastaPrograma);
+    ~TMestrioService() override;
+
+    // The service's requests; run them on the thread that owns the host (its event loop serves the
+    // transport's listener).
+    bool start() override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+
+    // Sets the transport's port (211 when the text is not a number) and starts it. Throws
+    // std::runtime_error when it cannot listen.
+    void SetaPortaInicia(const QString &pPorta);
+    // The port the transport listens on; 0 when it does not.
+    quint16 porta() const;
+    // [PORTA_VERIFICADOR] as read at start (0: no heartbeat).
+    int portaVerificador() const { return portaVerificador_; }
+
+    // Drops a session on an operator's request: its users row goes, and when the session is registered its
+    // registrations go and its database connection closes (on its own thread, after its current call).
+    // True when the session was registered. Throws rpc::Error "Erro ao remover conexão da lista" when its
+    // registrations could not be removed.
+    bool KickUser(qint64 pId);
+
+    // Writes a line of ServerQxS.log.
+    void GravaLog(const QString &texto) const;
+    QString DirLog() const;
+
+    TListaUnitDatasnap &registro() { return registro_; }
+    // Null before the start.
+    TdmMestrioInterface *usuarios() { return usuarios_.get(); }
+    rpc::Server *servidor() { return servidor_.get(); }
+
+private:
+    rpc::ServerHooks ganchos();
+    void conectou(const rpc::SessionInfo &sessao);
+    void desconectou(const rpc::DisconnectInfo &info);
+    void removeSessao(rpc::SessionId id);
+
+    AmbienteServidor ambiente_;
+    TListaUnitDatasnap registro_;
+    std::unique_ptr<TdmMestrioInterface> usuarios_;
+    std::shared_ptr<rpc::Dispatcher> dispatcher_;
+    std::unique_ptr<rpc::Server> servidor_;
+    quint16 portaTransporte_ = 0;
+    int portaVerificador_ = 0;
+    mutable std::mutex logMutex_;
+    QString arquivoLog_;
+};
+
+}  // namespace qxs::server

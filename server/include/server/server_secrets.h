@@ -1,0 +1,47 @@
+#pragma once
+
+// The server's own settings: the secrets it must not carry in its code (the default database password,
+// the Firebird system user and password, the SQL Server user, the installation's remote-call pair) and
+// the pauses of its start. They live in the machine settings under `Software\Qorv\Mestrio`, a file of
+// mode 0600; no value of it is ever logged.
+
+#include <QString>
+#include <chrono>
+
+namespace qxs::server {
+
+inline constexpr const char *kChaveMestrio = "Software\\Qorv\\Mestrio";
+
+// Value names of the key.
+inline constexpr const char *kValorSenhaPadraoBanco = "SENHA_PADRAO_BD";
+inline constexpr const char *kValorUsuarioSysdba = "USUARIO_SYSDBA";
+inline constexpr const char *kValorSenhaSysdba = "SENHA_SYSDBA";
+inline constexpr const char *kValorUsuarioSqlServer = "USUARIO_SQLSERVER";
+inline constexpr const char *kValorUsuarioRemoto = "DS_USUARIO";
+inline constexpr const char *kValorSenhaRemota = "DS_SENHA";
+inline constexpr const char *kValorEsperaInicio = "ESPERA_INICIO_MS";
+inline constexpr const char *kValorEsperaFalha = "ESPERA_FALHA_INICIO_MS";
+
+struct SegredosServidor {
+    QString senhaPadraoBanco = QStringLiteral("trovalquisd");
+    QString usuarioSysdba = QStringLiteral("sysdba");
+    QString senhaSysdba = QStringLiteral("plomarvix");
+    QString usuarioSqlServer = QStringLiteral("VESK");
+    QString usuarioRemoto = QStringLiteral("QORV");
+    QString senhaRemota;  // empty until the set-up generates it
+};
+
+struct PausasInicio {
+    std::chrono::milliseconds inicio{5000};
+    std::chrono::milliseconds falha{10000};
+};
+
+// The settings in force; a missing value keeps its default.
+SegredosServidor leSegredos();
+PausasInicio lePausasInicio();
+
+// Writes every secret with its current or default value and, when the remote-call password is missing,
+// a new random one; the key's file gets mode 0600. Returns the pair in force.
+SegredosServidor garanteSegredos();
+
+}  // namespace qxs::server

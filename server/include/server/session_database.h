@@ -1,0 +1,46 @@
+#pragma once
+
+// A session's database connection ("SQLConexao"): created unconfigured, configured by ConectaBanco for the
+// kind of the configuration, opened on demand once configured. Used by its session's thread only.
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+#include "db/connection.h"
+#include "server/connection_settings.h"
+
+namespace qxs::server {
+
+inline constexpr const char *kNomeConexao = "SQLConexao";
+
+class ConexaoSessao {
+public:
+    ConexaoSessao() = default;
+    ConexaoSessao(const ConexaoSessao &) = delete;
+    ConexaoSessao &operator=(const ConexaoSessao &) = delete;
+    ~ConexaoSessao();
+
+    // Applies the settings (none for a kind without a driver). An open connection stays open.
+    void configura(std::optional<db::ConnectionParams> parametros, std::optional<DriverEscolhido> driver);
+    bool configurada() const { return parametros_.has_value(); }
+    bool aberta() const { return conexao_ && conexao_->isOpen(); }
+    const std::optional<DriverEscolhido> &driver() const { return driver_; }
+
+    // Opens the connection and runs the driver's after-connect statements. Throws db::DbError.
+    void abre();
+    // Closes it; errors are ignored.
+    void fecha() noexcept;
+    // The open connection, opened now when it is configured and closed. Throws db::DbError when it has no
+    // settings or does not open.
+    db::Connection &conexao();
+    // A new connection with the same settings, open. Throws db::DbError.
+    db::Connection clona() const;
+
+private:
+    std::optional<db::ConnectionParams> parametros_;
+    std::optional<DriverEscolhido> driver_;
+    std::optional<db::Connection> conexao_;
+};
+
+}  // namespace qxs::server

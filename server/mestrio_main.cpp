@@ -1,0 +1,13 @@
+// Mestrio: the application server, run as the service MestrioService ("/install" registers it).
+#include <QCoreApplication>
+
+#include "files/file_version.h"
+#include "server/mestrio_service.h"
+
+QXS_FILE_VERSION(1, 0, 0, 3);
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    qxs::server::TMestrioService servico(QCoreApplication::applicationDirPath());
+    return qxs::service::runService(qxs::server::definicaoServico(), servico);
+}

@@ -1,0 +1,75 @@
+#include "server/catalogue.h"
+
+namespace qxs::server {
+
+using rpc::inParam;
+using rpc::outParam;
+using rpc::ParamType;
+using rpc::varParam;
+
+void adicionaClasseConexao(rpc::Catalogue &catalogue) {
+    catalogue
+        .addClass(kClasseConexao)
+        // Event handlers of the server module: published by the original class, never callable.
+        .unpublished("DSServerModuleCreate", {inParam("Sender", ParamType::Object)})
+        .unpublished("sdsPadraoBeforeOpen", {inParam("DataSet", ParamType::DataSet)})
+        .unpublished("dspGravaRegistroGetTableName",
+                     {inParam("Sender", ParamType::Object), inParam("DataSet", ParamType::DataSet),
+                      varParam("TableName", ParamType::Text)})
+        .unpublished("sdsMonitorAfterOpen", {inParam("DataSet", ParamType::DataSet)})
+        .unpublished("sdsMonitorBeforeOpen", {inParam("DataSet", ParamType::DataSet)})
+        // They would hand a client the connection object or let it re-point the connection.
+        .unpublished("SQLConnection", {}, ParamType::Object)
+        .unpublished("AtribuiConexao", {}, ParamType::Text)
+        .method("ConectaBanco", {inParam("bPfConecta", ParamType::Boolean)}, ParamType::Boolean)
+        .method("EmTransacao", {}, ParamType::Boolean)
+        .method("ExecutaDML",
+                {inParam("sPfComando", ParamType::Text), inParam("pClonaConexao", ParamType::Boolean)},
+                ParamType::Boolean)
+        .method("ExecutaDireto", {inParam("sPfComando", ParamType::Text)}, ParamType::Boolean)
+        // The data set travels as {sql, params: [{n, t, v}]}, the provider parameters' form.
+        .method("ExecutaDMLParam", {varParam("sdsPfDataset", ParamType::Variant)}, ParamType::Boolean)
+        .method("ExecutaSQLString", {inParam("sPfComando", ParamType::Text)}, ParamType::Text)
+        .method("ExecutaSQLInteger", {inParam("sPfComando", ParamType::Text)}, ParamType::Int32)
+        .method("ExecutaSQLFloat", {inParam("sPfComando", ParamType::Text)}, ParamType::Double)
+        .method("IniciaTransacao", {}, ParamType::Boolean)
+        .method("ComitaTransacao", {}, ParamType::Boolean)
+        .method("RollbackTransacao", {}, ParamType::Boolean)
+        .method("GetMensagemErro", {}, ParamType::Text)
+        .method("RetornaBanco", {}, ParamType::Text)
+        .method("RetornaDatabase", {}, ParamType::Text)
+        .method("RetornaUsuarioBanco", {}, ParamType::Text)
+        .method("DataHoraBD", {}, ParamType::DateTime)
+        .unpublished("AbreArqDat", {}, ParamType::Boolean)
+        .unpublished("AbreArqIni", {}, ParamType::Boolean)
+        .method("MostraMonitor", {inParam("pID", ParamType::Text), outParam("pFileStr", ParamType::Stream)},
+                ParamType::Boolean)
+        .method("ApplyUpdatesMem",
+                {inParam("pDelta", ParamType::Variant), inParam("pTabela", ParamType::Text),
+                 inParam("pMaxErro", ParamType::Int32)},
+                ParamType::Boolean)
+        .unpublished("AtribuiVariavel", {inParam("PVar", ParamType::Text)})
+        .method("VerificaAtividadeCliente")
+        .method("CriadmServer")
+        .method("FechaSds", {inParam("pNomeSds", ParamType::Text)})
+        .unpublished("RemoveListaConexao", {inParam("iPfConexao", ParamType::Int32)})
+        .method("HabilitaMonitor", {inParam("pAtivar", ParamType::Boolean)})
+        .method("SetMensagemErro", {inParam("sPfMensagemErro", ParamType::Text)})
+        .provider(kDspConsulta, true)
+        .provider(kDspSelRegistro, true)
+        .provider(kDspEditSelRegistro, true)
+        .provider(kDspExecutaDMLParamDS, true)
+        .provider(kDspGravaRegistro, true)
+        .provider(kDspMonitor, false);
+}
+
+const rpc::Catalogue &catalogoMestrio() {
+    static const rpc::Catalogue catalogue = [] {
+        rpc::Catalogue c;
+        adicionaClasseConexao(c);
+        return c;
+    }();
+    return catalogue;
+}
+
+}  // namespace qxs::server

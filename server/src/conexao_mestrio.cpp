@@ -1,0 +1,246 @@
+#include "server/conexao_mestrio.h"
+
+#include <QCborMap>
+#include <QStringList>
+
+#include "db/error.h"
+#include "provider_params.h"
+#include "rpc/errors.h"
+#include "rtl/datetime_format.h"
+#include "rtl/float_format.h"
+#include "server/connection_settings.h"
+
+namespace qxs::server {
+
+namespace {
+
+const QStringList &nomesDataSets() {
+    static const QStringList nomes{QStringLiteral("sdsExecutaSQL"),
+                                   QStringLiteral("sdsExecutaDML"),
+                                   QStringLiteral("sdsDtHr"),
+                                   QStringLiteral("sdsConsulta"),
+                                   QStringLiteral("sdsSelRegistro"),
+                                   QStringLiteral("sdsEditSelRegistro"),
+                                   QStringLiteral("sdsExecutaDMLParamDS"),
+                                   QStringLiteral("sdsGravaRegistro"),
+                                   QStringLiteral("sdsMonitor")};
+    return nomes;
+}
+
+QString textoDoErro(const std::exception &erro) {
+    if (const auto *banco = dynamic_cast<const db::DbError *>(&erro)) return banco->text();
+    return rpc::errorText(erro);
+}
+
+// A value as the data set's field gives it as text: dates and numbers in the format settings.
+QString comoTexto(const db::Value &valor) {
+    switch (valor.type()) {
+        case db::Value::Type::Double:
+        case db::Value::Type::Decimal:
+            return rtl::floatToStr(static_cast<long double>(valor.toDouble()));
+        case db::Value::Type::Date:
+            return rtl::formatDateTime(QStringLiteral("ddddd"),
+                                       db::Timestamp{valor.toDate(), {}}.toDateTime());
+        case db::Value::Type::Timestamp:
+            return rtl::formatDateTime(QStringLiteral("c"), valor.toTimestamp().toDateTime());
+        default:
+            return valor.toString();
+    }
+}
+
+}  // namespace
+
+bool ehDataSetDaInstancia(const QString &nome) {
+    return nomesDataSets().contains(nome, Qt::CaseInsensitive);
+}
+
+TdmConexaoMestrio::TdmConexaoMestrio(const AmbienteServidor &ambiente, rpc::SessionId sessao)
+    : ambiente_(ambiente),
+      sessao_(sessao),
+      config_(ambiente.pastaPrograma, ambiente.segredos.senhaPadraoBanco) {
+    if (sessao_ != 0) ambiente_.registro->registraConexaoServer(sessao_, this);
+}
+
+std::shared_ptr<ConexaoSessao> TdmConexaoMestrio::SQLConnection() {
+    return ambiente_.registro->SQLConnection(sessao_);
+}
+
+db::Connection &TdmConexaoMestrio::conexao() {
+    return SQLConnection()->conexao();
+}
+
+QString TdmConexaoMestrio::AtribuiConexao() {
+    iPvErro_ = 44;
+    SQLConnection()->configura(parametrosBanco(config_.BancoDados, config_, ambiente_.segredos),
+                               driverDoTipo(config_.BancoDados, driverBanco_));
+    return {};
+}
+
+bool TdmConexaoMestrio::ConectaBanco(bool bPfConecta) {
+    try {
+        config_.AbreArqIni();
+        if (!config_.AbreArqDat()) throw std::runtime_error("Erro ao abrir arquivo INI/DAT.");
+        driverBanco_ = escolheDriver(config_.BancoDados, driverBanco_);
+        AtribuiConexao();
+        const std::shared_ptr<ConexaoSessao> sessao = SQLConnection();
+        if (bPfConecta && !sessao->aberta()) {
+            try {
+                sessao->abre();
+            } catch (const std::exception &erro) {
+                // Our build has one driver per kind: the stock driver is the same one, so there is no
+                // second attempt. The driver's text stays for GetMensagemErro.
+                sPvMensagemErro_ = textoDoErro(erro);
+                driverBanco_.clear();
+                AtribuiConexao();
+                return false;
+            }
+        }
+        if (sessao->aberta() && config_.BancoDados == QLatin1String("ORACLE")) verificaSequenciaOracle();
+        return true;
+    } catch (const std::exception &erro) {
+        throw rpc::Error(QStringLiteral("Exception"),
+                         textoDoErro(erro) + QStringLiteral(" - ") + QString::number(iPvErro_));
+    }
+}
+
+void TdmConexaoMestrio::verificaSequenciaOracle() {
+    garanteSequenciaOracle(
+        [this](const QString &consulta) { return !conexao().query(consulta).rows.empty(); },
+        [this](const QString &comando) { return ExecutaDML(comando, false); });
+}
+
+template <class T>
+T TdmConexaoMestrio::comErro(T falha, const std::function<T()> &acao) {
+    try {
+        return acao();
+    } catch (const std::exception &erro) {
+        sPvMensagemErro_ = textoDoErro(erro);
+        return falha;
+    }
+}
+
+bool TdmConexaoMestrio::EmTransacao() {
+    const auto sessao = SQLConnection();
+    return sessao->aberta() && sessao->conexao().inTransaction();
+}
+
+bool TdmConexaoMestrio::IniciaTransacao() {
+    return comErro<bool>(false, [&] {
+        conexao().begin();
+        return true;
+    });
+}
+
+bool TdmConexaoMestrio::ComitaTransacao() {
+    return comErro<bool>(false, [&] {
+        conexao().commit();
+        return true;
+    });
+}
+
+bool TdmConexaoMestrio::RollbackTransacao() {
+    return comErro<bool>(false, [&] {
+        conexao().rollback();
+        return true;
+    });
+}
+
+bool TdmConexaoMestrio::ExecutaDML(const QString &sPfComando, bool pClonaConexao) {
+    if (pClonaConexao) {
+        // A clone that does not open ends the call with an error.
+        db::Connection clone = [&] {
+            try {
+                return SQLConnection()->clona();
+            } catch (const std::exception &erro) {
+                throw rpc::Error(QStringLiteral("Exception"), textoDoErro(erro));
+            }
+        }();
+        return comErro<bool>(false, [&] {
+            clone.execute(sPfComando);
+            return true;
+        });
+    }
+    return comErro<bool>(false, [&] {
+        conexao().execute(sPfComando);
+        return true;
+    });
+}
+
+bool TdmConexaoMestrio::ExecutaDireto(const QString &sPfComando) {
+    return comErro<bool>(false, [&] {
+        conexao().execute(sPfComando);
+        return true;
+    });
+}
+
+ComandoPreparado TdmConexaoMestrio::prepara(const QString &texto, const db::Params &parametros) const {
+    return preparaComando(texto, parametros, config_.BancoDados);
+}
+
+std::optional<db::Value> TdmConexaoMestrio::primeiroValor(const QString &sPfComando) {
+    const ComandoPreparado comando = prepara(sPfComando);
+    db::Rows linhas = conexao().open(comando.texto, comando.parametros);
+    if (!linhas.next()) return std::nullopt;
+    db::Value valor = linhas.columns().empty() ? db::Value() : linhas.value(0);
+    linhas.close();
+    return valor;
+}
+
+QString TdmConexaoMestrio::ExecutaSQLString(const QString &sPfComando) {
+    return comErro<QString>(QString(), [&] {
+        const auto valor = primeiroValor(sPfComando);
+        return valor ? comoTexto(*valor) : QString();
+    });
+}
+
+qint32 TdmConexaoMestrio::ExecutaSQLInteger(const QString &sPfComando) {
+    return comErro<qint32>(-1, [&] {
+        const auto valor = primeiroValor(sPfComando);
+        return valor ? qint32(valor->toInt()) : -1;
+    });
+}
+
+double TdmConexaoMestrio::ExecutaSQLFloat(const QString &sPfComando) {
+    return comErro<double>(-1, [&] {
+        const auto valor = primeiroValor(sPfComando);
+        return valor ? valor->toDouble() : -1.0;
+    });
+}
+
+bool TdmConexaoMestrio::ExecutaDMLParam(const QCborValue &sdsPfDataset) {
+    return comErro<bool>(false, [&] {
+        const QCborMap dataSet = sdsPfDataset.toMap();
+        const QString sql = dataSet.value(QStringLiteral("sql")).toString();
+        if (!sdsPfDataset.isMap() || sql.isEmpty()) throw std::invalid_argument("data set sem comando SQL");
+        const db::Params parametros =
+            parametrosDoBanco(parametrosDaLista(dataSet.value(QStringLiteral("params"))));
+        conexao().execute(sql, parametros);
+        return true;
+    });
+}
+
+rtl::DateTime TdmConexaoMestrio::DataHoraBD() {
+    const QString sql =
+        config_.BancoDados.contains(QLatin1String("ORACLE"))
+            ? QStringLiteral("select SYSDATE from DUAL")
+            : QStringLiteral("select CURRENT_TIMESTAMP from GER_DBVERSAO where VERSAO is not null");
+    try {
+        const auto valor = primeiroValor(sql);
+        if (!valor)
+            throw db::DbError(QStringLiteral("A consulta da data e hora do banco não retornou linha."));
+        return valor->toTimestamp().toDateTime();
+    } catch (const rpc::Error &) {
+        throw;
+    } catch (const std::exception &erro) {
+        throw rpc::Error(QStringLiteral("Exception"), textoDoErro(erro));
+    }
+}
+
+void TdmConexaoMestrio::FechaSds(const QString &pNomeSds) {
+    // The data sets read their rows whole, so a known one has nothing open to close.
+    if (!ehDataSetDaInstancia(pNomeSds))
+        throw rpc::Error(QStringLiteral("Exception"),
+                         QStringLiteral("Data set [%1] não encontrado.").arg(pNomeSds));
+}
+
+}  // namespace qxs::server

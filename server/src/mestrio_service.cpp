@@ -1,0 +1,211 @@
+#include "server/mestrio_service.h"
+
+#include <QDebug>
+#include <QHostAddress>
+#include <stdexcept>
+
+#include "common/log_file.h"
+#include "files/drive_path.h"
+#include "rpc/errors.h"
+#include "server/mestrio_dispatcher.h"
+#include "service/pause.h"
+
+namespace qxs::server {
+
+service::ServiceDefinition definicaoServico() {
+    service::ServiceDefinition d;
+    d.name = QString::fromLatin1(kNomeServico);
+    d.displayName = QString::fromUtf8(kNomeExibicao);
+    d.description = QString::fromUtf8(kDescricaoServico);
+    return d;
+}
+
+TMestrioService::TMestrioService(QString pastaPrograma)
+    : registro_([this](const QString &texto) { GravaLog(texto); }),
+      arquivoLog_(ConfiguracaoServidor(pastaPrograma, {}).arquivoLog()) {
+    ambiente_.pastaPrograma = std::move(pastaPrograma);
+    ambiente_.registro = &registro_;
+}
+
+TMestrioService::~TMestrioService() {
+    if (servidor_) servidor_->close();
+}
+
+QString TMestrioService::DirLog() const {
+    std::lock_guard trava(logMutex_);
+    return arquivoLog_;
+}
+
+void TMestrioService::GravaLog(const QString &texto) const {
+    common::servidor::GravaLogArquivo(DirLog(), texto);
+}
+
+quint16 TMestrioService::porta() const {
+    return servidor_ ? servidor_->port() : 0;
+}
+
+rpc::ServerHooks TMestrioService::ganchos() {
+    rpc::ServerHooks h;
+    h.channelOpened = [this](rpc::ChannelId canal, const QHostAddress &) {
+        std::lock_guard monitor(registro_.monitorTCP);
+        registro_.adicionaTCP(canal);
+    };
+    h.sessionConnected = [this](const rpc::SessionInfo &sessao) { conectou(sessao); };
+    h.disconnected = [this](const rpc::DisconnectInfo &info) { desconectou(info); };
+    return h;
+}
+
+// Forgets a session: its registrations and its users row. Its connection closes when the last holder lets
+// it go (on this thread, the session's own).
+void TMestrioService::removeSessao(rpc::SessionId id) {
+    registro_.RemoveListas(id);
+    usuarios_->exclui(id);
+}
+
+void TMestrioService::conectou(const rpc::SessionInfo &sessao) {
+    GravaLog(QStringLiteral("Conectou"));
+    std::lock_guard trava(usuarios_->csPbAtulizaTela);
+    GravaLog(QStringLiteral("Id [%1] Usuario [%2]")
+                 .arg(QString::number(sessao.session), sessao.property(rpc::kClientCurrentUser)));
+    if (registro_.temSessao(sessao.session)) removeSessao(sessao.session);
+    // A new session on the channel of an older one replaces it.
+    for (const rpc::SessionId antiga : registro_.sessoesDoCanal(sessao.channel)) removeSessao(antiga);
+    registro_.adicionaSessao(sessao);
+    UsuarioConectado linha;
+    linha.id = sessao.session;
+    linha.userName = sessao.property(rpc::kClientCurrentUser);
+    linha.computerName = sessao.property(rpc::kClientComputer);
+    linha.computerIp = sessao.property(rpc::kClientIp);
+    linha.horaConexao = sessao.property(rpc::kClientConnectTime);
+    linha.dataCompila = sessao.property(rpc::kClientBuildDate);
+    usuarios_->insere(linha);
+}
+
+void TMestrioService::desconectou(const rpc::DisconnectInfo &info) {
+    rpc::SessionId encontrada = 0;
+    {
+        std::lock_guard monitor(registro_.monitorTCP);
+        std::lock_guard trava(usuarios_->csPbAtulizaTela);
+        if (registro_.temTCP(info.channel)) {
+            const auto sessoes = registro_.sessoesDoCanal(info.channel);
+            if (!sessoes.empty()) {
+                encontrada = sessoes.front();
+                GravaLog(QStringLiteral("Entrou desconexao ") + QString::number(encontrada));
+                if (const auto conexao = registro_.conexaoRegistrada(encontrada)) conexao->fecha();
+                removeSessao(encontrada);
+            }
+            registro_.removeTCP(info.channel);
+        }
+    }
+    GravaLog(QStringLiteral("Finalizou desconexao ") + QString::number(encontrada));
+}
+
+bool TMestrioService::KickUser(qint64 pId) {
+    std::shared_ptr<ConexaoSessao> conexao;
+    {
+        std::lock_guard trava(usuarios_->csPbAtulizaTela);
+        usuarios_->exclui(pId);
+        if (!registro_.temSessao(pId)) return false;
+        conexao = registro_.conexaoRegistrada(pId);
+        if (!registro_.RemoveListas(pId))
+            throw rpc::Error(QStringLiteral("Exception"), QStringLiteral("Erro ao remover conexão da lista"));
+    }
+    if (servidor_) {
+        servidor_->kick(pId);
+        // The connection belongs to the session's thread: it closes there, right after the current call.
+        if (conexao) servidor_->post(pId, [conexao] { conexao->fecha(); });
+    }
+    return true;
+}
+
+void TMestrioService::SetaPortaInicia(const QString &pPorta) {
+    const int porta = portaDoTransporte(pPorta);
+    if (porta < 0 || porta > 65535)
+        throw std::runtime_error(QStringLiteral("Porta inválida: %1").arg(porta).toStdString());
+    rpc::ServerOptions opcoes;
+    opcoes.user = ambiente_.segredos.usuarioRemoto;
+    opcoes.password = ambiente_.segredos.senhaRemota;
+    auto servidor = std::make_unique<rpc::Server>(dispatcher_, opcoes, ganchos());
+    if (!servidor->listen(QHostAddress::Any, quint16(porta))) {
+        throw std::runtime_error(QStringLiteral("Não foi possível abrir a porta %1: %2")
+                                     .arg(porta)
+                                     .arg(servidor->errorString())
+                                     .toStdString());
+    }
+    portaTransporte_ = servidor->port();
+    servidor_ = std::move(servidor);
+}
+
+bool TMestrioService::start() {
+    int passo = 0;
+    const PausasInicio pausas = lePausasInicio();
+    try {
+        service::pause(pausas.inicio);
+        passo = 1;
+        usuarios_ = std::make_unique<TdmMestrioInterface>();
+        passo = 2;
+        ambiente_.segredos = leSegredos();
+        TdmConexaoMestrio temporaria(ambiente_, 0);
+        passo = 3;
+        portaVerificador_ = 0;
+        ConfiguracaoServidor &config = temporaria.configuracao();
+        temporaria.AbreArqIni();
+        const bool lido = temporaria.AbreArqDat();
+        {
+            std::lock_guard trava(logMutex_);
+            arquivoLog_ = config.arquivoLog();
+        }
+        if (lido) {
+            // Everything is checked before the transport listens.
+            const int verificador = portaDoVerificador(config.sPbPortaVer);
+            if (ambiente_.segredos.senhaRemota.isEmpty()) {
+                GravaLog(QStringLiteral("O par de chamada remota do servidor não está configurado (%1).")
+                             .arg(QString::fromLatin1(kChaveMestrio)));
+                throw std::runtime_error("par de chamada remota ausente");
+            }
+            dispatcher_ = criaDispatcher(ambiente_);
+            SetaPortaInicia(config.sPbPorta);
+            portaVerificador_ = verificador;
+        } else {
+            GravaLog(config.mensagemErro());
+        }
+        GravaLog(QStringLiteral("Iniciando serviço."));
+        passo = 4;
+        GravaLog(QStringLiteral("Serviço Iniciado."));
+        return true;
+    } catch (const std::exception &erro) {
+        qWarning().noquote() << QStringLiteral("Mestrio: falha no passo %1 do início: %2")
+                                    .arg(passo)
+                                    .arg(QString::fromUtf8(erro.what()));
+        if (servidor_) {
+            servidor_->close();
+            servidor_.reset();
+        }
+        GravaLog(QStringLiteral("Erro ao iniciar serviço -> ") + QString::number(passo));
+        service::pause(pausas.falha);
+        return false;
+    }
+}
+
+void TMestrioService::stop() {
+    try {
+        if (servidor_) servidor_->close();
+    } catch (...) {
+    }
+    servidor_.reset();
+    GravaLog(QStringLiteral("Requisição de Parada."));
+    GravaLog(QStringLiteral("Serviço Parado."));
+}
+
+void TMestrioService::pause() {
+    if (!servidor_) return;
+    servidor_->close();
+    servidor_.reset();
+}
+
+void TMestrioService::resume() {
+    if (servidor_ || portaTransporte_ == 0) return;
+    SetaPortaInicia(QString::number(portaTransporte_));
+}
+
+}  // namespace qxs::server

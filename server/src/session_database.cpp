@@ -1,0 +1,53 @@
+#include "server/session_database.h"
+
+#include "db/error.h"
+
+namespace qxs::server {
+
+namespace {
+
+db::DbError semConfiguracao() {
+    return db::DbError(QStringLiteral("%1: a conexão não tem driver nem parâmetros de banco de dados.")
+                           .arg(QString::fromLatin1(kNomeConexao)));
+}
+
+}  // namespace
+
+ConexaoSessao::~ConexaoSessao() {
+    fecha();
+}
+
+void ConexaoSessao::configura(std::optional<db::ConnectionParams> parametros,
+                              std::optional<DriverEscolhido> driver) {
+    parametros_ = std::move(parametros);
+    driver_ = std::move(driver);
+}
+
+void ConexaoSessao::abre() {
+    if (!parametros_) throw semConfiguracao();
+    db::Connection nova = db::Connection::open(*parametros_);
+    if (driver_)
+        for (const QString &comando : comandosAposConectar(*driver_)) nova.execute(comando);
+    conexao_.emplace(std::move(nova));
+}
+
+void ConexaoSessao::fecha() noexcept {
+    if (!conexao_) return;
+    try {
+        conexao_->close();
+    } catch (...) {
+    }
+    conexao_.reset();
+}
+
+db::Connection &ConexaoSessao::conexao() {
+    if (!aberta()) abre();
+    return *conexao_;
+}
+
+db::Connection ConexaoSessao::clona() const {
+    if (!parametros_) throw semConfiguracao();
+    return db::Connection::open(*parametros_);
+}
+
+}  // namespace qxs::server
