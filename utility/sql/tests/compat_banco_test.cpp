@@ -86,6 +86,23 @@ TEST(CompatBanco, ThePriceStepRunsForEveryKindExceptInTheServerBuild) {
     EXPECT_NE(compatBanco(input, "SQLSERVER", 12, false), input);
 }
 
+// The price step and the aggregate step together: the price expression's sub-select becomes a derived table.
+TEST(CompatBanco, PriceExpressionUnderAnAggregateBecomesAJoin) {
+    const QString joined =
+        "SELECT I.GRUPO, SUM( coalesce((T1.VALOR),I.PRECO_A_VISTA) ) PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I  "
+        "left "
+        "outer join (select ZZY.ITEM_ESTOQUE,  ZZY.EMPRESA, PRECO" +
+        QString(13, u' ') + "VALOR from PEC_TABELA_PRECO_ITEM ZZY" + QString(17, u' ') +
+        "inner join PEC_PARAMETRO PPZ on(PPZ.EMPRESA = ZZY.EMPRESA" + QString(24, u' ') +
+        "and PPZ.REVENDA = 12" + QString(23, u' ') +
+        "and PPZ.PRECO_A_VISTA = ZZY.TABELA)) T1 on ( T1.EMPRESA" + QString(6, u' ') +
+        "= I.EMPRESA  and  T1.ITEM_ESTOQUE = I.ITEM_ESTOQUE)GROUP BY I.GRUPO";
+    EXPECT_EQ(
+        sqlServer(
+            "SELECT I.GRUPO, SUM(I.PRECO_A_VISTA) PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I GROUP BY I.GRUPO"),
+        joined);
+}
+
 TEST(CompatBanco, ColektraBuild) {
     const Case cases[] = {
         {"SELECT * FROM A JOIN B ON (A.X = B.X) WHERE 1=1",

@@ -134,6 +134,20 @@ TEST_F(FirebirdPriceTableTest, TheShapesOfTheRewriting) {
               (Rows{{"122.90"}}));
 }
 
+// The SQL Server form of a price column under an aggregate is a join with a derived table; that form is
+// plain SQL that Firebird runs too, and it gives the same sums.
+TEST_F(FirebirdPriceTableTest, TheDerivedTableFormGivesTheSameSums) {
+    const QString select =
+        "SELECT I.GRUPO, SUM(I.PRECO_A_VISTA) PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I GROUP BY I.GRUPO";
+    for (const int branch : {12, 13}) {
+        const QString joined = compatBanco(select, "SQLSERVER", branch, false);
+        ASSERT_TRUE(joined.contains("left outer join (select ZZY.ITEM_ESTOQUE"));
+        EXPECT_EQ(db_.query(joined).rows, db_.query(verificaTabelaPreco(select, branch, false)).rows)
+            << branch;
+    }
+    EXPECT_EQ(db_.query(compatBanco(select, "SQLSERVER", 12, false)).rows.at(0).at(1).toString(), "122.90");
+}
+
 TEST_F(FirebirdPriceTableTest, TheConverterRunsThePriceStepForFirebird) {
     const QString converted =
         compatBanco("SELECT I.ITEM_ESTOQUE, I.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I ORDER BY I.ITEM_ESTOQUE",
