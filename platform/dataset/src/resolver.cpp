@@ -246,4 +246,22 @@ rpc::ApplyResult resolveDelta(db::Connection &connection, const Delta &delta, co
     return result;
 }
 
+TableApply applyToTable(db::Connection &connection, const QCborValue &delta, const QString &table,
+                        int maxErrors) {
+    TableApply outcome;
+    try {
+        outcome.result = resolveDelta(connection, decodeDelta(delta), table, {}, maxErrors);
+    } catch (const DataSetError &e) {
+        outcome.errorText = e.text();
+        return outcome;
+    } catch (const db::DbError &e) {
+        outcome.errorText = e.text();
+        return outcome;
+    }
+    const qint32 errors = outcome.result.errorCount;
+    outcome.ok = maxErrors >= 0 ? errors <= maxErrors : errors == 0;
+    if (!outcome.result.errors.isEmpty()) outcome.errorText = outcome.result.errors.first().message;
+    return outcome;
+}
+
 }  // namespace qxs::dataset

@@ -82,4 +82,16 @@ bool isTableName(const QString &name);
 rpc::ApplyResult resolveDelta(db::Connection &connection, const Delta &delta, const QString &table,
                               const UpdateRules &rules, int maxErrors);
 
+// The apply of a detached set's delta to a table named by the caller, every column finding the row
+// (the SQL execution class's ApplyUpdatesMem). ok: the error count is at most the limit (with no limit:
+// no error); errorText: the first error's text, or why nothing could run (a delta or table name that is
+// not valid, a table that cannot be read).
+struct TableApply {
+    bool ok = false;
+    QString errorText;
+    rpc::ApplyResult result;
+};
+TableApply applyToTable(db::Connection &connection, const QCborValue &delta, const QString &table,
+                        int maxErrors);
+
 }  // namespace qxs::dataset
