@@ -294,7 +294,7 @@ QString cleanUp(QString sub) {
 }
 
 // 12. The join goes after the outer alias's own ON group, or after the alias followed by a blank, a carriage
-// return or a comma.
+// return or a comma. (The ON test is made only where the alias was found.)
 QString placeJoin(QString r, const QString &alias, const QString &join) {
     const int s = pos(up(" " + alias + " "), up(r));
     const int afterAlias = s + 2 + alias.size();
