@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <random>
 
@@ -121,6 +122,13 @@ TEST(DateLiterals, AValueThatRoundsToMidnightIsTheNextDayInEveryField) {
     EXPECT_EQ(dataHoraPDtHrSQL(t), "CAST('01-01-2025 00:00:00' AS DATETIME)");
     EXPECT_EQ(dataPDtIB(t), "CAST('2025-01-01' AS DATE)");
     EXPECT_EQ(horaPHrIB(t), "CAST('00:00:00' AS TIME)");
+}
+
+TEST(DateLiterals, AValueWithoutADateRaisesTheConversionError) {
+    for (const double value : {std::nan(""), 1e300, -1e300, 2958466.0, -693594.0}) {
+        EXPECT_THROW(dataPDtIB(value), rtl::EConvertError) << value;
+        EXPECT_THROW(dataHoraPSql(value, "ORACLE"), rtl::EConvertError) << value;
+    }
 }
 
 TEST(DateLiterals, DmaPSqlRaisesTheConversionErrorForANonDate) {

@@ -84,6 +84,12 @@ TEST(Ferrix01SqlExports, DateTextsAndTheirConversionError) {
     EXPECT_EQ(error, FX_ERRO_CONVERSAO);
 }
 
+TEST(Ferrix01SqlExports, AValueWithoutADateIsAConversionError) {
+    int32_t error = FX_SEM_ERRO;
+    EXPECT_EQ(call([&](FxTexto *r) { DLL_DataHoraPDtHrIB(r, 1e300); }, &error), QString());
+    EXPECT_EQ(error, FX_ERRO_CONVERSAO);
+}
+
 TEST(Ferrix01SqlExports, ColumnWrappers) {
     const Arg column("A.DT"), oracle("OR"), db2("DB2");
     EXPECT_EQ(call([&](FxTexto *r) { DLL_TiraHoraDaDataPSql(r, &column, &oracle); }),

@@ -98,9 +98,9 @@ const std::vector<QString> kTokens = {"SELECT",
                                       "0",
                                       "*",
                                       "\u00e7",
-                                      "\u0000",
-                                      "\uffff",
-                                      "\xed\xa0\x80"};
+                                      QString(QChar(0)),
+                                      QString(QChar(0xFFFF)),
+                                      QString(QChar(0xD800))};
 
 const std::vector<QString> kSeeds = {
     "SELECT MAX((SELECT P.VALOR FROM PEC P WHERE P.ID = A.ID)) MAIOR FROM ITE A WHERE A.X = 1",
