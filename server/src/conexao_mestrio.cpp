@@ -8,6 +8,7 @@
 #include "rpc/errors.h"
 #include "rtl/datetime_format.h"
 #include "rtl/float_format.h"
+#include "server/catalogue.h"
 #include "server/connection_settings.h"
 
 namespace qxs::server {
@@ -58,7 +59,39 @@ TdmConexaoMestrio::TdmConexaoMestrio(const AmbienteServidor &ambiente, rpc::Sess
     : ambiente_(ambiente),
       sessao_(sessao),
       config_(ambiente.pastaPrograma, ambiente.segredos.senhaPadraoBanco) {
+    for (const QString &nome :
+         {kDspConsulta, kDspSelRegistro, kDspEditSelRegistro, kDspExecutaDMLParamDS, kDspGravaRegistro})
+        provedores_[nome] = criaProvedor(true);
+    // The status-monitor query keeps its own statement and is not prepared.
+    provedores_[kDspMonitor] = criaProvedor(false);
     if (sessao_ != 0) ambiente_.registro->registraConexaoServer(sessao_, this);
+}
+
+std::unique_ptr<dataset::Provider> TdmConexaoMestrio::criaProvedor(bool preparado) {
+    dataset::ProviderOptions opcoes;
+    opcoes.allowsCommandText = preparado;
+    opcoes.connection = [this]() -> db::Connection & { return conexao(); };
+    if (preparado) {
+        opcoes.prepare = [this](dataset::StatementText &comando) {
+            ComandoPreparado p = prepara(comando.sql, comando.params);
+            comando.sql = std::move(p.texto);
+            comando.params = std::move(p.parametros);
+        };
+    }
+    return std::make_unique<dataset::Provider>(std::move(opcoes));
+}
+
+dataset::Provider *TdmConexaoMestrio::provedor(const QString &nome) {
+    const auto it = provedores_.find(nome);
+    return it == provedores_.end() ? nullptr : it->second.get();
+}
+
+bool TdmConexaoMestrio::ApplyUpdatesMem(const QCborValue &pDelta, const QString &pTabela, qint32 pMaxErro) {
+    return comErro<bool>(false, [&] {
+        const dataset::TableApply resultado = dataset::applyToTable(conexao(), pDelta, pTabela, pMaxErro);
+        if (!resultado.ok) sPvMensagemErro_ = resultado.errorText;
+        return resultado.ok;
+    });
 }
 
 std::shared_ptr<ConexaoSessao> TdmConexaoMestrio::SQLConnection() {

@@ -50,6 +50,14 @@ void ligaClasseConexao(rpc::Dispatcher &d, const AmbienteServidor &ambiente) {
     };
     liga(d, "HabilitaMonitor", semMonitor);
     liga(d, "MostraMonitor", semMonitor);
+    liga(d, "ApplyUpdatesMem",
+         [](Instancia &i, rpc::Call &c) { c.setResult(i.ApplyUpdatesMem(c.arg(0), c.text(1), c.int32(2))); });
+    for (const QString &nome : {kDspConsulta, kDspSelRegistro, kDspEditSelRegistro, kDspExecutaDMLParamDS,
+                                kDspGravaRegistro, kDspMonitor}) {
+        d.bindProvider<Instancia>(kClasseConexao, nome, [nome](Instancia &i) -> rpc::ProviderEndpoint & {
+            return *i.provedor(nome);
+        });
+    }
 }
 
 std::shared_ptr<rpc::Dispatcher> criaDispatcher(const AmbienteServidor &ambiente) {

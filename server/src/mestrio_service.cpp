@@ -96,6 +96,12 @@ void TMestrioService::desconectou(const rpc::DisconnectInfo &info) {
             }
             registro_.removeTCP(info.channel);
         }
+        // A kicked session that connected to the database again left a connection that no map of its
+        // channel leads to: it goes with the session.
+        if (info.session != 0 && info.session != encontrada && registro_.conhece(info.session)) {
+            if (const auto conexao = registro_.conexaoRegistrada(info.session)) conexao->fecha();
+            registro_.RemoveListas(info.session);
+        }
     }
     GravaLog(QStringLiteral("Finalizou desconexao ") + QString::number(encontrada));
 }

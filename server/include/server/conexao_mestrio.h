@@ -7,9 +7,11 @@
 #include <QCborValue>
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
+#include "dataset/provider.h"
 #include "db/connection.h"
 #include "rpc/session.h"
 #include "rtl/datetime.h"
@@ -74,6 +76,14 @@ public:
     QString RetornaDatabase() const { return config_.DataBase; }
     QString RetornaUsuarioBanco() const { return config_.sPbUsuarioOracle; }
 
+    // Applies a client data set's changes to the table: rows found by every column they had when read
+    // (long texts and BLOBs left out, NULL matched with IS NULL), one transaction (or the session's open
+    // one, left open), at most pMaxErro errors. False with error text.
+    bool ApplyUpdatesMem(const QCborValue &pDelta, const QString &pTabela, qint32 pMaxErro);
+
+    // The instance's providers by name (dspConsulta…); nullptr for another name.
+    dataset::Provider *provedor(const QString &nome);
+
     // Closes the instance's data set of that name; raises rpc::Error for a name that is none of them.
     void FechaSds(const QString &pNomeSds);
 
@@ -88,12 +98,15 @@ private:
     std::optional<db::Value> primeiroValor(const QString &sPfComando);
     void verificaSequenciaOracle();
 
+    std::unique_ptr<dataset::Provider> criaProvedor(bool preparado);
+
     const AmbienteServidor &ambiente_;
     rpc::SessionId sessao_;
     ConfiguracaoServidor config_;
     QString driverBanco_;
     int iPvErro_ = 0;
     QString sPvMensagemErro_;
+    std::map<QString, std::unique_ptr<dataset::Provider>> provedores_;
 };
 
 // The data sets an instance owns, by name.
