@@ -12,12 +12,15 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "db/connection.h"
+#include "schema/ddl.h"
 #include "schema/system_database.h"
+#include "schema/tables.h"
 
 namespace {
 
@@ -34,7 +37,9 @@ const QString kInsertLog =
     "ID_COMANDO, CONVERSATION_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr int kSelectColumnCount = 7;
 
-const QDateTime kBaseTime(QDate(2024, 3, 1), QTime(8, 0));
+// In UTC: the date arithmetic of the test data then stays clear of the machine's time zone (both drivers
+// store the wall-clock fields as they are).
+const QDateTime kBaseTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
 
 // The embedded database both drivers open: the system's database (the schema's own function) in a
 // temporary folder, its command queue filled with 100 000 rows.
@@ -144,6 +149,20 @@ LogLine logLine(qint64 n) {
 
 qint64 nextLogNumber = 0;
 
+// Every insert run starts from an empty log with its indexes, so that both drivers insert into the same
+// table state whatever ran before.
+void recreateEmptyLog(benchmark::State &state) {
+    state.PauseTiming();
+    const auto &tables = qxs::schema::integrationTables();
+    const auto log = std::find_if(tables.begin(), tables.end(), [](const qxs::schema::TableDef &t) {
+        return QString(t.name) == "QXS_LOG";
+    });
+    database->ours.execute("drop table QXS_LOG");
+    for (const QString &statement : qxs::schema::createStatements(qxs::schema::Dialect::Firebird, {*log}))
+        database->ours.execute(statement);
+    state.ResumeTiming();
+}
+
 // Selects
 
 void BM_Select10kByKey_QxsDb(benchmark::State &state) {
@@ -172,10 +191,11 @@ void BM_Select10kByKey_QIBASE(benchmark::State &state) {
     state.SetItemsProcessed(state.iterations() * kSelects);
 }
 
-// Inserts: every iteration adds 10 000 new lines to the log.
+// Inserts: 10 000 lines into the empty log.
 
 void BM_Insert10kInTransaction_QxsDb(benchmark::State &state) {
     for (auto _ : state) {
+        recreateEmptyLog(state);
         database->ours.begin();
         qxs::db::Statement insert = database->ours.prepare(kInsertLog);
         for (int i = 0; i < kInserts; ++i) {
@@ -191,6 +211,7 @@ void BM_Insert10kInTransaction_QxsDb(benchmark::State &state) {
 
 void BM_Insert10kInTransaction_QIBASE(benchmark::State &state) {
     for (auto _ : state) {
+        recreateEmptyLog(state);
         if (!database->qt.transaction()) throw std::runtime_error("no transaction");
         {
             QSqlQuery insert(database->qt);
