@@ -57,7 +57,10 @@ QString wordsBeforeLastOperand(QString l, QString &out) {
         }
         deferred = false;
         const QString tl = trim(l);
-        if (isCallWithBlanks(tl)) return tl;
+        if (isCallWithBlanks(tl)) {
+            out += copy(l, 1, pos(tl, l) - 1);  // the blanks before it stay where they were
+            return tl;
+        }
         const bool coalesce = beginsWith(up(tl), "COALESCE");
         if (coalesce && balancedEnd(l) > 0) {
             const QString group = balancedPrefix(l);

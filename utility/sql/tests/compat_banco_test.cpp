@@ -200,6 +200,9 @@ TEST(CompatBancoMends, ConcatenationOperands) {
              Mend{"SELECT SUBSTR(A.X, 1, 2) || A.Y FROM T",
                   "SELECT SUBSTRING( A.X, 1, cast(2) as varchar(1000))+cast(A.Y as varchar(1000))FROM T",
                   "SELECT cast(SUBSTRING( A.X, 1, 2) as varchar(1000))+cast(A.Y as varchar(1000))FROM T"},
+             Mend{"SELECT A.K,  F(A.X, 1) || A.Y FROM T",
+                  "SELECT A.K,  F(A.X, cast(1) as varchar(1000))+cast(A.Y as varchar(1000))FROM T",
+                  "SELECT A.K,  cast(F(A.X, 1) as varchar(1000))+cast(A.Y as varchar(1000))FROM T"},
              Mend{"SELECT A.X || CAST(A.N AS INT) || A.Y FROM T",
                   "SELECT cast(A.X as varchar(1000))+CAST(A.N AS cast(INT) as varchar(1000))+cast(A.Y as "
                   "varchar(1000))FROM T",
