@@ -49,14 +49,39 @@ std::optional<db::TimeOfDay> timeFromText(QStringView text) {
 }
 
 std::optional<QDate> dateFromText(QStringView text) {
-    if (text.size() != 10) return std::nullopt;
-    const QDate date = QDate::fromString(text.toString(), QStringLiteral("yyyy-MM-dd"));
-    if (!date.isValid()) return std::nullopt;
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int p = 0; p < 3; ++p)
+        for (int i = 0; i < lengths[p]; ++i) {
+            const int d = digitValue(text[starts[p] + i]);
+            if (d < 0) return std::nullopt;
+            parts[p] = parts[p] * 10 + d;
+        }
+    const QDate date(parts[0], parts[1], parts[2]);
+    if (!date.isValid() || parts[0] < 1) return std::nullopt;
     return date;
 }
 
+// "yyyy-MM-dd" without the cost of a format parser.
+QString dateText(const QDate &date) {
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10),
+                               char16_t(u'0' + y / 100 % 10),
+                               char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),
+                               u'-',
+                               char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),
+                               u'-',
+                               char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
 QString timestampText(const db::Timestamp &t) {
-    return t.date.toString(QStringLiteral("yyyy-MM-dd")) + u'T' + t.time.toString();
+    return dateText(t.date) + u'T' + t.time.toString();
 }
 
 std::optional<db::Timestamp> timestampFromText(QStringView text) {
@@ -212,7 +237,7 @@ QCborValue encodeValue(const db::Value &value, FieldType type) {
         case FieldType::Decimal:
             return v.toDecimal().toString();
         case FieldType::Date:
-            return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            return dateText(v.toDate());
         case FieldType::Time:
             return v.toTime().toString();
         case FieldType::DateTime:
