@@ -54,11 +54,10 @@ BenchDatabase *database = nullptr;
 const QString kQtConnection = "bench_db_qibase";
 
 // Both drivers load the same Firebird client library into this process, which reads its configuration
-// once, at its first use. The data-access layer points FIREBIRD at the folder "firebird" beside the
-// program; this program lives in another folder, so it names the build's folder itself, before either
-// driver touches the library.
-void pointFirebirdAtBuildConfiguration() {
-    if (!qEnvironmentVariableIsSet("FIREBIRD")) qputenv("FIREBIRD", QXS_FIREBIRD_ROOT);
+// once, at its first use. The data-access layer uses it first (it creates the database) and points FIREBIRD
+// at the embedded configuration beside the program (bin/firebird) unless the variable is set; QIBASE, opened
+// afterwards, then runs on the same engine with the same configuration.
+void checkEmbeddedConfiguration() {
     const QString folder = qEnvironmentVariable("FIREBIRD");
     if (!QFile::exists(folder + "/firebird.conf"))
         throw std::runtime_error(("no firebird.conf in FIREBIRD=" + folder).toStdString());
@@ -96,11 +95,11 @@ void checkBothDriversAgree() {
 }
 
 void openDatabase() {
-    pointFirebirdAtBuildConfiguration();
     database = new BenchDatabase;
     if (!database->dir.isValid()) throw std::runtime_error("no temporary folder");
     database->path = QDir(database->dir.path()).filePath("bench.fdb");
     qxs::schema::createSystemDatabase(database->path);
+    checkEmbeddedConfiguration();
     database->ours = qxs::db::Connection::open({"FIREBIRD", "", database->path, "SYSDBA", ""});
     fillCommands(database->ours);
 
