@@ -1,6 +1,8 @@
 #include "server/mestrio_service.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <stdexcept>
 
@@ -161,6 +163,8 @@ bool TMestrioService::start() {
             std::lock_guard trava(logMutex_);
             arquivoLog_ = config.arquivoLog();
         }
+        // The preset "C:\Temp\" has no folder of its own on this machine until the server makes it.
+        QDir().mkpath(QFileInfo(DirLog()).absolutePath());
         if (lido) {
             // Everything is checked before the transport listens.
             const int verificador = portaDoVerificador(config.sPbPortaVer);

@@ -1,0 +1,139 @@
+// The Mestrio program itself: in the foreground and as the service MestrioService through qxs-svc, from
+// a folder with sextan.ini, ConexaoServidor.dat and the embedded database.
+#include <gtest/gtest.h>
+
+#include "qstring_printer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+
+#include "mestrio_fixture.h"
+#include "schema_testing/test_database.h"
+#include "server/server_config.h"
+#include "service/service_table.h"
+#include "testsupport/free_port.h"
+
+namespace qxs::server::testing {
+namespace {
+
+// A copy of the program in a folder of its own (sextan.ini goes beside it) whose sextan.ini names a
+// second folder with ConexaoServidor.dat.
+class Instalacao {
+public:
+    explicit Instalacao(const QByteArray &extra = {}) {
+        gravaSegredosDeTeste();
+        qputenv("FIREBIRD", QFile::encodeName(QStringLiteral(MESTRIO_DIR "/firebird")));
+        programa = pasta.file("programa/Mestrio");
+        QDir().mkpath(pasta.file("programa"));
+        QFile::copy(QStringLiteral(MESTRIO_EXE), programa);
+        QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        pasta.write("programa/sextan.ini", (pasta.file("servidor") + "\r\n").toUtf8());
+        QDir().mkpath(pasta.file("log"));
+        porta = qxs::testing::freePort();
+        pasta.write("servidor/ConexaoServidor.dat",
+                    arquivoConexao(banco.path(), porta, pasta.file("log"), extra));
+    }
+
+    QString log() const {
+        QFile arquivo(QDir(pasta.file("log")).filePath(kArquivoLog));
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    }
+    bool escuta() const {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), porta);
+        return s.waitForConnected(1000);
+    }
+    rpc::ClientOptions opcoes() const {
+        rpc::ClientOptions o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = porta;
+        o.user = QStringLiteral("QORV");
+        o.password = kSenhaRemota;
+        o.properties = {{rpc::kClientCurrentUser, QStringLiteral("Ajustor")}};
+        return o;
+    }
+
+    schema::testing::TestDatabase banco;
+    qxs::testing::TempDir pasta;
+    QString programa;
+    quint16 porta = 0;
+};
+
+int svc(const QStringList &argumentos) {
+    QProcess p;
+    p.start(QStringLiteral(QXS_SVC_EXE), argumentos);
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    return p.exitCode();
+}
+
+void usaBanco(const Instalacao &instalacao) {
+    ClienteConexao cliente(instalacao.opcoes());
+    ASSERT_TRUE(cliente.chama("ConectaBanco", {true}).toBool())
+        << cliente.chama("GetMensagemErro").toString().toStdString();
+    EXPECT_EQ(cliente.chama("ExecutaSQLInteger", {"select count(*) from QXS_PROCESSOS"}).toInteger(), 0);
+}
+
+TEST(MestrioProcess, RunsInTheForegroundAndStopsOnTerm) {
+    Instalacao instalacao;
+    QProcess mestrio;
+    mestrio.start(instalacao.programa, {});
+    ASSERT_TRUE(mestrio.waitForStarted());
+    ASSERT_TRUE(espera([&] { return instalacao.log().contains("Serviço Iniciado."); }, 30000))
+        << instalacao.log().toStdString();
+    ASSERT_TRUE(espera([&] { return instalacao.escuta(); }));
+    usaBanco(instalacao);
+    mestrio.terminate();
+    ASSERT_TRUE(mestrio.waitForFinished(30000));
+    EXPECT_EQ(mestrio.exitCode(), 0);
+    EXPECT_TRUE(instalacao.log().contains("Requisição de Parada."));
+    EXPECT_TRUE(instalacao.log().contains("Serviço Parado."));
+}
+
+TEST(MestrioProcess, AnEmptyHeartbeatPortEndsTheProgramWithoutListening) {
+    Instalacao instalacao("[PORTA_VERIFICADOR]=\r\n");
+    QProcess mestrio;
+    mestrio.start(instalacao.programa, {});
+    ASSERT_TRUE(mestrio.waitForFinished(30000));
+    EXPECT_NE(mestrio.exitCode(), 0);
+    EXPECT_TRUE(instalacao.log().contains("Erro ao iniciar serviço -> 3")) << instalacao.log().toStdString();
+    EXPECT_FALSE(instalacao.escuta());
+}
+
+TEST(MestrioProcess, InstalledAndDrivenThroughQxsSvc) {
+    Instalacao instalacao;
+    QProcess instala;
+    instala.start(instalacao.programa, {QStringLiteral("/install")});
+    ASSERT_TRUE(instala.waitForFinished(30000));
+    ASSERT_EQ(instala.exitCode(), 0) << instala.readAllStandardError().toStdString();
+    const auto entrada = service::ServiceTable().entry(QStringLiteral("MestrioService"));
+    ASSERT_TRUE(entrada);
+    EXPECT_EQ(entrada->displayName,
+              QStringLiteral("Qorv - Servidor de Aplicação Camada de Integração Tremaut"));
+    EXPECT_EQ(entrada->description, QStringLiteral("Servidor de Aplicação Camada de Integração Tremaut"));
+    EXPECT_EQ(QFileInfo(entrada->imagePath).canonicalFilePath(),
+              QFileInfo(instalacao.programa).canonicalFilePath());
+
+    ASSERT_EQ(svc({"net", "start", "MestrioService"}), 0) << instalacao.log().toStdString();
+    ASSERT_TRUE(espera([&] { return instalacao.escuta(); }, 30000));
+    usaBanco(instalacao);
+
+    ASSERT_EQ(svc({"sc", "pause", "MestrioService"}), 0);
+    EXPECT_TRUE(espera([&] { return !instalacao.escuta(); }));
+    ASSERT_EQ(svc({"sc", "continue", "MestrioService"}), 0);
+    EXPECT_TRUE(espera([&] { return instalacao.escuta(); }));
+    usaBanco(instalacao);
+
+    EXPECT_EQ(svc({"net", "stop", "MestrioService"}), 0);
+    EXPECT_TRUE(instalacao.log().contains("Serviço Parado."));
+    EXPECT_FALSE(instalacao.escuta());
+    service::ServiceTable().uninstall(QStringLiteral("MestrioService"));
+}
+
+}  // namespace
+}  // namespace qxs::server::testing
