@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include "collector/module_profile.h"
+
+// The collector's ini file ("Colektra.ini" beside the module), section "[CONEXAO]", and the database
+// password.
+//
+//   [CONEXAO]
+//   TIPO=INTERBASE            ORACLE | SQLSERVER | INTERBASE | FIREBIRD (exact, upper case)
+//   BANCO=/var/lib/qorv/qxs.fdb  Oracle: net service name; SQL Server: host:database; Firebird: file or
+//   host:file USUARIO=SYSDBA MONITOR=S                 S: every statement goes to the SQL trace Vigilo.txt
+//   GRAVA_XML=S               S: request capture into xml/ and call-log lines
+//   IPS_PERMITIDOS=10.1.2.3,192.168.0.0/24   peers allowed besides loopback (missing: loopback only)
+//
+// Section and key names compare without the case of a-z; values are trimmed; missing keys read as empty.
+namespace qxs::collector {
+
+struct ConfiguracaoColetor {
+    QString tipo;
+    QString banco;
+    QString usuario;
+    QString monitor;
+    QString gravaXml;
+    QString ipsPermitidos;
+
+    bool monitorLigado() const { return monitor == QLatin1String("S"); }
+    bool gravaXmlLigado() const { return gravaXml == QLatin1String("S"); }
+};
+
+// The "[CONEXAO]" values of an ini file; a missing or unreadable file gives empty values. The text is read
+// as UTF-8 when it is valid UTF-8, otherwise in code page 1252.
+ConfiguracaoColetor leConfiguracao(const QString &iniPath);
+
+// The machine setting that holds the deployment's default database password (a file of mode 0600 readable
+// by the account that runs the collector); the password is used when "senhabd.dat" is missing.
+inline const QString kChaveColetor = QStringLiteral("Software\\Qorv\\Colektra");
+inline const QString kValorSenhaPadraoBanco = QStringLiteral("SENHA_PADRAO_BD");
+
+// The database password: the deployment's default, replaced by the first line of "senhabd.dat" in the
+// module's folder (any case) when that file exists. Errors while reading either leave the value read so
+// far. Never logged.
+QString leSenhaBanco(const ModuleProfile &profile);
+
+}  // namespace qxs::collector

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+#include "collector/answers.h"
+#include "collector/collector_settings.h"
+#include "collector/module_profile.h"
+#include "collector/request_values.h"
+#include "db/connection.h"
+
+// The collector's data module: answers one request on a database connection of its own, opened from the
+// module's ini file, and writes the request's call row in QXS_LOG. One instance per request; it keeps no
+// state between requests.
+namespace qxs::collector {
+
+// Opening the connection failed. The text names the kind, database and user and carries the driver's
+// message, never the password: "Tipo Banco:{TIPO} - Banco:{BANCO} - Usuario:{USUARIO} - {message}".
+class ErroConexao : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One row of QXS_LOG for a call (TIPO_SERVICO 'W', STATUS 'N', DATA_HORA the database's time).
+struct RegistroChamada {
+    QString processo;        // ID_SERVICO: the request's DTD, or the warranty command's service
+    QString codWs;           // ID_REGISTRO: the method
+    QString xmlEnviado;      // the answer
+    QString xmlRecebido;     // the request text
+    QString id;              // ID_COMANDO when it is a number above 0
+    QString numeroDn;        // NUMERO_DN
+    QString idDms;           // ID_DMS; empty: the request's own DMS id
+    QString conversationId;  // CONVERSATION_ID when given
+};
+
+// A method's row of QXS_CONFIG_OUVEX: its service layout document and its type ('C', 'F', 'N').
+struct ServicoConfig {
+    QString configuracao;
+    QString tipo;
+};
+
+class DataModule {
+public:
+    DataModule(ModuleProfile profile, ConfiguracaoColetor config);
+
+    // Reads the password and opens the connection (MONITOR=S: every statement goes to the SQL trace; SQL
+    // Server: "SET LANGUAGE 'Brazilian'" first). Throws ErroConexao. The kinds are "ORACLE", "SQLSERVER",
+    // "INTERBASE" and "FIREBIRD", spelt exactly so.
+    void AbrirConexao();
+    bool conectado() const { return conexao_.isOpen(); }
+
+    // The answer to a request posted to the path of `servico`; never throws (every failure becomes the
+    // DMS1001E answer). Sets iPbRevenda and sPvIdDMS.
+    QString IntegraServico(const QString &conteudo, const QString &servico);
+
+    // Writes one call row; the documents are stored with their authentication token masked. The database's
+    // message when the row could not be written, nothing when it was.
+    std::optional<QString> Grava_QxS_LOG(const RegistroChamada &registro);
+
+    // A query prepared for the database kind and the request's branch (see query_preparation.h). Throws
+    // db::DbError.
+    db::ResultSet Consulta(const QString &sql, const db::Params &params = {});
+    // The same; nothing when the query fails.
+    std::optional<db::ResultSet> RetornaDataset(const QString &sql, const db::Params &params = {});
+    // One statement with bound values, as written; errors pass to the caller.
+    qint64 ExecutaDML(const QString &sql, const db::Params &params = {});
+
+    const ModuleProfile &profile() const { return profile_; }
+    const ConfiguracaoColetor &configuracao() const { return config_; }
+    db::Connection &conexao() { return conexao_; }
+
+    int iPbRevenda = 1;  // branch of the request's dealer (ZKB_PARAMETRO.REVENDA), 1 without a row
+    QString sPvIdDMS;    // DMS id of the request
+
+private:
+    int BuscaRevendaDN(const QString &dealer);
+    QList<MetodoVersao> ListaMetodosAliveTest(const QString &servico);
+    ServicoConfig BuscaServicoConfig(const QString &dtd, const QString &name);
+    QString ExecutaServicoFixo(const PedidoColetor &pedido);
+    db::Value DataHoraBanco();
+
+    ModuleProfile profile_;
+    ConfiguracaoColetor config_;
+    db::Connection conexao_;
+};
+
+}  // namespace qxs::collector

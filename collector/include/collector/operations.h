@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "collector/request_values.h"
+
+// Entry points of the operations that the data module dispatches to: the fixed operations (configuration
+// type "F") and the configured services (type "C"). Each works on the request's data module (its
+// connection and query preparation) and returns the answer text.
+namespace qxs::collector {
+
+class DataModule;
+
+// WorkshopOrder UpdateOrder, Calculate and Subscription; any other WorkshopOrder method gets an empty
+// answer.
+QString ExecutaOperacaoOficina(DataModule &modulo, const PedidoColetor &pedido);
+
+// ClaimProcessing NewClaim.
+QString ProcessaNewClaim(DataModule &modulo, const PedidoColetor &pedido);
+
+// A method answered from its service layout document (QXS_CONFIG_OUVEX.CONFIGURACAO).
+QString ExecutaServicoConfigurado(DataModule &modulo, const PedidoColetor &pedido,
+                                  const QString &configuracao);
+
+// The DMS1001E answers for a request: "Serviço não acessível", and after a failure "Serviço não acessível-"
+// followed by its message.
+QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido);
+QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido, const QString &mensagemErro);
+
+}  // namespace qxs::collector

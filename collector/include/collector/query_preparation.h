@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include "db/params.h"
+#include "sqltext/compat_banco.h"
+
+// Every query of the collector is prepared for the database kind before it runs: the dialect converter
+// (CompatBanco, with the request's branch) for every kind, and on SQL Server the values written into the
+// statement after the conversion, behind a "/*NAME*/" marker:
+//   select … where NUMERO_DN = :DEALER   →   select … where NUMERO_DN = /*DEALER*/'1--'
+// A value is written unquoted only when it is a plain number (optional sign, digits, at most one decimal
+// point); any other value becomes a literal in single quotes with its quotes doubled; null and empty values
+// become NULL. The converter never sees a value. Other kinds keep the values bound.
+namespace qxs::collector {
+
+struct ComandoPreparado {
+    QString sql;
+    db::Params params;
+};
+
+// Named values (":NAME", names compared without case); a ":NAME" inside a quoted literal or identifier is
+// text. `tipoBanco` is the ini's TIPO.
+ComandoPreparado preparaConsulta(const QString &sql, const db::Params &params, const QString &tipoBanco,
+                                 int revenda, sqltext::ConverterBuild build);
+
+// The SQL Server literal of a value, as preparaConsulta writes it.
+QString literalSqlServer(const db::Value &value);
+
+}  // namespace qxs::collector

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include "collector/collector_settings.h"
+#include "collector/http_types.h"
+#include "collector/module_profile.h"
+
+// The collector's HTTP side: the six paths, the request capture, the call log LogChamadaQxS.txt and the
+// acknowledgements of "/ClaimProcessing". Every database matter goes through a DataModule of its own per
+// request. One instance per host process (or per thread), one request at a time.
+//
+//   path                    answer
+//   "/" and any other path  the fixed page
+//   /BusinessPartnerData    the data module's answer for the service "BusinessPartnerData"
+//   /CustomerVehicleData    … "CustomerVehicleData"
+//   /WorkshopOrder          … "WorkshopOrder"
+//   /ShopData               … "ShopData"
+//   /ClaimProcessing        acknowledgements of notifications and responses, the data module's answer to
+//                           requests
+//
+// Answers go out with status 200 and kContentType, encoded in ISO-8859-1; the two plain-text failures (the
+// database cannot be opened, an error outside the data module's answer) with status 500. A peer outside the
+// ini's IPS_PERMITIDOS (loopback always allowed) gets 403 and a call-log line, and nothing else happens.
+namespace qxs::collector {
+
+class DataModule;
+
+class WebModule {
+public:
+    explicit WebModule(ModuleProfile profile);
+
+    HttpResponse handle(const HttpRequest &request);
+
+    // Requests dispatched by this instance, plus 1: after every 20th value the process's free memory is
+    // given back (first after the 19th request).
+    int contador() const { return iPcCont_; }
+
+private:
+    // Values of a call row that the "/ClaimProcessing" path takes from the warranty command.
+    struct ValoresChamada {
+        QString conversationId;
+        QString idDms;
+        QString servico;
+        QString dealer;
+        QString metodo;
+        QString idComando;
+    };
+
+    HttpResponse acaoServico(const QString &servico, const QByteArray &body,
+                             const ConfiguracaoColetor &config);
+    HttpResponse acaoClaimProcessing(const QByteArray &body, const ConfiguracaoColetor &config);
+    HttpResponse acaoPadrao(const ConfiguracaoColetor &config);
+    void GravaLogChamada(DataModule &modulo, const QString &body, const QString &resposta,
+                         ValoresChamada valores);
+    void aposDespacho(const ConfiguracaoColetor &config);
+    void gravaLog(const QString &text) const;
+
+    ModuleProfile profile_;
+    QString sPvArquivo_;  // the call log
+    int iPcCont_ = 1;
+};
+
+}  // namespace qxs::collector

@@ -1,0 +1,177 @@
+#include "collector/data_module.h"
+
+#include "collector/answers.h"
+#include "collector/operations.h"
+#include "collector/query_preparation.h"
+#include "collector/request_text.h"
+#include "collector/sql_trace.h"
+#include "common/status_reply.h"
+#include "db/kind.h"
+
+namespace qxs::collector {
+
+namespace {
+
+const QString kOracle = QStringLiteral("ORACLE");
+const QString kSqlServer = QStringLiteral("SQLSERVER");
+
+bool tipoSuportado(const QString &tipo) {
+    return tipo == kOracle || tipo == kSqlServer || tipo == QLatin1String("INTERBASE") ||
+           tipo == QLatin1String("FIREBIRD");
+}
+
+db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &c, const QString &senha) {
+    db::ConnectionParams p{c.tipo, QString(), c.banco, c.usuario, senha};
+    if (c.tipo == kSqlServer) {
+        const qsizetype doisPontos = c.banco.indexOf(QLatin1Char(':'));
+        p.host = doisPontos < 0 ? QString() : c.banco.left(doisPontos);
+        p.database = doisPontos < 0 ? c.banco : c.banco.mid(doisPontos + 1);
+    }
+    return p;
+}
+
+}  // namespace
+
+DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config)
+    : profile_(std::move(profile)), config_(std::move(config)) {}
+
+void DataModule::AbrirConexao() {
+    const QString prefixo = QStringLiteral("Tipo Banco:") + config_.tipo + QStringLiteral(" - Banco:") +
+                            config_.banco + QStringLiteral(" - Usuario:") + config_.usuario +
+                            QStringLiteral(" - ");
+    if (!tipoSuportado(config_.tipo))
+        throw ErroConexao(
+            (prefixo + QStringLiteral("Tipo de banco de dados não suportado: \"%1\"").arg(config_.tipo))
+                .toStdString());
+    try {
+        conexao_ = db::Connection::open(parametrosConexao(config_, leSenhaBanco(profile_)));
+        if (config_.tipo == kSqlServer) conexao_.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
+    } catch (const db::DbError &error) {
+        conexao_.close();
+        throw ErroConexao((prefixo + error.text()).toStdString());
+    }
+    if (config_.monitorLigado()) {
+        const QString trace = profile_.file(kArquivoTraceSql);
+        conexao_.setObserver(
+            [trace](const db::StatementTrace &statement) { GravaTraceSql(trace, statement.sql); });
+    }
+}
+
+QString DataModule::IntegraServico(const QString &conteudo, const QString &servico) {
+    sPvIdDMS.clear();
+    if (conteudo.trimmed().isEmpty()) return kPaginaPadrao;
+    PedidoColetor pedido;
+    pedido.texto = conteudo;
+    try {
+        pedido = LePedido(conteudo);
+        iPbRevenda = BuscaRevendaDN(pedido.dealer);
+        sPvIdDMS = IdDmsDoPedido(pedido);
+        if (pedido.name == QLatin1String("AliveTest"))
+            return RespostaAliveTest(
+                servico, pedido.id,
+                {common::RetornaNomeHost(), common::RetornaNomeComputador(), profile_.version},
+                ListaMetodosAliveTest(servico));
+        const ServicoConfig config = BuscaServicoConfig(pedido.dtd, pedido.name);
+        if (config.tipo == QLatin1String("N"))
+            return MetodoNaoImplementado(pedido.id, pedido.name, pedido.dtd);
+        if (config.tipo == QLatin1String("F")) return ExecutaServicoFixo(pedido);
+        if (config.tipo == QLatin1String("C"))
+            return ExecutaServicoConfigurado(*this, pedido, config.configuracao);
+        return RespostaServicoNaoAcessivel(pedido);
+    } catch (const std::exception &error) {
+        return RespostaServicoNaoAcessivel(pedido, QString::fromUtf8(error.what()));
+    }
+}
+
+int DataModule::BuscaRevendaDN(const QString &dealer) {
+    const db::ResultSet r =
+        Consulta(QStringLiteral("select REVENDA from ZKB_PARAMETRO where NUMERO_DN = :NUMERO_DN"),
+                 db::Params().set(QStringLiteral("NUMERO_DN"), dealer));
+    return r.rows.empty() || r.rows[0][0].isNull() ? 1 : int(r.rows[0][0].toInt());
+}
+
+QList<MetodoVersao> DataModule::ListaMetodosAliveTest(const QString &servico) {
+    const db::ResultSet r =
+        Consulta(QStringLiteral("select NOME_METODO, VERSAO from QXS_CONFIG_OUVEX "
+                                "where NOME_SERVICO = :NOME_SERVICO and TIPO_CONFIG <> 'N'"),
+                 db::Params().set(QStringLiteral("NOME_SERVICO"), servico));
+    QList<MetodoVersao> metodos;
+    for (const auto &row : r.rows) metodos.append({row[0].toString(), row[1].toString()});
+    return metodos;
+}
+
+ServicoConfig DataModule::BuscaServicoConfig(const QString &dtd, const QString &name) {
+    const db::ResultSet r = Consulta(QStringLiteral("select CONFIGURACAO, TIPO_CONFIG from QXS_CONFIG_OUVEX "
+                                                    "where upper(NOME_SERVICO) = :NOME_SERVICO "
+                                                    "and upper(NOME_METODO) = :NOME_METODO"),
+                                     db::Params()
+                                         .set(QStringLiteral("NOME_SERVICO"), dtd.toUpper())
+                                         .set(QStringLiteral("NOME_METODO"), name.toUpper()));
+    if (r.rows.empty()) return {};
+    return {r.rows[0][0].toString(), r.rows[0][1].toString()};
+}
+
+QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
+    if (pedido.dtd == QLatin1String("WorkshopOrder")) return ExecutaOperacaoOficina(*this, pedido);
+    if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))
+        return ProcessaNewClaim(*this, pedido);
+    return {};
+}
+
+db::Value DataModule::DataHoraBanco() {
+    const QString sql =
+        config_.tipo.contains(kOracle)
+            ? QStringLiteral("select SYSDATE from DUAL")
+            : QStringLiteral("select CURRENT_TIMESTAMP from GER_DBVERSAO where VERSAO is not null");
+    const db::ResultSet r = Consulta(sql);
+    if (r.rows.empty())
+        throw db::DbError(QStringLiteral("A hora do banco de dados não pôde ser lida (GER_DBVERSAO vazia)"));
+    return r.rows[0][0];
+}
+
+std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro) {
+    if (!registro.idDms.isEmpty()) sPvIdDMS = registro.idDms;
+    const qint64 idComando = IdComandoDoPedido(registro.id);
+    try {
+        db::Params params;
+        params.set(QStringLiteral("DATA_HORA"), DataHoraBanco())
+            .set(QStringLiteral("ID_SERVICO"), registro.processo)
+            .set(QStringLiteral("ID_REGISTRO"), registro.codWs)
+            .set(QStringLiteral("XML_ENVIADO"), mascaraToken(registro.xmlEnviado))
+            .set(QStringLiteral("XML_RECEBIDO"), mascaraToken(registro.xmlRecebido))
+            .set(QStringLiteral("NUMERO_DN"), registro.numeroDn)
+            .set(QStringLiteral("ID_COMANDO"), idComando > 0 ? db::Value(idComando) : db::Value())
+            .set(QStringLiteral("ID_DMS"), sPvIdDMS)
+            .set(QStringLiteral("CONVERSATION_ID"), registro.conversationId);
+        ExecutaDML(
+            QStringLiteral(
+                "insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, "
+                "STATUS, XML_ENVIADO, XML_RECEBIDO, NUMERO_DN, ID_COMANDO, ID_DMS, CONVERSATION_ID) "
+                "values (:DATA_HORA, :ID_SERVICO, :ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, "
+                ":XML_RECEBIDO, :NUMERO_DN, :ID_COMANDO, :ID_DMS, :CONVERSATION_ID)"),
+            params);
+        return std::nullopt;
+    } catch (const db::DbError &error) {
+        return error.text();
+    }
+}
+
+db::ResultSet DataModule::Consulta(const QString &sql, const db::Params &params) {
+    const ComandoPreparado comando =
+        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
+    return conexao_.query(comando.sql, comando.params);
+}
+
+std::optional<db::ResultSet> DataModule::RetornaDataset(const QString &sql, const db::Params &params) {
+    try {
+        return Consulta(sql, params);
+    } catch (const db::DbError &) {
+        return std::nullopt;
+    }
+}
+
+qint64 DataModule::ExecutaDML(const QString &sql, const db::Params &params) {
+    return conexao_.execute(sql, params);
+}
+
+}  // namespace qxs::collector
