@@ -224,13 +224,26 @@ void ClientDataSet::prior() {
 }
 
 bool ClientDataSet::locate(const QString &fieldName, const db::Value &value) {
-    requireBrowse("locate");
     const int f = fieldIndex(fields_, fieldName);
     if (f < 0) unknownField(fieldName);
-    const db::Value wanted = coerceToField(value, fields_[f]);
+    return locate(fields_[f].name, Cells{value});
+}
+
+bool ClientDataSet::locate(const QString &fieldNames, const Cells &values) {
+    requireBrowse("locate");
+    const std::vector<int> keys = fieldList(fieldNames);
+    if (keys.empty() || keys.size() != values.size())
+        throw DataSetError(QStringLiteral("Campos e valores de busca não correspondem"));
+    Cells wanted;
+    for (size_t k = 0; k < keys.size(); ++k) wanted.push_back(coerceToField(values[k], fields_[keys[k]]));
     for (size_t i = 0; i < view_.size(); ++i) {
-        const db::Value &v = rows_[view_[i]].values[size_t(f)];
-        if (v.isNull() == wanted.isNull() && detail::compareValues(v, wanted) == 0) {
+        const Cells &row = rows_[view_[i]].values;
+        bool match = true;
+        for (size_t k = 0; k < keys.size() && match; ++k) {
+            const db::Value &v = row[size_t(keys[k])];
+            match = v.isNull() == wanted[k].isNull() && detail::compareValues(v, wanted[k]) == 0;
+        }
+        if (match) {
             cursor_ = int(i);
             bof_ = eof_ = false;
             return true;
@@ -578,9 +591,9 @@ int ClientDataSet::reconcile(const rpc::ApplyResult &result, int maxErrors) {
 
 // ---------------------------------------------------------------- index and filter
 
-std::vector<int> ClientDataSet::indexFields() const {
+std::vector<int> ClientDataSet::fieldList(const QString &names) const {
     std::vector<int> result;
-    for (const QString &part : indexText_.split(u';', Qt::SkipEmptyParts)) {
+    for (const QString &part : names.split(u';', Qt::SkipEmptyParts)) {
         const QString name = rtl::trim(part);
         if (name.isEmpty()) continue;
         const int i = fieldIndex(fields_, name);
@@ -595,7 +608,7 @@ void ClientDataSet::setIndexFieldNames(const QString &names) {
     indexText_ = names;
     if (!isActive()) return;
     try {
-        indexFields();
+        fieldList(indexText_);
     } catch (...) {
         indexText_ = old;
         throw;
@@ -642,7 +655,7 @@ void ClientDataSet::rebuildView(std::optional<quint64> keepRow) {
         if (filtering && !filter_(RecordView(fields_, rows_[i].values))) continue;
         view_.push_back(i);
     }
-    const std::vector<int> keys = indexFields();
+    const std::vector<int> keys = fieldList(indexText_);
     if (!keys.empty())
         std::stable_sort(view_.begin(), view_.end(), [&](size_t a, size_t b) {
             for (const int k : keys) {

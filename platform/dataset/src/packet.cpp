@@ -321,17 +321,22 @@ FieldDefs decodeFields(const QCborValue &value) {
     return fields;
 }
 
-QCborValue encodePacket(const Packet &packet) {
-    QCborArray rows;
-    for (const Cells &row : packet.rows) {
-        if (row.size() != size_t(packet.fields.size()))
-            bad(QStringLiteral("linha com número errado de valores"));
-        rows.append(encodeCells(row, packet.fields));
-    }
+void PacketWriter::addRow(const Cells &row) {
+    if (row.size() != size_t(fields_.size())) bad(QStringLiteral("linha com número errado de valores"));
+    rows_.append(encodeCells(row, fields_));
+}
+
+QCborValue PacketWriter::finish() const {
     QCborMap m;
-    m.insert(kFields, encodeFields(packet.fields));
-    m.insert(kRows, rows);
+    m.insert(kFields, encodeFields(fields_));
+    m.insert(kRows, rows_);
     return m;
+}
+
+QCborValue encodePacket(const Packet &packet) {
+    PacketWriter writer(packet.fields);
+    for (const Cells &row : packet.rows) writer.addRow(row);
+    return writer.finish();
 }
 
 Packet decodePacket(const QCborValue &value) {

@@ -1,8 +1,5 @@
 #include "dataset/provider.h"
 
-#include <QCborArray>
-#include <QCborMap>
-
 namespace qxs::dataset {
 
 Provider::Provider(ProviderOptions options) : options_(std::move(options)) {}
@@ -26,20 +23,10 @@ QCborValue Provider::openPacket(const std::optional<QString> &commandText, const
     db::Rows rows = connection().open(text.sql, text.params);
     FieldDefs fields;
     for (const db::Column &c : rows.columns()) fields.append(fieldFromColumn(c));
-    fields = applyRules(std::move(fields), options_.rules);
-    QCborArray encoded;
-    while (rows.next()) {
-        const std::vector<db::Value> &row = rows.row();
-        QCborArray cells;
-        for (qsizetype i = 0; i < fields.size(); ++i)
-            cells.append(encodeValue(row[size_t(i)], fields[i].type));
-        encoded.append(cells);
-    }
+    PacketWriter writer(applyRules(std::move(fields), options_.rules));
+    while (rows.next()) writer.addRow(rows.row());
     lastStatement_ = text.sql;
-    QCborMap packet;
-    packet.insert(QStringLiteral("fields"), encodeFields(fields));
-    packet.insert(QStringLiteral("rows"), encoded);
-    return packet;
+    return writer.finish();
 }
 
 QString Provider::updateTable() const {

@@ -82,6 +82,10 @@ ResolveTarget resolveTarget(const FieldDefs &fields, const QString &table,
 }
 
 std::optional<ChangeStatement> changeStatement(const Change &change, const ResolveTarget &target) {
+    const size_t width = target.columns.size();
+    if ((change.kind != ChangeKind::Insert && change.original.size() != width) ||
+        (change.kind != ChangeKind::Delete && change.cells.size() != width))
+        throw DataSetError(QStringLiteral("Alteração com número de valores diferente do número de campos"));
     ChangeStatement st;
     const auto where = [&]() {
         QStringList terms;
@@ -147,6 +151,7 @@ std::optional<ChangeStatement> changeStatement(const Change &change, const Resol
 QString tableAfterFrom(const QString &sql) {
     const qsizetype n = sql.size();
     qsizetype i = 0;
+    int depth = 0;  // sub-queries in parentheses are not the statement's own FROM
     while (i < n) {
         const QChar c = sql[i];
         if (c == u'\'' || c == u'"') {  // quoted text or name
@@ -158,10 +163,13 @@ QString tableAfterFrom(const QString &sql) {
         } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
             const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
             i = end < 0 ? n : end + 2;
+        } else if (c == u'(' || c == u')') {
+            depth += c == u'(' ? 1 : (depth > 0 ? -1 : 0);
+            ++i;
         } else if (isIdentifierStart(c)) {
             qsizetype end = i;
             while (end < n && isIdentifierPart(sql[end])) ++end;
-            if (end - i == 4 && rtl::sameTextAscii(sql.mid(i, 4), QStringLiteral("FROM"))) {
+            if (depth == 0 && end - i == 4 && rtl::sameTextAscii(sql.mid(i, 4), QStringLiteral("FROM"))) {
                 qsizetype start = end;
                 while (start < n && sql[start].isSpace()) ++start;
                 qsizetype stop = start;

@@ -45,6 +45,10 @@ TEST(ClientDataSet, WalksRowsAndReadsFieldsByNameIgnoringCase) {
     EXPECT_EQ(ds.field("PROCESSO").asString(), "WAPSC");
     EXPECT_FALSE(ds.locate("PROCESSO", Value("XXXXX")));
     EXPECT_EQ(ds.field("PROCESSO").asString(), "WAPSC");
+    EXPECT_TRUE(ds.locate("PRIORIDADE;PROCESSO", Cells{Value(), Value("OSVSD")}));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_FALSE(ds.locate("PRIORIDADE;PROCESSO", Cells{Value(1), Value("OSVSD")}));
+    EXPECT_THROW(ds.locate("PRIORIDADE;PROCESSO", Cells{Value(1)}), DataSetError);
 }
 
 TEST(ClientDataSet, WritesOnlyWhileEditingAndConvertsToTheFieldType) {

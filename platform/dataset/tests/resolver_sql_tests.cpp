@@ -115,6 +115,13 @@ TEST(ResolverSql, InsertsWriteWhatWasSetAndNothingToWriteIsNoStatement) {
     EXPECT_THROW(changeStatement(nothing, target), DataSetError);
 }
 
+TEST(ResolverSql, AChangeOfAnotherWidthIsRefused) {
+    const ResolveTarget target = resolveTarget(joinedFields(), "QXS_CAMPOS_REGISTROS", kTable, {});
+    Change shortRow = modification();
+    shortRow.original.pop_back();
+    EXPECT_THROW(changeStatement(shortRow, target), DataSetError);
+}
+
 TEST(ResolverSql, ARowThatOnlyLongTextsCouldFindIsAnError) {
     const FieldDefs fields = {fieldOf("TEXTO", FieldType::Memo), fieldOf("DADOS", FieldType::Blob)};
     std::vector<qxs::db::Column> table = {tableColumn("TEXTO"), tableColumn("DADOS")};
@@ -138,6 +145,7 @@ TEST(ResolverSql, TableIsTheFirstNameAfterFrom) {
         {"select 1 from QXS_LOG where 1 = 0", "QXS_LOG"},
         {"select 'from X' as a, /* from Y */ b -- from Z\n from\n\tdbo.QXS_AGENDA_DIA", "dbo.QXS_AGENDA_DIA"},
         {"select fromage from QUEIJO", "QUEIJO"},
+        {"select (select max(VERSAO) from QXS_VERSAO) as V, MO.* from QXS_MONITOR MO", "QXS_MONITOR"},
         {"select 1", ""},
     };
     for (const auto &[sql, table] : cases) EXPECT_EQ(tableAfterFrom(sql), table) << sql;

@@ -144,6 +144,8 @@ public:
     void prior();
     // Moves to the first visible row whose field equals the value; false (cursor kept) when none.
     bool locate(const QString &fieldName, const db::Value &value);
+    // Idem over several fields ("A;B"), one value each.
+    bool locate(const QString &fieldNames, const Cells &values);
     // Values of a visible row without moving the cursor (0-based row).
     const db::Value &valueAt(int row, int field) const;
     RowState rowStateAt(int row) const;
@@ -186,6 +188,10 @@ public:
     void setFilter(std::function<bool(const RecordView &)> filter);
     void setFiltered(bool on);
     bool filtered() const { return filtered_; }
+
+    // The table a detached set's changes are saved to (empty: none); kept across loads.
+    void setTableName(const QString &table) { tableName_ = table; }
+    const QString &tableName() const { return tableName_; }
 
     // ---- Remote provider
     void setRemote(const RemoteProvider &remote) { remote_ = remote; }
@@ -240,7 +246,7 @@ private:
     void eraseRow(quint64 id);
     std::vector<size_t> changedRows() const;  // storage indexes in change-log order
     void notify();
-    std::vector<int> indexFields() const;
+    std::vector<int> fieldList(const QString &names) const;
 
     FieldDefs fields_;
     std::vector<Row> rows_;     // natural order, deleted rows included
@@ -257,6 +263,7 @@ private:
     QString indexText_;
     std::function<bool(const RecordView &)> filter_;
     bool filtered_ = false;
+    QString tableName_;
     RemoteProvider remote_;
     QString commandText_;
     QList<rpc::ProviderParam> params_;

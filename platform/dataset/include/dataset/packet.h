@@ -13,6 +13,7 @@
 // dates "yyyy-MM-dd", times "HH:mm:ss.ffff", date-times "yyyy-MM-ddTHH:mm:ss.ffff" (tenths of a
 // millisecond, the database's precision), Booleans as CBOR bool, BLOBs as byte strings.
 
+#include <QCborArray>
 #include <QCborValue>
 #include <QList>
 #include <optional>
@@ -60,6 +61,19 @@ db::Value decodeValue(const QCborValue &cell, FieldType type);
 QCborValue encodeFields(const FieldDefs &fields);
 FieldDefs decodeFields(const QCborValue &value);
 QCborValue encodePacket(const Packet &packet);
+// Writes a packet row by row (a provider streaming the rows of a query).
+class PacketWriter {
+public:
+    explicit PacketWriter(FieldDefs fields) : fields_(std::move(fields)) {}
+    const FieldDefs &fields() const { return fields_; }
+    // Throws PacketError for a row of another width.
+    void addRow(const Cells &row);
+    QCborValue finish() const;
+
+private:
+    FieldDefs fields_;
+    QCborArray rows_;
+};
 Packet decodePacket(const QCborValue &value);
 QCborValue encodeDelta(const Delta &delta);
 Delta decodeDelta(const QCborValue &value);

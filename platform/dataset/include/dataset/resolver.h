@@ -11,7 +11,8 @@
 // - the error limit (-1: none) stops at the first error beyond it and rolls everything back; otherwise
 //   the changes that succeeded are committed. Inside the connection's own open transaction the resolver
 //   neither commits nor rolls back.
-// Every value is bound, never written into the text.
+// Every value is bound, never written into the text. The flags that the delta's fields carry are not
+// trusted: the server's rules decide them again.
 
 #include <QString>
 #include <QStringList>
@@ -72,7 +73,8 @@ struct ChangeStatement {
 // DataSetError when the row cannot be found by any column or an insert has nothing to write.
 std::optional<ChangeStatement> changeStatement(const Change &change, const ResolveTarget &target);
 
-// The first table name after FROM (comments and quoted texts skipped); empty when there is none.
+// The first table name after the statement's own FROM (comments, quoted texts and sub-queries in
+// parentheses skipped); empty when there is none.
 QString tableAfterFrom(const QString &sql);
 // A plain table name, optionally qualified by its owner ("QXS_LOG", "DBO.QXS_LOG").
 bool isTableName(const QString &name);
