@@ -9,6 +9,7 @@
 
 #include "client/conexao_mestrio_client.h"
 #include "client/qxss_client.h"
+#include "impressao_qt.h"
 #include "rpc/errors.h"
 #include "rtl/datetime.h"
 #include "server/catalogue.h"
