@@ -1,0 +1,280 @@
+// The collector's core without a host or a database.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "collector/answers.h"
+#include "collector/claim_processing.h"
+#include "collector/collector_settings.h"
+#include "collector/peer_filter.h"
+#include "collector/query_preparation.h"
+#include "collector/request_text.h"
+#include "collector/request_values.h"
+#include "collector/sql_trace.h"
+#include "collector/xmlmsg_envelope.h"
+#include "files/listing.h"
+#include "rtl/clock.h"
+#include "rtl/datetime.h"
+#include "settings/registry.h"
+#include "testsupport/temp_dir.h"
+
+namespace qxs::collector {
+namespace {
+
+TEST(RespostaAliveTest, ExactLayoutWithEscapedValues) {
+    const QString r =
+        RespostaAliveTest("ShopData", "7\"<", {"host", "", "1.0.0.4"}, {{"GetStock", "2.0"}, {"A&B", ""}});
+    EXPECT_EQ(r,
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"
+              "  <RESULT>\r\n"
+              "    <RESPONSE NAME=\"AliveTest\" DTD=\"ShopData\" VERSION=\"1.4.0.0\" ID=\"7&quot;&lt;\">\r\n"
+              "      <DATA>\r\n"
+              "        <APPLICATION HOSTNAME=\"host\" NAME=\"\" VERSION=\"1.0.0.4\" "
+              "VENDOR=\"Qorv Zovareda e Zivazeredir Veza\"/>\r\n"
+              "        <SERVICE NAME=\"ShopData\" DTD=\"ShopData\" VERSION=\"1.4.0.0\">\r\n"
+              "          <METHOD VERSION=\"AliveTest\">1.1.1.0</METHOD>\r\n"
+              "          <METHOD VERSION=\"GetStock\">2.0</METHOD>\r\n"
+              "          <METHOD VERSION=\"A&amp;B\"></METHOD>\r\n"
+              "        </SERVICE>\r\n"
+              "      </DATA>\r\n"
+              "    </RESPONSE>\r\n"
+              "  </RESULT>\r\n"
+              "</MESSAGE>\r\n");
+}
+
+TEST(RespostaAliveTest, TheListenerFindsTheVersionBeforeTheVendor) {
+    // The listener steps back from the vendor text to the nearest VERSION.
+    const QString r = RespostaAliveTest("X", "1", {"h", "c", "1.2.3.4"}, {{"M", "9.9.9.9"}});
+    const qsizetype vendor = r.indexOf("Qorv Zovareda e Zivazeredir Veza");
+    const qsizetype version = r.lastIndexOf("VERSION=\"", vendor);
+    EXPECT_EQ(r.mid(version + 9, 7), "1.2.3.4");
+}
+
+TEST(DecodificaCorpo, Utf8WhenValidOrDeclaredElse1252) {
+    const struct {
+        QByteArray body;
+        QString texto;
+    } casos[] = {
+        {"<a>\xC3\xA9</a>", "<a>é</a>"},              // valid UTF-8
+        {"\xEF\xBB\xBF<a>\xC3\xA9</a>", "<a>é</a>"},  // with its mark
+        {"<a>\xE9</a>", "<a>é</a>"},                  // not UTF-8: code page 1252
+        {"<a>\x80</a>", "<a>€</a>"},                  // 1252, not Latin-1
+        {"\xEF\xBB\xBF<a>\xE9</a>", "<a>é</a>"},      // 1252 with the mark's bytes: the three characters go
+        {"<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xE9</a>",
+         "<?xml version=\"1.0\" encoding=\"utf-8\"?><a>\xEF\xBF\xBD</a>"},
+        {"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>",
+         "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>é</a>"},  // valid UTF-8 wins
+    };
+    for (const auto &caso : casos)
+        EXPECT_EQ(decodificaCorpo(caso.body), QString::fromUtf8(caso.texto.toUtf8()))
+            << caso.body.toStdString();
+}
+
+TEST(MascaraToken, EveryTokenElementLosesItsText) {
+    const struct {
+        const char *entrada;
+        const char *saida;
+    } casos[] = {
+        {"<HEADER><AUTHENTICATION_TOKEN e-dtype=\"string\">abc</AUTHENTICATION_TOKEN></HEADER>",
+         "<HEADER><AUTHENTICATION_TOKEN e-dtype=\"string\">***</AUTHENTICATION_TOKEN></HEADER>"},
+        {"<ns2:AUTHENTICATION_TOKEN>a\r\nb</ns2:AUTHENTICATION_TOKEN><x/><AUTHENTICATION_TOKEN>c</"
+         "AUTHENTICATION_TOKEN>",
+         "<ns2:AUTHENTICATION_TOKEN>***</ns2:AUTHENTICATION_TOKEN><x/><AUTHENTICATION_TOKEN>***</"
+         "AUTHENTICATION_TOKEN>"},
+        {"<AUTHENTICATION_TOKEN/><ID>1</ID>", "<AUTHENTICATION_TOKEN/><ID>1</ID>"},
+        {"<AUTHENTICATION_TOKENX>a</AUTHENTICATION_TOKENX>",
+         "<AUTHENTICATION_TOKENX>a</AUTHENTICATION_TOKENX>"},
+    };
+    for (const auto &caso : casos) {
+        EXPECT_EQ(mascaraToken(QString::fromUtf8(caso.entrada)), QString::fromUtf8(caso.saida));
+        EXPECT_EQ(mascaraToken(QByteArray(caso.entrada)), QByteArray(caso.saida));
+    }
+    // Bytes outside the token stay as they came (a UTF-8 é, a 1252 é).
+    EXPECT_EQ(mascaraToken(QByteArray(
+                  "\xEF\xBB\xBF<a>\xC3\xA9\xE9</a><AUTHENTICATION_TOKEN>\xC3\xA9</AUTHENTICATION_TOKEN>")),
+              QByteArray("\xEF\xBB\xBF<a>\xC3\xA9\xE9</a><AUTHENTICATION_TOKEN>***</AUTHENTICATION_TOKEN>"));
+}
+
+TEST(PeerAllowList, LoopbackAlwaysAndTheConfiguredRanges) {
+    const PeerAllowList vazia("");
+    for (const char *a : {"127.0.0.1", "::1", "::ffff:127.0.0.1"}) EXPECT_TRUE(vazia.permite(a)) << a;
+    for (const char *a : {"127.0.0.2", "10.0.0.1", "", "lixo", "0.0.0.0"})
+        EXPECT_FALSE(vazia.permite(a)) << a;
+
+    const PeerAllowList lista(" 10.1.0.0/16 ,192.168.7.7,lixo, 300.1.1.1/8, 2001:db8::/32,");
+    for (const char *a : {"10.1.255.3", "192.168.7.7", "::ffff:10.1.0.9", "2001:db8::5"})
+        EXPECT_TRUE(lista.permite(a)) << a;
+    for (const char *a : {"10.2.0.1", "192.168.7.8", "2001:db9::1", "300.1.1.1"})
+        EXPECT_FALSE(lista.permite(a)) << a;
+}
+
+TEST(PreparaConsulta, SqlServerWritesValuesAfterTheConversion) {
+    const QString sql = "select A || B from T where X = :X and Y = :y and Z = ':X' and W = :X2 and V = :X";
+    const struct {
+        db::Value valor;
+        const char *literal;
+    } casos[] = {
+        {"12", "12"},       {"-3.5", "-3.5"},      {"+7", "+7"},
+        {"1--", "'1--'"},   {"1,2", "'1,2'"},      {"1.2.3", "'1.2.3'"},
+        {"", "NULL"},       {db::Value(), "NULL"}, {"x' or '1'='1", "'x'' or ''1''=''1'"},
+        {qint64(42), "42"}, {"a||b", "'a||b'"},
+    };
+    for (const auto &caso : casos) {
+        const ComandoPreparado p =
+            preparaConsulta(sql, db::Params().set("x", caso.valor).set("Y", "o'k").set("X2", "2"),
+                            "SQLSERVER", 1, sqltext::ConverterBuild::Colektra);
+        const QString literal = QString::fromUtf8(caso.literal);
+        EXPECT_TRUE(p.params.isEmpty());
+        EXPECT_TRUE(p.sql.contains("X = /*X*/" + literal +
+                                   " and Y = /*y*/'o''k' and Z = ':X' and W = /*X2*/2 and V = /*X*/" +
+                                   literal))
+            << p.sql.toStdString();
+        // The converter rewrote the statement's own "||", never the value's.
+        EXPECT_FALSE(p.sql.left(p.sql.indexOf(" from ")).contains("||")) << p.sql.toStdString();
+    }
+}
+
+TEST(PreparaConsulta, OtherKindsKeepTheValuesBound) {
+    for (const char *tipo : {"FIREBIRD", "INTERBASE", "ORACLE"}) {
+        const ComandoPreparado p =
+            preparaConsulta("select A || B from T where X = :X", db::Params().set("X", "1--"), tipo, 3,
+                            sqltext::ConverterBuild::Colektra);
+        EXPECT_EQ(p.sql, "select A || B from T where X = :X") << tipo;
+        ASSERT_EQ(p.params.items().size(), 1u);
+        EXPECT_EQ(p.params.items()[0].value, db::Value("1--"));
+    }
+}
+
+TEST(TokensIndicativoErro, TextsBetweenAngleBrackets) {
+    const QString longe = "<" + QString(200, 'x') + ">";
+    const QString perto = "<" + QString(199, 'y') + ">";
+    const struct {
+        QString indicativo;
+        QStringList tokens;
+    } casos[] = {
+        {"<A><B>", {"A", "B"}},
+        {"  <A><B  ", {"A"}},
+        {"<A>x<>", {"A", ""}},
+        {"sem", {}},
+        {"<EXCEPTION><ERROR><ERROR>", {"EXCEPTION", "ERROR", "ERROR"}},
+        {perto + "<Z>", {QString(199, 'y'), "Z"}},
+        {"<A>" + longe + "<Z>", {"A"}},
+    };
+    for (const auto &caso : casos)
+        EXPECT_EQ(TokensIndicativoErro(caso.indicativo), caso.tokens) << caso.indicativo.toStdString();
+
+    EXPECT_TRUE(ContemIndicativoErro("...ERRO_X...", {"", "ERRO_X"}));
+    EXPECT_FALSE(ContemIndicativoErro("...erro_x...", {"ERRO_X"}));
+    EXPECT_FALSE(ContemIndicativoErro("anything", {""}));
+}
+
+TEST(MontaConfirmacao, ReplacesTheCommandElementEverywhereInAnyCase) {
+    const common::ClosingTag tag = common::ClosingTag::LessThanSlash;
+    EXPECT_EQ(MontaConfirmacao("<M><COMMAND>a</COMMAND><X><command>A</command></X></M>", "[ack]", tag),
+              "<M>[ack]<X>[ack]</X></M>");
+    EXPECT_EQ(MontaConfirmacao("<M><ns2:COMMAND>a</ns2:COMMAND></M>", "[ack]", tag), "<M>[ack]</M>");
+    EXPECT_EQ(MontaConfirmacao("<M><NOTIFICATION/></M>", "[ack]", tag), "<M><NOTIFICATION/></M>");
+}
+
+TEST(LePedido, ValuesOfTheFirstRequestAndTheDmsId) {
+    const QString pedido =
+        "<MESSAGE><COMMAND><REQUEST NAME=\"%1\" DTD=\"%2\" ID=\"5\" VERSION=\"1.0\">"
+        "<PARAM NAME=\"DEALER\" VALUE=\"123\"/><PARAM NAME=\"ORDER_NO\" VALUE=\"77\"/>"
+        "<DATA><ORDER><ORDER_NO> 88 </ORDER_NO></ORDER></DATA></REQUEST>"
+        "<REQUEST NAME=\"Other\" DTD=\"Other\"/></COMMAND></MESSAGE>";
+    const struct {
+        const char *dtd;
+        const char *name;
+        const char *idDms;
+    } casos[] = {
+        {"WorkshopOrder", "GetOrder", "DN123C77"},  {"WorkshopOrder", "UpdateOrder", "DN123C77"},
+        {"WorkshopOrder", "Calculate", "DN123C88"}, {"ClaimProcessing", "NewClaim", "DN123C77"},
+        {"ClaimProcessing", "GetOrder", ""},        {"workshoporder", "GetOrder", ""},
+    };
+    for (const auto &caso : casos) {
+        const PedidoColetor p = LePedido(QString(pedido).arg(caso.name, caso.dtd));
+        EXPECT_EQ(p.dtd, caso.dtd);
+        EXPECT_EQ(p.name, caso.name);
+        EXPECT_EQ(p.id, "5");
+        EXPECT_EQ(p.version, "1.0");
+        EXPECT_EQ(p.dealer, "123");
+        EXPECT_EQ(IdDmsDoPedido(p), caso.idDms) << caso.dtd << " " << caso.name;
+    }
+    const PedidoColetor vazio = LePedido("not xml");
+    EXPECT_TRUE(vazio.dtd.isEmpty() && vazio.name.isEmpty() && vazio.dealer.isEmpty());
+
+    EXPECT_EQ(IdComandoDoPedido("12"), 12);
+    EXPECT_EQ(IdComandoDoPedido("9000000000"), Q_INT64_C(9000000000));
+    for (const char *id : {"0", "-5", "abc", "", "1.5"}) EXPECT_EQ(IdComandoDoPedido(id), 0) << id;
+}
+
+TEST(LeConfiguracao, SectionAndKeysWithoutCase) {
+    qxs::testing::TempDir pasta;
+    const QString ini = pasta.write("Colektra.ini",
+                                    "[OUTRA]\r\nTIPO=NAO\r\n[conexao]\r\ntipo = ORACLE \r\nBANCO=srv:base\r\n"
+                                    "Usuario=Jos\xE9\r\nGRAVA_XML=S\r\nTIPO=SEGUNDO\r\n;MONITOR=S\r\n"
+                                    "IPS_PERMITIDOS=10.0.0.0/8,10.1.1.1\r\n[FIM]\r\nMONITOR=S\r\n");
+    const ConfiguracaoColetor c = leConfiguracao(ini);
+    EXPECT_EQ(c.tipo, "ORACLE");
+    EXPECT_EQ(c.banco, "srv:base");
+    EXPECT_EQ(c.usuario, "José");
+    EXPECT_TRUE(c.gravaXmlLigado());
+    EXPECT_FALSE(c.monitorLigado());
+    EXPECT_EQ(c.ipsPermitidos, "10.0.0.0/8,10.1.1.1");
+    const ConfiguracaoColetor falta = leConfiguracao(pasta.file("nada.ini"));
+    EXPECT_TRUE(falta.tipo.isEmpty() && falta.banco.isEmpty() && !falta.gravaXmlLigado());
+}
+
+TEST(LeSenhaBanco, TheDeploymentsDefaultWithoutSenhabd) {
+    qxs::testing::TempDir pasta;
+    ModuleProfile perfil;
+    perfil.folder = pasta.path();
+    EXPECT_EQ(leSenhaBanco(perfil), "trovalquisd");
+    settings::Registry(settings::Hive::Machine).writeSecret(kChaveColetor, kValorSenhaPadraoBanco, "outra");
+    EXPECT_EQ(leSenhaBanco(perfil), "outra");
+    settings::Registry(settings::Hive::Machine).deleteKey(kChaveColetor);
+}
+
+TEST(GravaTraceSql, LinesAndRotationKeepingTenFiles) {
+    qxs::testing::TempDir pasta;
+    const QString trace = pasta.file("Vigilo.txt");
+    rtl::ScopedClock relogio([] { return rtl::encodeDateTime(2024, 3, 5, 14, 7, 9, 42); });
+    EXPECT_EQ(LinhaTraceSql(rtl::now(), "  select  A,   B\r\n from T  "),
+              "05/03/2024 14:07:09 -  select A, B\r\n from T");
+    for (int i = 0; i < 11; ++i)
+        pasta.write(QString("Vigilo2023010100000%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
+    pasta.write("Vigilo.txt", QByteArray(500095, 'a'));
+    GravaTraceSql(trace, "select 1");  // 3906 whole blocks: no rotation
+    EXPECT_EQ(QFile(trace).size(), 500095 + qint64(QString("05/03/2024 14:07:09 -  select 1\r\n").size()));
+    GravaTraceSql(trace, "select 2");
+    const QStringList rodados = files::listFolder(pasta.path(), "Vigilo?????????????????.txt");
+    ASSERT_EQ(rodados.size(), 10);
+    EXPECT_EQ(rodados.last(), "Vigilo20240305140709042.txt");
+    EXPECT_EQ(rodados.first(), "Vigilo20230101000000002.txt");
+    QFile novo(trace);
+    ASSERT_TRUE(novo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(novo.readAll(), QByteArray("05/03/2024 14:07:09 -  select 2\r\n"));
+}
+
+TEST(Envelope, MembersInFormatOrder) {
+    const xmlmsg::ElementType *request = xmlmsg::elementType("REQUEST", "COMMAND");
+    ASSERT_NE(request, nullptr);
+    QStringList nomes;
+    for (const xmlmsg::Member &m : request->members) nomes << m.name;
+    EXPECT_EQ(nomes, QStringList({"NAME", "DTD", "VERSION", "ID", "PARAM", "DATA"}));
+    const xmlmsg::ElementType *header = xmlmsg::elementType("HEADER", "MESSAGE");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->members.size(), 21);
+    EXPECT_EQ(header->members[1].name, "AUTHENTICATION_TOKEN");
+    EXPECT_EQ(xmlmsg::elementType("SERVICE", "DATA"), xmlmsg::elementType("SERVICE", "HEADER"));
+    EXPECT_EQ(xmlmsg::elementType("SERVICE", "COMMAND"), nullptr);
+    // The alive probe is a valid request with empty DTD and VERSION.
+    const PedidoColetor sonda = LePedido(xmlmsg::kSondaAliveTest);
+    EXPECT_EQ(sonda.name, "AliveTest");
+    EXPECT_EQ(sonda.id, "1");
+    EXPECT_TRUE(sonda.dtd.isEmpty());
+}
+
+}  // namespace
+}  // namespace qxs::collector
