@@ -181,8 +181,26 @@ void BM_ApplyChangesThroughTheTransport(benchmark::State &state) {
     state.counters["changes/s"] = benchmark::Counter(double(changes), benchmark::Counter::kIsRate);
 }
 
+// The same 10 000 updates by key, prepared once, in one transaction straight on the connection.
+void BM_UpdateRowsThroughTheConnection(benchmark::State &state) {
+    db::Connection c = db::Connection::open(database().params());
+    db::Statement update = c.prepare(QStringLiteral("update QXS_COMANDO set STATUS = ? where ID = ?"));
+    int round = 0;
+    qint64 changes = 0;
+    for (auto _ : state) {
+        const QString status = QString(QChar(u'a' + round++ % 26));
+        c.begin();
+        for (int i = 1; i <= kChanges; ++i)
+            update.execute(db::Params{db::Value(status), db::Value(qint64(i))});
+        c.commit();
+        changes += kChanges;
+    }
+    state.counters["changes/s"] = benchmark::Counter(double(changes), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK(BM_FetchRowsFromTheConnection)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPacketThroughTheTransport)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UpdateRowsThroughTheConnection)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ApplyChangesThroughTheTransport)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -63,25 +63,50 @@ std::optional<QDate> dateFromText(QStringView text) {
     return date;
 }
 
-// "yyyy-MM-dd" without the cost of a format parser.
-QString dateText(const QDate &date) {
+// Digits written straight into a buffer: the format parsers cost more than the rest of a packet.
+void putDigits(char16_t *out, qint64 value, int count) {
+    for (int i = count - 1; i >= 0; --i, value /= 10) out[i] = char16_t(u'0' + value % 10);
+}
+
+void putDate(char16_t *out, const QDate &date) {
     int y = 0, m = 0, d = 0;
     date.getDate(&y, &m, &d);
-    const char16_t text[10] = {char16_t(u'0' + y / 1000 % 10),
-                               char16_t(u'0' + y / 100 % 10),
-                               char16_t(u'0' + y / 10 % 10),
-                               char16_t(u'0' + y % 10),
-                               u'-',
-                               char16_t(u'0' + m / 10),
-                               char16_t(u'0' + m % 10),
-                               u'-',
-                               char16_t(u'0' + d / 10),
-                               char16_t(u'0' + d % 10)};
+    putDigits(out, y, 4);
+    out[4] = u'-';
+    putDigits(out + 5, m, 2);
+    out[7] = u'-';
+    putDigits(out + 8, d, 2);
+}
+
+void putTime(char16_t *out, const db::TimeOfDay &time) {
+    const qint64 seconds = time.ticks / db::TimeOfDay::ticksPerSecond;
+    putDigits(out, seconds / 3600, 2);
+    out[2] = u':';
+    putDigits(out + 3, seconds / 60 % 60, 2);
+    out[5] = u':';
+    putDigits(out + 6, seconds % 60, 2);
+    out[8] = u'.';
+    putDigits(out + 9, time.ticks % db::TimeOfDay::ticksPerSecond, 4);
+}
+
+QString dateText(const QDate &date) {
+    char16_t text[10];
+    putDate(text, date);
     return QString(reinterpret_cast<const QChar *>(text), 10);
 }
 
+QString timeText(const db::TimeOfDay &time) {
+    char16_t text[13];
+    putTime(text, time);
+    return QString(reinterpret_cast<const QChar *>(text), 13);
+}
+
 QString timestampText(const db::Timestamp &t) {
-    return dateText(t.date) + u'T' + t.time.toString();
+    char16_t text[24];
+    putDate(text, t.date);
+    text[10] = u'T';
+    putTime(text + 11, t.time);
+    return QString(reinterpret_cast<const QChar *>(text), 24);
 }
 
 std::optional<db::Timestamp> timestampFromText(QStringView text) {
@@ -239,7 +264,7 @@ QCborValue encodeValue(const db::Value &value, FieldType type) {
         case FieldType::Date:
             return dateText(v.toDate());
         case FieldType::Time:
-            return v.toTime().toString();
+            return timeText(v.toTime());
         case FieldType::DateTime:
             return timestampText(v.toTimestamp());
     }

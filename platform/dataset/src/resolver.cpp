@@ -1,5 +1,7 @@
 #include "dataset/resolver.h"
 
+#include <map>
+
 #include "db/error.h"
 #include "rtl/text.h"
 
@@ -210,6 +212,13 @@ rpc::ApplyResult resolveDelta(db::Connection &connection, const Delta &delta, co
         ++result.errorCount;
         result.errors.append({change, qint32(code), message});
     };
+    // Changes of one kind and columns share their statement text: each is prepared once.
+    std::map<QString, db::Statement> prepared;
+    const auto statement = [&](const QString &sql) -> db::Statement & {
+        auto found = prepared.find(sql);
+        if (found == prepared.end()) found = prepared.emplace(sql, connection.prepare(sql)).first;
+        return found->second;
+    };
     try {
         for (size_t i = 0; i < delta.changes.size(); ++i) {
             std::optional<ChangeStatement> st;
@@ -219,18 +228,18 @@ rpc::ApplyResult resolveDelta(db::Connection &connection, const Delta &delta, co
                 fail(qint64(i), 0, e.text());
             }
             if (st) {
-                connection.execute(savepoint.set);
+                statement(savepoint.set).execute();
                 try {
-                    const qint64 rows = connection.execute(st->sql, st->params);
+                    const qint64 rows = statement(st->sql).execute(st->params);
                     if (rows != 1) {
-                        connection.execute(savepoint.undo);
+                        statement(savepoint.undo).execute();
                         fail(qint64(i), 0,
                              rows == 0
                                  ? QStringLiteral("Registro não encontrado ou alterado por outro usuário")
                                  : QStringLiteral("A alteração afetaria %1 registros").arg(rows));
                     }
                 } catch (const db::DbError &e) {
-                    connection.execute(savepoint.undo);
+                    statement(savepoint.undo).execute();
                     fail(qint64(i), e.code(), e.text());
                 }
             }

@@ -107,9 +107,10 @@ Qt::ItemFlags TableModel::flags(const QModelIndex &index) const {
 bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     const int f = fieldOf(index.column());
     if (readOnly_ || role != Qt::EditRole || f < 0 || index.row() >= rowCount()) return false;
+    if (dataSet_.state() != DataSetState::Browse) return false;  // someone else is editing the set
+    dataSet_.setRecNo(index.row() + 1);
+    dataSet_.edit();
     try {
-        dataSet_.setRecNo(index.row() + 1);
-        dataSet_.edit();
         dataSet_.field(f).setAsString(value.toString());
         dataSet_.post();
         return true;

@@ -36,7 +36,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // Moves the set to the row, edits the field from the text and posts; false when the set refuses.
+    // Moves the set to the row, edits the field from the text and posts; false when the set refuses the
+    // value or the post (the edit is then cancelled) or is being edited already.
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
