@@ -53,12 +53,12 @@ struct OpcoesConexaoQxSZK {
 // The arguments of TestaConexaoBD, by name: pBanco is the server's host, pDataBase the connection kind
 // and pPorta the port; pHost, pUsuario and pSenha are accepted and not used.
 struct ArgumentosConexao {
-    QString pBanco;
-    QString pHost;
-    QString pDataBase;
-    QString pUsuario;
-    QString pSenha;
-    QString pPorta;
+    QString pBanco{};
+    QString pHost{};
+    QString pDataBase{};
+    QString pUsuario{};
+    QString pSenha{};
+    QString pPorta{};
 };
 
 // A statement with its parameters for ExecutaDMLParam: the parameters in the order of the statement,
