@@ -96,10 +96,14 @@ std::optional<ChangeStatement> changeStatement(const Change &change, const Resol
             if (!c || isLongType(c->type)) continue;
             if (target.mode == UpdateMode::WhereKeyOnly ? !c->flags.inKey : !c->flags.inWhere) continue;
             const db::Value &original = change.original[i];
+            const QString name = columnName(*c, target.quotedNames);
             if (original.isNull()) {
-                terms << columnName(*c, target.quotedNames) + QStringLiteral(" IS NULL");
+                terms << name + QStringLiteral(" IS NULL");
+            } else if (original.type() == db::Value::Type::Text && original.toString().isEmpty()) {
+                // Empty text is bound as NULL on every kind; a row read with '' still has to be found.
+                terms << QStringLiteral("(%1 IS NULL OR %1 = '')").arg(name);
             } else {
-                terms << columnName(*c, target.quotedNames) + QStringLiteral(" = ?");
+                terms << name + QStringLiteral(" = ?");
                 st.params.add(original);
             }
         }

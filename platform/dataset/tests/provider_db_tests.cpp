@@ -200,6 +200,18 @@ TEST(ProviderDb, WhereAllMissesARowChangedMeanwhileWhileKeyOnlyFindsIt) {
     EXPECT_EQ(description(f.direct(), "A"), "pela chave");
 }
 
+TEST(ProviderDb, ARowReadWithAnEmptyTextIsFoundByEveryColumn) {
+    RemoteFixture f;
+    f.direct().execute("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('A', '')");
+    ClientDataSet allColumns;
+    f.bind(allColumns, "TdmQxSS", "dspProcComb");
+    allColumns.open();
+    ASSERT_EQ(allColumns.field("DES_PROCESSO").value(), Value(""));
+    setDescription(allColumns, "A", "preenchida");
+    EXPECT_EQ(allColumns.applyUpdates(0), 0);
+    EXPECT_EQ(description(f.direct(), "A"), "preenchida");
+}
+
 TEST(ProviderDb, LongTextsStayOutOfTheWhereAndTimestampsMatchAtFullPrecision) {
     RemoteFixture f;
     const Timestamp when{QDate(2024, 3, 5), TimeOfDay::fromHms(7, 8, 9, 1234)};

@@ -115,6 +115,18 @@ TEST(ResolverSql, InsertsWriteWhatWasSetAndNothingToWriteIsNoStatement) {
     EXPECT_THROW(changeStatement(nothing, target), DataSetError);
 }
 
+TEST(ResolverSql, AnEmptyTextFindsTheRowAsEmptyOrNull) {
+    const ResolveTarget target = resolveTarget(joinedFields(), "QXS_CAMPOS_REGISTROS", kTable, {});
+    Change remove;
+    remove.kind = ChangeKind::Delete;
+    remove.original = {Value("OSVAT"), Value(""), Value(), Value(), Value(), Value(0)};
+    const auto st = changeStatement(remove, target);
+    EXPECT_EQ(st->sql,
+              "DELETE FROM QXS_CAMPOS_REGISTROS WHERE PROCESSO = ? AND (TIPO IS NULL OR TIPO = '') AND "
+              "DECIMAIS = ?");
+    EXPECT_EQ(st->params.items().size(), 2u);
+}
+
 TEST(ResolverSql, AChangeOfAnotherWidthIsRefused) {
     const ResolveTarget target = resolveTarget(joinedFields(), "QXS_CAMPOS_REGISTROS", kTable, {});
     Change shortRow = modification();

@@ -5,7 +5,8 @@
 // - only base-table columns are written (a field whose origin is another table, or whose name the table
 //   lacks, never), and of those only the ones marked for update that the change wrote;
 // - the row is found by its key columns ("row found by key") or by every column marked for it, with the
-//   values it had when read; long texts and BLOBs never take part; a NULL is matched with IS NULL;
+//   values it had when read; long texts and BLOBs never take part; a NULL is matched with IS NULL (and
+//   an empty text, which binds as NULL, with IS NULL or '');
 // - column names are quoted when the provider says so; the table name never is;
 // - every change must touch exactly one row, or it fails and its effect is undone;
 // - the error limit (-1: none) stops at the first error beyond it and rolls everything back; otherwise
