@@ -234,6 +234,24 @@ TEST(ConexaoQxSZK, RetornaDatasetHandsTheRowsToTheCallerAndAFailedQueryLeavesThe
     EXPECT_EQ(ultima.valores, QCborArray({"falha ao abrir"}));
 }
 
+TEST(ConexaoQxSZK, TheMonitorSetReadsTheStatusMonitorProviderAndCentresItsStatus) {
+    ServidorFalso servidor;
+    dataset::Packet pacote = pacoteDeDuasLinhas();
+    pacote.fields[1].name = QStringLiteral("DTR_STATUS");
+    servidor.pacoteDeAbertura(dataset::encodePacket(pacote));
+    TdmConexaoQxSZK modulo(opcoesDeTeste());
+    ASSERT_TRUE(modulo.TestaConexaoBD(argumentosPara(servidor.porta())));
+
+    modulo.cdsMonitor.open();
+
+    EXPECT_EQ(modulo.cdsMonitor.fieldDefs()[1].alignment, int(Qt::AlignCenter));
+    EXPECT_EQ(modulo.cdsMonitor.fieldDefs()[0].alignment, 0);
+    const rpc::OpenRequest abertura = servidor.aberturas().value(0);
+    EXPECT_EQ(abertura.className, "TdmConexaoMestrio");
+    EXPECT_EQ(abertura.provider, "dspMonitor");
+    EXPECT_FALSE(abertura.commandText.has_value());
+}
+
 TEST(ConexaoQxSZK, ExecutaDMLParamSendsEachParameterWithItsMappedTypeAndNullsTyped) {
     ServidorFalso servidor;
     TdmConexaoQxSZK modulo(opcoesDeTeste());
