@@ -10,6 +10,7 @@
 #include "impressao_qt.h"
 #include "mestrio_fixture.h"
 #include "server/server_config.h"
+#include "testsupport/free_port.h"
 #include "utility/dialogs.h"
 
 namespace qxs::client {
@@ -101,6 +102,25 @@ TEST_F(ClienteMestrio, AWrongPairIsRefusedAndAnswersFalseWithTheProxyRefusal) {
     EXPECT_FALSE(intruso.TestaConexaoBD(argumentos(servidor)));
     EXPECT_EQ(intruso.sPbMensagem, "Connection cannot be nil.  Make sure the connection has been opened.");
     EXPECT_FALSE(servidor.log().contains("senha-errada"));
+}
+
+TEST_F(ClienteMestrio, AWrongPortOrALowerCaseKindAnswersFalseAfterOneDialogAndReachesNoSession) {
+    OpcoesConexaoQxSZK opcoes = opcoesDoCliente(QStringLiteral("Ajustor"));
+    opcoes.mostraErroConexao = true;
+    ArgumentosConexao portaErrada = argumentos(servidor);
+    portaErrada.pPorta = QString::number(qxs::testing::freePort());
+    ArgumentosConexao minusculas = argumentos(servidor);
+    minusculas.pDataBase = QStringLiteral("datasnap");
+    for (const ArgumentosConexao &errado : {portaErrada, minusculas}) {
+        SCOPED_TRACE(errado.pDataBase.toStdString() + " " + errado.pPorta.toStdString());
+        DialogosVistos dialogos;
+        TdmConexaoQxSZK modulo(opcoes);
+        EXPECT_FALSE(modulo.TestaConexaoBD(errado));
+        ASSERT_EQ(dialogos.textos.size(), 1);
+        EXPECT_TRUE(dialogos.textos[0].startsWith("Erro ao DataSnap/Banco de Dados!\nException "));
+        EXPECT_EQ(modulo.sPbMensagem, "Connection cannot be nil.  Make sure the connection has been opened.");
+    }
+    EXPECT_EQ(servidor.host().usuarios()->linhas().size(), 1u);  // only the fixture's own client
 }
 
 class TabelasComChave : public ClienteMestrio {
