@@ -181,6 +181,38 @@ void BM_ApplyChangesThroughTheTransport(benchmark::State &state) {
     state.counters["changes/s"] = benchmark::Counter(double(changes), benchmark::Counter::kIsRate);
 }
 
+// The rows of the query as the provider holds them before encoding.
+const dataset::Packet &packetRows() {
+    static const dataset::Packet packet = [] {
+        dataset::Packet p;
+        db::Connection c = db::Connection::open(database().params());
+        db::Rows rows = c.open(kSelect);
+        for (const db::Column &column : rows.columns()) p.fields.append(dataset::fieldFromColumn(column));
+        while (rows.next()) p.rows.push_back(rows.row());
+        return p;
+    }();
+    return packet;
+}
+
+// The codec alone: the provider's encoding of the 100 000 rows, and the client's decoding into a set.
+void BM_EncodePacket(benchmark::State &state) {
+    const dataset::Packet &packet = packetRows();
+    for (auto _ : state) benchmark::DoNotOptimize(dataset::encodePacket(packet));
+    state.counters["rows/s"] =
+        benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_LoadPacket(benchmark::State &state) {
+    const QCborValue encoded = dataset::encodePacket(packetRows());
+    for (auto _ : state) {
+        ClientDataSet set;
+        set.loadPacket(encoded);
+        benchmark::DoNotOptimize(set.recordCount());
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(double(kRows) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 // The same 10 000 updates by key, prepared once, in one transaction straight on the connection.
 void BM_UpdateRowsThroughTheConnection(benchmark::State &state) {
     db::Connection c = db::Connection::open(database().params());
@@ -200,6 +232,8 @@ void BM_UpdateRowsThroughTheConnection(benchmark::State &state) {
 
 BENCHMARK(BM_FetchRowsFromTheConnection)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenPacketThroughTheTransport)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodePacket)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPacket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateRowsThroughTheConnection)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ApplyChangesThroughTheTransport)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
