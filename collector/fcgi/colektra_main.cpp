@@ -3,6 +3,8 @@
 // request at a time. The module's folder (ini file, senhabd.dat, logs, captures) is the program's own,
 // or QXS_MODULE_DIR when the web server passes one.
 #include <fcgiapp.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -53,6 +55,24 @@ void responde(FCGX_Request &request, const HttpResponse &response) {
     FCGX_PutStr(response.body.constData(), int(response.body.size()), request.out);
 }
 
+// The web server ends an idle or surplus process with SIGTERM: the request in hand is finished and no new
+// one is taken. The database client installs a handler of its own when it first connects, so ours is put
+// back after every request.
+pthread_t linhaDoHost;
+
+extern "C" void aoTerminar(int) {
+    FCGX_ShutdownPending();
+    if (!pthread_equal(pthread_self(), linhaDoHost)) pthread_kill(linhaDoHost, SIGTERM);
+}
+
+void instalaTerminacao() {
+    struct sigaction acao = {};
+    acao.sa_handler = aoTerminar;
+    sigemptyset(&acao.sa_mask);
+    acao.sa_flags = 0;  // no restart: the pending accept returns
+    sigaction(SIGTERM, &acao, nullptr);
+}
+
 QString pastaDoModulo() {
     const QString configured = qEnvironmentVariable("QXS_MODULE_DIR");
     return configured.isEmpty() ? QFileInfo(qxs::common::CaminhoModulo()).absolutePath() : configured;
@@ -72,6 +92,8 @@ int main(int argc, char **argv) {
     profile.version = qxs::common::VersaoArquivo();
     qxs::collector::WebModule module(profile);
 
+    linhaDoHost = pthread_self();
+    instalaTerminacao();
     FCGX_Request request;
     FCGX_InitRequest(&request, 0, 0);
     while (FCGX_Accept_r(&request) >= 0) {
@@ -79,6 +101,7 @@ int main(int argc, char **argv) {
                          parametro(request, "REMOTE_ADDR"), corpo(request)};
         responde(request, module.handle(http));
         FCGX_Finish_r(&request);
+        instalaTerminacao();
     }
     return 0;
 }
