@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <QDeadlineTimer>
@@ -57,6 +58,7 @@ QString apacheConfiguration(const ApacheOptions &o) {
              .arg(o.folder);
     c += QStringLiteral("Listen 127.0.0.1:%1\nServerName 127.0.0.1\n").arg(o.port);
     c += QStringLiteral("ErrorLog \"%1/error.log\"\nLogLevel warn\n").arg(o.folder);
+    if (!o.user.isEmpty()) c += QStringLiteral("User %1\nGroup %2\n").arg(o.user, o.group);
     for (const char *m : {"mpm_event", "authz_core", "alias", "fcgid"})
         c += QStringLiteral("LoadModule %1_module %2/mod_%1.so\n").arg(QLatin1String(m), kModules);
     c += QStringLiteral("DocumentRoot \"%1\"\n<Directory \"%1\">\n  Require all granted\n</Directory>\n")
@@ -76,6 +78,15 @@ bool ApacheHost::start(const ApacheOptions &options, QString *error) {
     options_ = options;
     QDir folder(options.folder);
     folder.mkpath(QStringLiteral("fcgid"));
+    // mod_fcgid's sockets are made by the serving account.
+    if (!options.user.isEmpty() && ::geteuid() == 0) {
+        if (const passwd *account = ::getpwnam(options.user.toLocal8Bit().constData()))
+            if (::chown(QFile::encodeName(folder.filePath(QStringLiteral("fcgid"))).constData(),
+                        account->pw_uid, account->pw_gid) != 0) {
+                *error = QStringLiteral("cannot give the folder fcgid to ") + options.user;
+                return false;
+            }
+    }
     folder.mkpath(QStringLiteral("htdocs"));
     QFile conf(folder.filePath(QStringLiteral("httpd.conf")));
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

@@ -7,7 +7,7 @@
 
 // Apache httpd with mod_fcgid serving Colektra under "/QorvDms/Colektra.dll" on 127.0.0.1, through the
 // deployment's own snippet (deploy/colektra.conf), with a private configuration in a folder of the
-// caller's: for the end-to-end tests, the benchmark and scripts/run-collector. It runs as the calling user.
+// caller's: for the end-to-end tests, the benchmark and scripts/run-collector.
 namespace qxs::collector::testing {
 
 struct ApacheOptions {
@@ -17,6 +17,10 @@ struct ApacheOptions {
     QString deploySnippet;  // deploy/colektra.conf
     QString documentRoot;   // static files served at "/"; empty: the folder's "htdocs"
     QMap<QString, QString> fcgiEnvironment;  // FcgidInitialEnv of the FastCGI processes
+    // The account that serves requests when httpd starts as root (which serves nothing as root); the
+    // folder, the module's folder and the database must be writable by it. Empty: the calling user.
+    QString user;
+    QString group;
 };
 
 // The private main configuration for the options.
