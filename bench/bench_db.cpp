@@ -14,7 +14,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 
 #include "db/connection.h"
@@ -33,8 +32,7 @@ const QString kSelectColumns =
 const QString kSelectByKey = kSelectColumns + " where ID = ?";
 const QString kInsertLog =
     "insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, NUMERO_DN, DATA_HORA, "
-    "STATUS, "
-    "ID_COMANDO, CONVERSATION_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    "STATUS, ID_COMANDO, CONVERSATION_ID) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 constexpr int kSelectColumnCount = 7;
 
 // In UTC: the date arithmetic of the test data then stays clear of the machine's time zone (both drivers
