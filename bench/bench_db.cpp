@@ -276,14 +276,15 @@ int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);  // Qt SQL finds its driver plugins through the application
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    int result = 0;
     try {
         openDatabase();
         benchmark::RunSpecifiedBenchmarks();
-        closeDatabase();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_db: %s\n", error.what());
-        return 1;
+        result = 1;
     }
+    if (database) closeDatabase();  // removes the temporary folder, also after a failure
     benchmark::Shutdown();
-    return 0;
+    return result;
 }
