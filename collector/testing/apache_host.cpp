@@ -1,6 +1,7 @@
 #include "collector_testing/apache_host.h"
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QThread>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace qxs::collector::testing {
 
@@ -50,6 +53,23 @@ bool espera(int fd, short events, QDeadlineTimer &deadline) {
 }
 
 }  // namespace
+
+void prepareProcessForApache() {
+    if (::geteuid() == 0) {
+        if (const passwd *nobody = ::getpwnam("nobody")) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
+                ::setuid(nobody->pw_uid) != 0)
+                ::_exit(3);
+        }
+    }
+    static char lockFolder[64] = "/tmp/qxs-fblock-XXXXXX";
+    if (!::mkdtemp(lockFolder)) return;
+    ::setenv("FIREBIRD_LOCK", lockFolder, 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(lockFolder, ignored);
+    });
+}
 
 QString apacheConfiguration(const ApacheOptions &o) {
     const QString docs = o.documentRoot.isEmpty() ? o.folder + QStringLiteral("/htdocs") : o.documentRoot;

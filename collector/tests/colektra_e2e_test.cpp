@@ -2,22 +2,16 @@
 // deployment's own Apache snippet.
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
-#include <stdlib.h>
-#include <unistd.h>
 #include <QDir>
 #include <QFile>
-#include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "collector/answers.h"
 #include "collector/claim_processing.h"
 #include "collector/module_profile.h"
-#include "collector_database.h"
-#include "collector_requests.h"
 #include "collector_testing/apache_host.h"
+#include "collector_testing/collector_database.h"
+#include "collector_testing/collector_requests.h"
 #include "common/status_reply.h"
 #include "schema_testing/test_database.h"
 #include "testsupport/free_port.h"
@@ -28,26 +22,8 @@ namespace {
 
 using namespace qxs::collector::testing;
 
-// Apache serves no pages as root, and its FastCGI processes must share the embedded database (and its lock
-// folder) with this test: as root, the whole test runs as "nobody". The engine's lock folder is this
-// process's own, handed to the FastCGI processes.
-char pastaDeTravas[64];
-
 [[gnu::constructor]] void comoUsuarioDoTeste() {
-    if (::geteuid() == 0) {
-        if (const passwd *nobody = ::getpwnam("nobody")) {
-            if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 ||
-                ::setuid(nobody->pw_uid) != 0)
-                ::_exit(3);
-        }
-    }
-    std::strcpy(pastaDeTravas, "/tmp/qxs-fblock-XXXXXX");
-    if (!::mkdtemp(pastaDeTravas)) return;
-    ::setenv("FIREBIRD_LOCK", pastaDeTravas, 1);
-    std::atexit([] {
-        std::error_code ignorado;
-        std::filesystem::remove_all(pastaDeTravas, ignorado);
-    });
+    prepareProcessForApache();
 }
 
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";

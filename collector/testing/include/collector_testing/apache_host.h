@@ -45,6 +45,12 @@ private:
     QProcess process_;
 };
 
+// For a process that shares the embedded database with the FastCGI processes of the httpd it starts: as root
+// (httpd serves nothing as root) the process becomes "nobody", and the database engine's lock folder becomes
+// a private one (FIREBIRD_LOCK, removed at exit) that the configuration hands on to the FastCGI processes.
+// Call it before anything else runs, from a function marked [[gnu::constructor]].
+void prepareProcessForApache();
+
 struct HttpAnswer {
     int status = 0;  // 0: no answer
     QByteArray contentType;
