@@ -2,6 +2,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <limits>
 
 #include "db/error.h"
@@ -241,75 +243,210 @@ db::Value coerceToField(const db::Value &value, const FieldDef &field) {
     return d;
 }
 
-QCborValue encodeValue(const db::Value &value, FieldType type) {
-    if (value.isNull()) return QCborValue(nullptr);
+namespace {
+
+// One CBOR item of a cell, written to or read from a value or a stream.
+struct CellItem {
+    enum Kind { Null, Bool, Integer, Double, Text, Bytes, Other } kind = Other;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+    QByteArray bytes;
+};
+
+CellItem itemOfValue(const db::Value &value, FieldType type) {
+    if (value.isNull()) return {CellItem::Null, 0, 0, {}, {}};
     const db::Value v = coerceValue(value, type);
     switch (type) {
         case FieldType::String:
         case FieldType::FixedString:
         case FieldType::Memo:
-            return v.toString();
+            return {CellItem::Text, 0, 0, v.toString(), {}};
         case FieldType::Blob:
-            return v.toBytes();
+            return {CellItem::Bytes, 0, 0, {}, v.toBytes()};
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::LargeInt:
-            return v.toInt();
+            return {CellItem::Integer, v.toInt(), 0, {}, {}};
         case FieldType::Boolean:
-            return v.toInt() != 0;
+            return {CellItem::Bool, v.toInt() != 0 ? 1 : 0, 0, {}, {}};
         case FieldType::Float:
-            return v.toDouble();
+            return {CellItem::Double, 0, v.toDouble(), {}, {}};
         case FieldType::Decimal:
-            return v.toDecimal().toString();
+            return {CellItem::Text, 0, 0, v.toDecimal().toString(), {}};
         case FieldType::Date:
-            return dateText(v.toDate());
+            return {CellItem::Text, 0, 0, dateText(v.toDate()), {}};
         case FieldType::Time:
-            return timeText(v.toTime());
+            return {CellItem::Text, 0, 0, timeText(v.toTime()), {}};
         case FieldType::DateTime:
-            return timestampText(v.toTimestamp());
+            return {CellItem::Text, 0, 0, timestampText(v.toTimestamp()), {}};
     }
-    return QCborValue(nullptr);
+    return {CellItem::Null, 0, 0, {}, {}};
 }
 
-db::Value decodeValue(const QCborValue &cell, FieldType type) {
-    if (cell.isNull()) return {};
+void writeItem(QCborStreamWriter &writer, const CellItem &item) {
+    switch (item.kind) {
+        case CellItem::Bool:
+            writer.append(item.integer != 0);
+            break;
+        case CellItem::Integer:
+            writer.append(item.integer);
+            break;
+        case CellItem::Double:
+            writer.append(item.real);
+            break;
+        case CellItem::Text:
+            writer.append(item.text);
+            break;
+        case CellItem::Bytes:
+            writer.append(item.bytes);
+            break;
+        default:
+            writer.append(nullptr);
+            break;
+    }
+}
+
+}  // namespace
+
+QCborValue encodeValue(const db::Value &value, FieldType type) {
+    const CellItem item = itemOfValue(value, type);
+    switch (item.kind) {
+        case CellItem::Bool:
+            return item.integer != 0;
+        case CellItem::Integer:
+            return item.integer;
+        case CellItem::Double:
+            return item.real;
+        case CellItem::Text:
+            return item.text;
+        case CellItem::Bytes:
+            return item.bytes;
+        default:
+            return QCborValue(nullptr);
+    }
+}
+
+namespace {
+
+CellItem itemOf(const QCborValue &cell) {
+    CellItem item;
+    if (cell.isNull())
+        item.kind = CellItem::Null;
+    else if (cell.isBool())
+        item = {CellItem::Bool, cell.toBool() ? 1 : 0, 0, {}, {}};
+    else if (cell.isInteger())
+        item = {CellItem::Integer, cell.toInteger(), 0, {}, {}};
+    else if (cell.isDouble())
+        item = {CellItem::Double, 0, cell.toDouble(), {}, {}};
+    else if (cell.isString())
+        item = {CellItem::Text, 0, 0, cell.toString(), {}};
+    else if (cell.isByteArray())
+        item = {CellItem::Bytes, 0, 0, {}, cell.toByteArray()};
+    return item;
+}
+
+template <class Chunk, class Read>
+bool readChunks(Chunk &into, Read read) {
+    auto r = read();
+    while (r.status == QCborStreamReader::Ok) {
+        into += r.data;
+        r = read();
+    }
+    return r.status == QCborStreamReader::EndOfString;
+}
+
+// The next item of the stream; Other (and the item skipped) for anything but a cell's kinds.
+CellItem readItem(QCborStreamReader &reader) {
+    CellItem item;
+    switch (reader.type()) {
+        case QCborStreamReader::UnsignedInteger:
+        case QCborStreamReader::NegativeInteger:
+            if (reader.isNegativeInteger() ||
+                reader.toUnsignedInteger() <= quint64(std::numeric_limits<qint64>::max())) {
+                item = {CellItem::Integer, reader.toInteger(), 0, {}, {}};
+                reader.next();
+                return item;
+            }
+            break;
+        case QCborStreamReader::Float16:
+        case QCborStreamReader::Float:
+        case QCborStreamReader::Double:
+            item.kind = CellItem::Double;
+            item.real = reader.isDouble()  ? reader.toDouble()
+                        : reader.isFloat() ? double(reader.toFloat())
+                                           : double(float(reader.toFloat16()));
+            reader.next();
+            return item;
+        case QCborStreamReader::SimpleType:
+            if (reader.isNull() || reader.isBool()) {
+                item.kind = reader.isNull() ? CellItem::Null : CellItem::Bool;
+                item.integer = reader.isTrue() ? 1 : 0;
+                reader.next();
+                return item;
+            }
+            break;
+        case QCborStreamReader::String:
+            item.kind =
+                readChunks(item.text, [&] { return reader.readString(); }) ? CellItem::Text : CellItem::Other;
+            return item;
+        case QCborStreamReader::ByteArray:
+            item.kind = readChunks(item.bytes, [&] { return reader.readByteArray(); }) ? CellItem::Bytes
+                                                                                       : CellItem::Other;
+            return item;
+        default:
+            break;
+    }
+    reader.next();
+    return item;
+}
+
+db::Value valueOfItem(const CellItem &cell, FieldType type) {
+    if (cell.kind == CellItem::Null) return {};
     const auto mismatch = [&]() -> db::Value {
         bad(QStringLiteral("valor de tipo diferente do campo %1").arg(fieldTypeName(type)));
     };
+    const bool text = cell.kind == CellItem::Text;
     switch (type) {
         case FieldType::String:
         case FieldType::FixedString:
         case FieldType::Memo:
-            return cell.isString() ? db::Value(cell.toString()) : mismatch();
+            return text ? db::Value(cell.text) : mismatch();
         case FieldType::Blob:
-            return cell.isByteArray() ? db::Value(cell.toByteArray()) : mismatch();
+            return cell.kind == CellItem::Bytes ? db::Value(cell.bytes) : mismatch();
         case FieldType::SmallInt:
         case FieldType::Integer:
         case FieldType::LargeInt:
-            return cell.isInteger() ? db::Value(qint64(cell.toInteger())) : mismatch();
+            return cell.kind == CellItem::Integer ? db::Value(cell.integer) : mismatch();
         case FieldType::Boolean:
-            return cell.isBool() ? db::Value(cell.toBool() ? 1 : 0) : mismatch();
+            return cell.kind == CellItem::Bool ? db::Value(int(cell.integer)) : mismatch();
         case FieldType::Float:
-            if (cell.isDouble()) return db::Value(cell.toDouble());
-            return cell.isInteger() ? db::Value(double(cell.toInteger())) : mismatch();
+            if (cell.kind == CellItem::Double) return db::Value(cell.real);
+            return cell.kind == CellItem::Integer ? db::Value(double(cell.integer)) : mismatch();
         case FieldType::Decimal:
-            if (cell.isString() && rpc::isDecimalText(cell.toString()))
-                if (auto d = db::Decimal::fromString(cell.toString())) return *d;
+            if (text && rpc::isDecimalText(cell.text))
+                if (auto d = db::Decimal::fromString(cell.text)) return *d;
             return mismatch();
         case FieldType::Date:
-            if (cell.isString())
-                if (auto d = dateFromText(cell.toString())) return *d;
+            if (text)
+                if (auto d = dateFromText(cell.text)) return *d;
             return mismatch();
         case FieldType::Time:
-            if (cell.isString())
-                if (auto t = timeFromText(cell.toString())) return *t;
+            if (text)
+                if (auto t = timeFromText(cell.text)) return *t;
             return mismatch();
         case FieldType::DateTime:
-            if (cell.isString())
-                if (auto t = timestampFromText(cell.toString())) return *t;
+            if (text)
+                if (auto t = timestampFromText(cell.text)) return *t;
             return mismatch();
     }
     return mismatch();
+}
+
+}  // namespace
+
+db::Value decodeValue(const QCborValue &cell, FieldType type) {
+    return valueOfItem(itemOf(cell), type);
 }
 
 QCborValue encodeFields(const FieldDefs &fields) {
@@ -346,12 +483,27 @@ FieldDefs decodeFields(const QCborValue &value) {
     return fields;
 }
 
-void PacketWriter::addRow(const Cells &row) {
-    if (row.size() != size_t(fields_.size())) bad(QStringLiteral("linha com número errado de valores"));
-    rows_.append(encodeCells(row, fields_));
+PacketWriter::PacketWriter(FieldDefs fields)
+    : fields_(std::move(fields)), writer_(std::make_unique<QCborStreamWriter>(&rows_)) {
+    writer_->startArray();
 }
 
-QCborValue PacketWriter::finish() const {
+PacketWriter::~PacketWriter() = default;
+
+void PacketWriter::addRow(const Cells &row) {
+    if (finished_) bad(QStringLiteral("linha depois do fim do pacote"));
+    if (row.size() != size_t(fields_.size())) bad(QStringLiteral("linha com número errado de valores"));
+    writer_->startArray(quint64(row.size()));
+    for (qsizetype i = 0; i < fields_.size(); ++i)
+        writeItem(*writer_, itemOfValue(row[size_t(i)], fields_[i].type));
+    writer_->endArray();
+}
+
+QCborValue PacketWriter::finish() {
+    if (!finished_) {
+        writer_->endArray();
+        finished_ = true;
+    }
     QCborMap m;
     m.insert(kFields, encodeFields(fields_));
     m.insert(kRows, rows_);
@@ -370,10 +522,30 @@ Packet decodePacket(const QCborValue &value) {
     Packet packet;
     packet.fields = decodeFields(m.value(kFields));
     const QCborValue rows = m.value(kRows);
-    if (!rows.isArray()) bad(QStringLiteral("linhas"));
-    const QCborArray array = rows.toArray();
-    packet.rows.reserve(size_t(array.size()));
-    for (const QCborValue &row : array) packet.rows.push_back(decodeCells(row, packet.fields));
+    if (!rows.isByteArray()) bad(QStringLiteral("linhas"));
+    const QByteArray bytes = rows.toByteArray();
+    QCborStreamReader reader(bytes);
+    if (!reader.isArray() || !reader.enterContainer()) bad(QStringLiteral("linhas"));
+    const qsizetype width = packet.fields.size();
+    while (reader.lastError() == QCborError::NoError && reader.hasNext()) {
+        if (!reader.isArray() || !reader.enterContainer()) bad(QStringLiteral("linha"));
+        Cells cells;
+        cells.reserve(size_t(width));
+        for (qsizetype i = 0; i < width; ++i) {
+            if (!reader.hasNext())
+                bad(QStringLiteral("linha com %1 valores para %2 campos").arg(i).arg(width));
+            const CellItem cell = readItem(reader);
+            if (reader.lastError() != QCborError::NoError) break;
+            cells.push_back(valueOfItem(cell, packet.fields[i].type));
+        }
+        if (reader.lastError() != QCborError::NoError) break;
+        if (reader.hasNext()) bad(QStringLiteral("linha com mais valores que campos"));
+        reader.leaveContainer();
+        packet.rows.push_back(std::move(cells));
+    }
+    if (reader.lastError() == QCborError::NoError) reader.leaveContainer();
+    if (reader.lastError() != QCborError::NoError || reader.currentOffset() != bytes.size())
+        bad(QStringLiteral("linhas mal formadas"));
     return packet;
 }
 

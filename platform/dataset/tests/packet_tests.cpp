@@ -123,23 +123,31 @@ TEST(PacketCodec, RefusesWhatIsNotAPacket) {
         m.insert(QStringLiteral("rows"), rows);
         return QCborValue(m);
     };
+    const auto embedded = [](const QCborArray &rows) { return QCborValue(QCborValue(rows).toCbor()); };
     const QCborValue oneField = encodeFields({fieldOf("N", FieldType::Integer)});
+    const QByteArray goodRows = QCborValue(QCborArray{QCborArray{1}, QCborArray{2}}).toCbor();
+    ASSERT_EQ(decodePacket(packetWith(oneField, goodRows)).rows.size(), 2u);
     const QCborValue cases[] = {
         QCborValue(42),
-        packetWith(QCborValue("x"), QCborArray()),
+        packetWith(QCborValue("x"), embedded({})),
         packetWith(oneField, QCborValue(1)),
-        packetWith(oneField, QCborArray{QCborArray{1, 2}}),             // too many cells
-        packetWith(oneField, QCborArray{QCborArray{"um"}}),             // text in an integer field
-        packetWith(oneField, QCborArray{QCborArray{QCborValue(1.5)}}),  // float in an integer field
+        packetWith(oneField, QCborArray{QCborArray{1}}),                       // rows as a value tree
+        packetWith(oneField, embedded({QCborArray{1, 2}})),                    // too many cells
+        packetWith(oneField, embedded(QCborArray{QCborValue(QCborArray())})),  // too few
+        packetWith(oneField, embedded({QCborValue(1)})),                       // a row that is no array
+        packetWith(oneField, embedded({QCborArray{"um"}})),                    // text in an integer field
+        packetWith(oneField, embedded({QCborArray{QCborValue(1.5)}})),         // float in an integer field
+        packetWith(oneField, goodRows.left(goodRows.size() - 1)),              // cut short
+        packetWith(oneField, goodRows + goodRows),                             // trailing bytes
         packetWith(QCborArray{QCborMap{{QStringLiteral("n"), "N"}, {QStringLiteral("t"), "money"}}},
-                   QCborArray()),
-        packetWith(QCborArray{QCborMap{{QStringLiteral("t"), "integer"}}}, QCborArray()),
+                   embedded({})),
+        packetWith(QCborArray{QCborMap{{QStringLiteral("t"), "integer"}}}, embedded({})),
         packetWith(encodeFields({fieldOf("N", FieldType::Integer), fieldOf("n", FieldType::Integer)}),
-                   QCborArray()),
+                   embedded({})),
         packetWith(encodeFields({fieldOf("D", FieldType::DateTime)}),
-                   QCborArray{QCborArray{"2024-02-30T00:00:00"}}),
-        packetWith(encodeFields({fieldOf("D", FieldType::Time)}), QCborArray{QCborArray{"24:00:00"}}),
-        packetWith(encodeFields({fieldOf("D", FieldType::Decimal)}), QCborArray{QCborArray{"1e5"}}),
+                   embedded({QCborArray{"2024-02-30T00:00:00"}})),
+        packetWith(encodeFields({fieldOf("D", FieldType::Time)}), embedded({QCborArray{"24:00:00"}})),
+        packetWith(encodeFields({fieldOf("D", FieldType::Decimal)}), embedded({QCborArray{"1e5"}})),
     };
     for (const QCborValue &c : cases)
         EXPECT_THROW(decodePacket(c), PacketError) << c.toDiagnosticNotation().toStdString();

@@ -34,7 +34,8 @@ enum class RowState { Unmodified, Inserted, Modified, Deleted };
 //   Skip, Correct: the change stays in the log (to be corrected and sent again);
 //   Abort: idem, and no further handler call for this apply;
 //   Merge: the change is taken as the row's base data (dropped from the log);
-//   Cancel, Refresh: the row returns to the values it had when read.
+//   Cancel, Refresh: the row returns to the values it had when read (a refresh of the server's current
+//   values needs the set to be opened again).
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
 
 struct ReconcileError {

@@ -3,7 +3,8 @@
 // The data packet and the delta that travel between client data sets and server providers, and their
 // CBOR form (the transport carries them as opaque values).
 //
-// Packet:  {fields: [field...], rows: [[cell...]...]}
+// Packet:  {fields: [field...], rows: bytes}, the bytes holding one CBOR array of rows, each an array of
+//          cells (embedded, so that a large packet is neither built nor parsed as a tree of values)
 // Delta:   {fields: [field...], changes: [{k: "i"|"m"|"d", o: [cell...], v: [cell...]}...]}
 //          o: the values the row had when read (modify, delete); v: the new values (insert, modify),
 //          where a cell that was not written is "unchanged" (CBOR undefined) and a cell set to NULL is null.
@@ -13,9 +14,10 @@
 // dates "yyyy-MM-dd", times "HH:mm:ss.ffff", date-times "yyyy-MM-ddTHH:mm:ss.ffff" (tenths of a
 // millisecond, the database's precision), Booleans as CBOR bool, BLOBs as byte strings.
 
-#include <QCborArray>
+#include <QByteArray>
 #include <QCborValue>
 #include <QList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,8 @@
 #include "db/params.h"
 #include "db/value.h"
 #include "rpc/provider.h"
+
+class QCborStreamWriter;
 
 namespace qxs::dataset {
 
@@ -64,15 +68,21 @@ QCborValue encodePacket(const Packet &packet);
 // Writes a packet row by row (a provider streaming the rows of a query).
 class PacketWriter {
 public:
-    explicit PacketWriter(FieldDefs fields) : fields_(std::move(fields)) {}
+    explicit PacketWriter(FieldDefs fields);
+    PacketWriter(const PacketWriter &) = delete;
+    PacketWriter &operator=(const PacketWriter &) = delete;
+    ~PacketWriter();
+
     const FieldDefs &fields() const { return fields_; }
-    // Throws PacketError for a row of another width.
+    // Throws PacketError for a row of another width or after finish().
     void addRow(const Cells &row);
-    QCborValue finish() const;
+    QCborValue finish();
 
 private:
     FieldDefs fields_;
-    QCborArray rows_;
+    QByteArray rows_;
+    std::unique_ptr<QCborStreamWriter> writer_;
+    bool finished_ = false;
 };
 Packet decodePacket(const QCborValue &value);
 QCborValue encodeDelta(const Delta &delta);
