@@ -1,0 +1,130 @@
+// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 16 concurrent clients (one HTTP/1.0 connection
+// per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E answer and one
+// QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+#include "collector_testing/apache_host.h"
+#include "collector_testing/collector_database.h"
+#include "collector_testing/collector_requests.h"
+#include "schema/system_database.h"
+#include "testsupport/free_port.h"
+
+namespace {
+
+using namespace qxs::collector::testing;
+
+[[gnu::constructor]] void comoUsuarioDoBenchmark() {
+    prepareProcessForApache();
+}
+
+constexpr int kClientes = 16;
+const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
+
+struct Ambiente {
+    QTemporaryDir pasta;
+    quint16 porta = qxs::testing::freePort();
+    ApacheHost apache;
+    QByteArray alive = pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8();
+    QByteArray registrado = pedidoXml("BusinessPartnerData", "GetPartner", "1", "12345").toUtf8();
+    QString erro;
+
+    Ambiente() {
+        const QString base = pasta.filePath("qxs.fdb");
+        const QString modulo = pasta.filePath("web");
+        QDir().mkpath(modulo);
+        try {
+            qxs::schema::createSystemDatabase(base);
+            qxs::db::Connection conexao = qxs::db::Connection::open({"FIREBIRD", "", base, "SYSDBA", ""});
+            semeiaBase(conexao);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+            return;
+        }
+        escreveIni(modulo + "/Colektra.ini", "FIREBIRD", base);
+        ApacheOptions options;
+        options.folder = pasta.filePath("httpd");
+        options.port = porta;
+        options.colektraDir = QCoreApplication::applicationDirPath();
+        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
+        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
+        options.fcgiEnvironment.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
+        if (!apache.start(options, &erro)) return;
+        // Static files of the sizes of the two answers; a first round of requests lets mod_fcgid start its
+        // processes.
+        estatico("alive.xml", httpRequest(porta, "POST", kPrefixo + "/ShopData", alive).body.size());
+        estatico("registrado.xml",
+                 httpRequest(porta, "POST", kPrefixo + "/BusinessPartnerData", registrado).body.size());
+        std::vector<std::thread> clientes;
+        for (int i = 0; i < kClientes; ++i)
+            clientes.emplace_back([this] {
+                for (int j = 0; j < 20; ++j) httpRequest(porta, "POST", kPrefixo + "/ShopData", alive);
+            });
+        for (std::thread &t : clientes) t.join();
+    }
+
+    void estatico(const char *nome, qsizetype tamanho) {
+        QFile f(pasta.filePath(QStringLiteral("httpd/htdocs/") + QLatin1String(nome)));
+        f.open(QIODevice::WriteOnly);
+        f.write(QByteArray(tamanho, 'x'));
+    }
+};
+
+Ambiente *ambiente = nullptr;
+
+void pede(benchmark::State &state, const QByteArray &method, const QByteArray &path, const QByteArray &body) {
+    if (!ambiente->erro.isEmpty()) {
+        state.SkipWithError(qPrintable(ambiente->erro));
+        return;
+    }
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        const HttpAnswer r = httpRequest(ambiente->porta, method, path, body);
+        if (r.status != 200) {
+            state.SkipWithError("answer other than 200");
+            return;
+        }
+        bytes += r.body.size();
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["answer_bytes"] = benchmark::Counter(double(bytes) / double(qMax<qint64>(1, state.iterations())),
+                                                        benchmark::Counter::kAvgThreads);
+}
+
+void BM_ColektraAliveTest(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/ShopData", ambiente->alive);
+}
+void BM_StaticFileAliveSize(benchmark::State &state) {
+    pede(state, "GET", "/alive.xml", {});
+}
+void BM_ColektraLoggedRequest(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/BusinessPartnerData", ambiente->registrado);
+}
+void BM_StaticFileLoggedSize(benchmark::State &state) {
+    pede(state, "GET", "/registrado.xml", {});
+}
+
+BENCHMARK(BM_ColektraAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_StaticFileAliveSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektraLoggedRequest)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_StaticFileLoggedSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Ambiente instancia;
+    ambiente = &instancia;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
