@@ -95,8 +95,8 @@ void pede(benchmark::State &state, const QByteArray &method, const QByteArray &p
         bytes += r.body.size();
     }
     state.SetItemsProcessed(state.iterations());
-    state.counters["answer_bytes"] = benchmark::Counter(double(bytes) / double(qMax<qint64>(1, state.iterations())),
-                                                        benchmark::Counter::kAvgThreads);
+    state.counters["answer_bytes"] = benchmark::Counter(
+        double(bytes) / double(qMax<qint64>(1, state.iterations())), benchmark::Counter::kAvgThreads);
 }
 
 void BM_ColektraAliveTest(benchmark::State &state) {
