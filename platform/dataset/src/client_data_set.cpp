@@ -525,30 +525,32 @@ int ClientDataSet::reconcile(const rpc::ApplyResult &result, int maxErrors) {
     for (const rpc::ApplyError &e : result.errors) failed.emplace(e.change, &e);
     const bool nothingApplied = maxErrors >= 0 && result.errorCount > maxErrors;
 
+    // What the handler sees is gathered first: it may move the cursor or touch the rows while it runs.
+    std::vector<std::pair<quint64, ReconcileError>> refused;
     std::unordered_map<quint64, ReconcileAction> actions;
-    bool aborted = false;
     for (size_t c = 0; c < ids.size(); ++c) {
         const auto error = failed.find(qint64(c));
         if (error == failed.end()) {
             if (!nothingApplied) actions[ids[c]] = ReconcileAction::Merge;
             continue;
         }
-        ReconcileAction action = ReconcileAction::Skip;
-        if (onReconcileError && !aborted) {
-            const Row &row = rows_[changed[c]];
-            ReconcileError info;
-            info.change = int(c);
-            info.kind = row.state == RowState::Inserted   ? ChangeKind::Insert
-                        : row.state == RowState::Modified ? ChangeKind::Modify
-                                                          : ChangeKind::Delete;
-            info.code = error->second->code;
-            info.message = error->second->message;
-            if (row.state != RowState::Inserted) info.original = row.original;
-            if (row.state != RowState::Deleted) info.current = row.values;
-            action = onReconcileError(*this, info);
-            if (action == ReconcileAction::Abort) aborted = true;
-        }
-        actions[ids[c]] = action;
+        const Row &row = rows_[changed[c]];
+        ReconcileError info;
+        info.change = int(c);
+        info.kind = row.state == RowState::Inserted   ? ChangeKind::Insert
+                    : row.state == RowState::Modified ? ChangeKind::Modify
+                                                      : ChangeKind::Delete;
+        info.code = error->second->code;
+        info.message = error->second->message;
+        if (row.state != RowState::Inserted) info.original = row.original;
+        if (row.state != RowState::Deleted) info.current = row.values;
+        refused.emplace_back(ids[c], std::move(info));
+    }
+    for (const auto &[id, info] : refused) {
+        if (!onReconcileError) break;
+        const ReconcileAction action = onReconcileError(*this, info);
+        if (action == ReconcileAction::Abort) break;
+        actions[id] = action;
     }
 
     const auto current = currentRowId();
