@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/client_data_set.h"
+#include "dataset/provider.h"
 #include "dataset/resolver.h"
 #include "schema_testing/test_database.h"
 
@@ -78,4 +79,51 @@ TEST(ResolverDb, OwnTransactionCommitsUnderTheLimitAndRollsBackBeyondIt) {
     EXPECT_EQ(accepted.errorCount, 1);
     EXPECT_FALSE(c.inTransaction());
     EXPECT_EQ(c.query("select count(*) from QXS_PROCESSOS").rows[0][0], Value(2));
+}
+
+TEST(ResolverDb, ProvidersPrepareTheirStatementAndTakeTheCallersTable) {
+    qxs::schema::testing::TestDatabase database;
+    auto c = database.connect();
+    for (const char *key : {"A", "B"})
+        c.execute("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values (?, 'x')", Params{Value(key)});
+
+    // A fixed provider whose statement is rebuilt at every open: the client's text is not used.
+    int prepared = 0;
+    Provider fixed({"select * from QXS_PROCESSOS",
+                    false,
+                    {},
+                    [&](StatementText &text) {
+                        ++prepared;
+                        text.sql += " where PROCESSO = :PROCESSO";
+                        text.params.set("PROCESSO", Value("B"));
+                    },
+                    [&]() -> qxs::db::Connection & { return c; },
+                    {}});
+    const Packet packet = decodePacket(fixed.openPacket(QString("delete from QXS_PROCESSOS"), {}));
+    EXPECT_EQ(prepared, 1);
+    ASSERT_EQ(packet.rows.size(), 1u);
+    EXPECT_EQ(packet.rows[0][0], Value("B"));
+    EXPECT_EQ(fixed.lastStatement(), "select * from QXS_PROCESSOS where PROCESSO = :PROCESSO");
+    EXPECT_EQ(c.query("select count(*) from QXS_PROCESSOS").rows[0][0], Value(2));
+
+    // The table of the caller wins over the statement's.
+    QString table = "QXS_PROCESSOS";
+    Provider grava({"select 1 from GER_DBVERSAO where 1 = 0",
+                    false,
+                    {},
+                    {},
+                    [&]() -> qxs::db::Connection & { return c; },
+                    [&] { return table; }});
+    EXPECT_EQ(grava.updateTable(), "QXS_PROCESSOS");
+    table.clear();
+    EXPECT_EQ(grava.updateTable(), "GER_DBVERSAO");
+    table = "QXS_PROCESSOS";
+    ClientDataSet set;
+    set.loadPacket(packet);
+    set.edit();
+    set.field("DES_PROCESSO").setValue(Value("pelo provedor"));
+    set.post();
+    EXPECT_EQ(grava.applyDelta(set.deltaData(), 0).errorCount, 0);
+    EXPECT_EQ(c.query("select DES_PROCESSO from QXS_PROCESSOS where PROCESSO = 'B'").rows[0][0],
+              Value("pelo provedor"));
 }
