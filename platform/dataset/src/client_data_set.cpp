@@ -82,8 +82,7 @@ QByteArray Field::asBytes() const {
 }
 
 void Field::setValue(const db::Value &value) {
-    Cells &buffer = dataSet_->editBuffer();
-    buffer[size_t(index_)] = coerceToField(value, def());
+    dataSet_->assign(index_, coerceToField(value, def()));
 }
 
 void Field::setAsString(const QString &text) {
@@ -141,7 +140,7 @@ void ClientDataSet::loadPacket(Packet packet) {
     rows_.clear();
     rows_.reserve(packet.rows.size());
     for (Cells &values : packet.rows)
-        rows_.push_back({nextId_++, RowState::Unmodified, 0, std::move(values), {}});
+        rows_.push_back({nextId_++, RowState::Unmodified, 0, std::move(values), {}, {}});
     buffer_.clear();
     state_ = DataSetState::Browse;
     rebuildView(std::nullopt);
@@ -303,12 +302,18 @@ Cells &ClientDataSet::editBuffer() {
     return buffer_;
 }
 
+void ClientDataSet::assign(int field, db::Value value) {
+    editBuffer()[size_t(field)] = std::move(value);
+    bufferAssigned_[size_t(field)] = true;
+}
+
 // ---------------------------------------------------------------- editing
 
 void ClientDataSet::startInsert(int storagePosition) {
     requireBrowse("insert");
     insertAt_ = storagePosition;
     buffer_.assign(size_t(fields_.size()), db::Value());
+    bufferAssigned_.assign(size_t(fields_.size()), false);
     state_ = DataSetState::Insert;
     runEvent(onNewRecord, *this);
 }
@@ -328,7 +333,10 @@ void ClientDataSet::edit() {
         append();
         return;
     }
-    buffer_ = rows_[view_[size_t(cursor_)]].values;
+    const Row &row = rows_[view_[size_t(cursor_)]];
+    buffer_ = row.values;
+    bufferAssigned_ =
+        row.state == RowState::Inserted ? row.assigned : std::vector<bool>(buffer_.size(), false);
     state_ = DataSetState::Edit;
 }
 
@@ -343,16 +351,22 @@ void ClientDataSet::post() {
 
     quint64 id = 0;
     if (state_ == DataSetState::Insert) {
-        Row row{
-            nextId_++, logChanges_ ? RowState::Inserted : RowState::Unmodified, 0, std::move(buffer_), {}};
-        if (logChanges_) row.seq = nextSeq_++;
+        Row row{nextId_++, RowState::Unmodified, 0, std::move(buffer_), {}, {}};
+        if (logChanges_) {
+            row.state = RowState::Inserted;
+            row.seq = nextSeq_++;
+            row.assigned = std::move(bufferAssigned_);
+        }
         id = row.id;
         rows_.insert(rows_.begin() + std::clamp(insertAt_, 0, int(rows_.size())), std::move(row));
     } else {
         Row &row = rows_[view_[size_t(cursor_)]];
         id = row.id;
-        if (!logChanges_ || row.state == RowState::Inserted) {
+        if (!logChanges_) {
             row.values = std::move(buffer_);
+        } else if (row.state == RowState::Inserted) {
+            row.values = std::move(buffer_);
+            row.assigned = std::move(bufferAssigned_);
         } else if (row.state == RowState::Unmodified) {
             if (buffer_ != row.values) {
                 row.original = std::move(row.values);
@@ -437,7 +451,8 @@ Delta ClientDataSet::deltaData() const {
         switch (row.state) {
             case RowState::Inserted:
                 change.kind = ChangeKind::Insert;
-                for (const db::Value &v : row.values) change.cells.push_back({v.isNull(), v});
+                for (size_t f = 0; f < row.values.size(); ++f)
+                    change.cells.push_back({!row.assigned[f], row.assigned[f] ? row.values[f] : db::Value()});
                 break;
             case RowState::Modified:
                 change.kind = ChangeKind::Modify;
@@ -466,6 +481,7 @@ void ClientDataSet::mergeChangeLog() {
     for (Row &row : rows_) {
         row.state = RowState::Unmodified;
         row.original.clear();
+        row.assigned.clear();
         row.seq = 0;
     }
     rebuildView(current);
@@ -564,6 +580,7 @@ int ClientDataSet::reconcile(const rpc::ApplyResult &result, int maxErrors) {
                 } else {
                     row.state = RowState::Unmodified;
                     row.original.clear();
+                    row.assigned.clear();
                 }
                 break;
             case ReconcileAction::Cancel:

@@ -17,7 +17,8 @@ DeltaCell set(const Value &v) {
     return {false, v};
 }
 
-// OSVAT modified (description set to NULL), OSVSD deleted, NOVO1 inserted: the log in that order.
+// OSVAT modified (description set to NULL), OSVSD deleted, NOVO1 inserted (priority written, description
+// not): the log in that order.
 void makeThreeChanges(ClientDataSet &ds) {
     ds.loadPacket(processPacket());
     ds.edit();
@@ -67,6 +68,22 @@ TEST(ChangeLog, DeltaHoldsEachChangeWithUnchangedCellsDistinctFromNulls) {
     EXPECT_EQ(back.changes[0].cells, modify.cells);
     EXPECT_EQ(back.changes[1].original, remove.original);
     EXPECT_EQ(back.changes[2].cells, insert.cells);
+}
+
+TEST(ChangeLog, AnInsertedCellWrittenWithNullIsNotAnUnwrittenCell) {
+    ClientDataSet ds;
+    ds.loadPacket(processPacket());
+    ds.append();
+    ds.field("PROCESSO").setValue(Value("NOVO2"));
+    ds.field("PRIORIDADE").clear();  // NULL on purpose: the database's default must not apply
+    ds.post();
+    ds.edit();  // a later edit of the pending insert keeps what was written
+    ds.field("DES_PROCESSO").setValue(Value("depois"));
+    ds.post();
+    const Delta delta = ds.deltaData();
+    ASSERT_EQ(delta.changes.size(), 1u);
+    EXPECT_EQ(delta.changes[0].cells,
+              (std::vector<DeltaCell>{set(Value("NOVO2")), set(Value("depois")), set(Value())}));
 }
 
 TEST(ChangeLog, ChangesThatCancelOutLeaveNothingInTheLog) {

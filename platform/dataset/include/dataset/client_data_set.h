@@ -233,13 +233,15 @@ private:
         RowState state = RowState::Unmodified;
         quint64 seq = 0;  // order in the change log
         Cells values;
-        Cells original;  // modified and deleted rows
+        Cells original;              // modified and deleted rows
+        std::vector<bool> assigned;  // inserted rows: the cells written (even with NULL)
     };
 
     void requireActive() const;
     void requireBrowse(const char *operation) const;
     const Cells &currentValues() const;
     Cells &editBuffer();
+    void assign(int field, db::Value value);
     void startInsert(int storagePosition);
     void rebuildView(std::optional<quint64> keepRow);
     std::optional<quint64> currentRowId() const;
@@ -257,6 +259,7 @@ private:
     bool eof_ = true;
     DataSetState state_ = DataSetState::Inactive;
     Cells buffer_;
+    std::vector<bool> bufferAssigned_;
     int insertAt_ = 0;  // storage position of the row being inserted
     bool logChanges_ = true;
     quint64 nextId_ = 1;
