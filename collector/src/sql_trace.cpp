@@ -28,10 +28,11 @@ QString LinhaTraceSql(rtl::DateTime when, const QString &statement) {
 }
 
 void GravaTraceSql(const QString &path, const QString &statement) {
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const TravaArquivo trava(folder + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".lock"));
+    const QFileInfo nome(path);
+    const QString folder = nome.absolutePath();
+    const TravaArquivo trava(folder + QLatin1Char('/') + nome.completeBaseName() + QStringLiteral(".lock"));
     const rtl::DateTime agora = rtl::now();
+    const QFileInfo info(path);  // read under the lock
     if (info.exists() && (info.size() / kBloco) * kBloco > common::kLimiteLogBytes) {
         const QString rotated = folder + QLatin1Char('/') + info.completeBaseName() +
                                 rtl::formatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), agora) +

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <thread>
+#include <vector>
 
 #include "collector/answers.h"
 #include "collector/claim_processing.h"
@@ -255,6 +257,38 @@ TEST(GravaTraceSql, LinesAndRotationKeepingTenFiles) {
     QFile novo(trace);
     ASSERT_TRUE(novo.open(QIODevice::ReadOnly));
     EXPECT_EQ(novo.readAll(), QByteArray("05/03/2024 14:07:09 -  select 2\r\n"));
+}
+
+TEST(GravaTraceSql, ConcurrentWritersLoseNoLineAndRotateOnce) {
+    qxs::testing::TempDir pasta;
+    const QString trace = pasta.file("Vigilo.txt");
+    pasta.write("Vigilo.txt", QByteArray(500000, 'a') + "\r\n");
+    constexpr int kEscritores = 8;
+    constexpr int kLinhas = 50;
+    std::vector<std::thread> escritores;
+    for (int w = 0; w < kEscritores; ++w)
+        escritores.emplace_back([&, w] {
+            for (int i = 0; i < kLinhas; ++i)
+                GravaTraceSql(trace, QString("select %1 from W%2").arg(i).arg(w));
+        });
+    for (std::thread &t : escritores) t.join();
+    const QStringList rodados = files::listFolder(pasta.path(), "Vigilo?????????????????.txt");
+    ASSERT_EQ(rodados.size(), 1);
+    QByteArray tudo;
+    for (const QString &nome : QStringList{rodados.first(), "Vigilo.txt"}) {
+        QFile f(pasta.file(nome));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        tudo += f.readAll();
+    }
+    const QList<QByteArray> linhas = tudo.split('\n');
+    int escritas = 0;
+    for (const QByteArray &linha : linhas) {
+        if (!linha.contains(" -  select ")) continue;
+        EXPECT_TRUE(linha.endsWith("\r")) << linha.toStdString();
+        EXPECT_EQ(linha.count(" -  "), 1) << linha.toStdString();
+        ++escritas;
+    }
+    EXPECT_EQ(escritas, kEscritores * kLinhas);
 }
 
 TEST(Envelope, MembersInFormatOrder) {
