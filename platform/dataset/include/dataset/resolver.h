@@ -10,8 +10,8 @@
 // - column names are quoted when the provider says so; the table name never is;
 // - every change must touch exactly one row, or it fails and its effect is undone;
 // - the error limit (-1: none) stops at the first error beyond it and rolls everything back; otherwise
-//   the changes that succeeded are committed. Inside the connection's own open transaction the resolver
-//   neither commits nor rolls back.
+//   the changes that succeeded are committed. When the connection already has a transaction open (the
+//   session's own), the changes run inside it and the resolver neither commits nor rolls back.
 // Every value is bound, never written into the text. The flags that the delta's fields carry are not
 // trusted: the server's rules decide them again.
 
