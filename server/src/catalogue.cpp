@@ -63,10 +63,52 @@ void adicionaClasseConexao(rpc::Catalogue &catalogue) {
         .provider(kDspMonitor, false);
 }
 
+void adicionaClasseQxSS(rpc::Catalogue &catalogue) {
+    rpc::Catalogue::ClassEntries entradas = catalogue.addClass(kClasseQxSS);
+    entradas.unpublished("DSServerModuleCreate", {inParam("Sender", ParamType::Object)});
+    for (const char *evento :
+         {"sdsPadraoAfterOpen", "sdsPadraoBeforeOpen", "sdsProcessoAfterOpen", "sdsRegistroAfterOpen",
+          "sdsCampoAfterOpen", "sdsGruposAfterOpen", "sdsWSCamposAfterOpen", "sdsWSAfterOpen",
+          "sdsParamAfterOpen", "sdsSAPEnvioAfterOpen", "sdsSAPRetornoAfterOpen", "sdsAgDiaAfterOpen",
+          "sdsParSvcAfterOpen", "sdsMonitorAfterOpen"})
+        entradas.unpublished(QLatin1String(evento), {inParam("DataSet", ParamType::DataSet)});
+    entradas
+        .method("AgendaUmProcesso",
+                {inParam("pProcesso", ParamType::Text), inParam("pHoraIni", ParamType::DateTime),
+                 inParam("pDtHrAtual", ParamType::DateTime)},
+                ParamType::Int32)
+        .method("AgendouProcessos", {}, ParamType::Int32)
+        .method("SetaNaoExecutados", {}, ParamType::Int32)
+        .method("ConectaOrigem",
+                {inParam("pBanco", ParamType::Text), inParam("pHost", ParamType::Text),
+                 inParam("pDataBase", ParamType::Text), inParam("pUsuario", ParamType::Text),
+                 inParam("pSenha", ParamType::Text)},
+                ParamType::Boolean)
+        .method("ObtemProximoID",
+                {inParam("pID", ParamType::Text), inParam("pCodigoWS", ParamType::Text),
+                 inParam("pNumeroDN", ParamType::Text)},
+                ParamType::Text)
+        .method("DataBD", {}, ParamType::DateTime)
+        .method("DataHoraBD", {}, ParamType::DateTime)
+        // The data packet of the server's connected-users table.
+        .method("RetornaListaUsuariosServer", {}, ParamType::Variant)
+        .method("MostraMonitor", {inParam("pID", ParamType::Text), outParam("pFileStr", ParamType::Stream)},
+                ParamType::Boolean)
+        .method("KickUser", {inParam("pUsuario", ParamType::Int32)})
+        .method("HabilitaMonitor", {inParam("pAtivar", ParamType::Boolean), inParam("pID", ParamType::Text)})
+        .method("RetornaValoresServer",
+                {varParam("pMemoria", ParamType::Int32), varParam("pThreads", ParamType::Int32),
+                 varParam("pHoraInicServer", ParamType::DateTime)})
+        .method("CriaDMServer");
+    for (const QString &provedor : kProvedoresQxSS)
+        entradas.provider(provedor, kProvedoresQxSSComTexto.contains(provedor));
+}
+
 const rpc::Catalogue &catalogoMestrio() {
     static const rpc::Catalogue catalogue = [] {
         rpc::Catalogue c;
         adicionaClasseConexao(c);
+        adicionaClasseQxSS(c);
         return c;
     }();
     return catalogue;

@@ -3,6 +3,7 @@
 #include <QCborMap>
 #include <QStringList>
 
+#include "common/module_info.h"
 #include "db/error.h"
 #include "provider_params.h"
 #include "rpc/errors.h"
@@ -10,6 +11,7 @@
 #include "rtl/float_format.h"
 #include "server/catalogue.h"
 #include "server/connection_settings.h"
+#include "server/status_monitor.h"
 
 namespace qxs::server {
 
@@ -58,12 +60,15 @@ bool ehDataSetDaInstancia(const QString &nome) {
 TdmConexaoMestrio::TdmConexaoMestrio(const AmbienteServidor &ambiente, rpc::SessionId sessao)
     : ambiente_(ambiente),
       sessao_(sessao),
-      config_(ambiente.pastaPrograma, ambiente.segredos.senhaPadraoBanco) {
+      config_(ambiente.pastaPrograma, ambiente.segredos.senhaPadraoBanco),
+      rastreio_(std::make_shared<RastreioSQL>(ambiente.pastaPrograma, sessao)) {
     for (const QString &nome :
          {kDspConsulta, kDspSelRegistro, kDspEditSelRegistro, kDspExecutaDMLParamDS, kDspGravaRegistro})
         provedores_[nome] = criaProvedor(true);
     // The status-monitor query keeps its own statement and is not prepared.
-    provedores_[kDspMonitor] = criaProvedor(false);
+    provedores_[kDspMonitor] =
+        criaProvedorStatusMonitor([this]() -> db::Connection & { return conexao(); },
+                                  [this] { return config_.BancoDados; }, common::VersaoArquivo());
     if (sessao_ != 0) ambiente_.registro->registraConexaoServer(sessao_, this);
 }
 
@@ -95,7 +100,21 @@ bool TdmConexaoMestrio::ApplyUpdatesMem(const QCborValue &pDelta, const QString 
 }
 
 std::shared_ptr<ConexaoSessao> TdmConexaoMestrio::SQLConnection() {
-    return ambiente_.registro->SQLConnection(sessao_);
+    std::shared_ptr<ConexaoSessao> conexao = ambiente_.registro->SQLConnection(sessao_);
+    // The trace sees every statement of the session's connection; it keeps them only while it is on.
+    if (!conexao->temObservador())
+        conexao->observa(
+            [rastreio = rastreio_](const db::StatementTrace &comando) { rastreio->registra(comando.sql); });
+    return conexao;
+}
+
+bool TdmConexaoMestrio::MostraMonitor(const QString &pID, QByteArray &pFileStr) const {
+    const std::optional<rpc::SessionId> id = idSessaoMonitor(pID);
+    if (!id) return false;
+    std::optional<QByteArray> bytes = leArquivoMonitor(ambiente_.pastaPrograma, *id);
+    if (!bytes) return false;
+    pFileStr = std::move(*bytes);
+    return true;
 }
 
 db::Connection &TdmConexaoMestrio::conexao() {

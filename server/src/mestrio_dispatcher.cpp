@@ -43,13 +43,13 @@ void ligaClasseConexao(rpc::Dispatcher &d, const AmbienteServidor &ambiente) {
     liga(d, "FechaSds", [](Instancia &i, rpc::Call &c) { i.FechaSds(c.text(0)); });
     liga(d, "VerificaAtividadeCliente", [](Instancia &, rpc::Call &) {});
     liga(d, "CriadmServer", [](Instancia &, rpc::Call &) {});
-    // The SQL trace and its monitor belong to the trace module, which this build does not carry yet.
-    const auto semMonitor = [](Instancia &, rpc::Call &) {
-        throw rpc::Error(QStringLiteral("Exception"),
-                         QStringLiteral("Monitor de SQL não disponível neste servidor."));
-    };
-    liga(d, "HabilitaMonitor", semMonitor);
-    liga(d, "MostraMonitor", semMonitor);
+    liga(d, "HabilitaMonitor", [](Instancia &i, rpc::Call &c) { i.HabilitaMonitor(c.boolean(0)); });
+    liga(d, "MostraMonitor", [](Instancia &i, rpc::Call &c) {
+        QByteArray arquivo;
+        const bool existe = i.MostraMonitor(c.text(0), arquivo);
+        if (existe) c.set(1, arquivo);
+        c.setResult(existe);
+    });
     liga(d, "ApplyUpdatesMem",
          [](Instancia &i, rpc::Call &c) { c.setResult(i.ApplyUpdatesMem(c.arg(0), c.text(1), c.int32(2))); });
     for (const QString &nome : {kDspConsulta, kDspSelRegistro, kDspEditSelRegistro, kDspExecutaDMLParamDS,
@@ -63,6 +63,7 @@ void ligaClasseConexao(rpc::Dispatcher &d, const AmbienteServidor &ambiente) {
 std::shared_ptr<rpc::Dispatcher> criaDispatcher(const AmbienteServidor &ambiente) {
     auto d = std::make_shared<rpc::Dispatcher>(catalogoMestrio());
     ligaClasseConexao(*d, ambiente);
+    ligaClasseQxSS(*d, ambiente);
     d->verify();
     return d;
 }

@@ -151,6 +151,8 @@ bool TMestrioService::start() {
         service::pause(pausas.inicio);
         passo = 1;
         usuarios_ = std::make_unique<TdmMestrioInterface>();
+        ambiente_.usuarios = usuarios_.get();
+        ambiente_.kickUser = [this](qint64 id) { return KickUser(id); };
         passo = 2;
         ambiente_.segredos = leSegredos();
         TdmConexaoMestrio temporaria(ambiente_, 0);

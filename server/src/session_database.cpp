@@ -28,6 +28,7 @@ void ConexaoSessao::abre() {
     db::Connection nova = db::Connection::open(*parametros_);
     if (driver_)
         for (const QString &comando : comandosAposConectar(*driver_)) nova.execute(comando);
+    if (observador_) nova.setObserver(observador_);
     conexao_.emplace(std::move(nova));
 }
 
@@ -43,6 +44,11 @@ void ConexaoSessao::fecha() noexcept {
 db::Connection &ConexaoSessao::conexao() {
     if (!aberta()) abre();
     return *conexao_;
+}
+
+void ConexaoSessao::observa(db::StatementObserver observador) {
+    observador_ = std::move(observador);
+    if (conexao_) conexao_->setObserver(observador_);
 }
 
 db::Connection ConexaoSessao::clona() const {

@@ -18,15 +18,20 @@
 #include "server/server_config.h"
 #include "server/server_secrets.h"
 #include "server/session_registry.h"
+#include "server/sql_trace.h"
 #include "server/statement_preparation.h"
 
 namespace qxs::server {
 
+class TdmMestrioInterface;
+
 // What every instance takes from the server.
 struct AmbienteServidor {
-    QString pastaPrograma;  // where sextan.ini is looked for
+    QString pastaPrograma;  // where sextan.ini is looked for, and the sessions' trace files
     SegredosServidor segredos;
     TListaUnitDatasnap *registro = nullptr;
+    TdmMestrioInterface *usuarios = nullptr;  // the connected users and the users lock
+    std::function<bool(qint64)> kickUser;     // the host's kick of a session
 };
 
 class TdmConexaoMestrio {
@@ -76,6 +81,11 @@ public:
     QString RetornaDatabase() const { return config_.DataBase; }
     QString RetornaUsuarioBanco() const { return config_.sPbUsuarioOracle; }
 
+    // The session's SQL trace: switched on or off (the collected lines emptied either way), and a
+    // session's trace file read back (false when pID is not a whole number or there is no file).
+    void HabilitaMonitor(bool pAtivar) { rastreio_->habilita(pAtivar); }
+    bool MostraMonitor(const QString &pID, QByteArray &pFileStr) const;
+
     // Applies a client data set's changes to the table: rows found by every column they had when read
     // (long texts and BLOBs left out, NULL matched with IS NULL), one transaction (or the session's open
     // one, left open), at most pMaxErro errors. False with error text.
@@ -107,6 +117,7 @@ private:
     int iPvErro_ = 0;
     QString sPvMensagemErro_;
     std::map<QString, std::unique_ptr<dataset::Provider>> provedores_;
+    std::shared_ptr<RastreioSQL> rastreio_;
 };
 
 // The data sets an instance owns, by name.

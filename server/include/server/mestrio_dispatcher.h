@@ -14,6 +14,9 @@ namespace qxs::server {
 // dispatcher's sessions).
 void ligaClasseConexao(rpc::Dispatcher &dispatcher, const AmbienteServidor &ambiente);
 
+// Binds TdmQxSS in the same way.
+void ligaClasseQxSS(rpc::Dispatcher &dispatcher, const AmbienteServidor &ambiente);
+
 // The dispatcher of every class the server publishes, verified.
 std::shared_ptr<rpc::Dispatcher> criaDispatcher(const AmbienteServidor &ambiente);
 

@@ -37,10 +37,15 @@ public:
     // A new connection with the same settings, open. Throws db::DbError.
     db::Connection clona() const;
 
+    // What every statement of the connection is reported to (the session's SQL trace), kept across reopens.
+    void observa(db::StatementObserver observador);
+    bool temObservador() const { return static_cast<bool>(observador_); }
+
 private:
     std::optional<db::ConnectionParams> parametros_;
     std::optional<DriverEscolhido> driver_;
     std::optional<db::Connection> conexao_;
+    db::StatementObserver observador_;
 };
 
 }  // namespace qxs::server
