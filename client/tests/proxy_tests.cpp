@@ -157,13 +157,7 @@ TEST_F(ProxyTest, EveryCallableMethodOfTheCatalogueHasItsProxyWithTheSameOrdinal
         SCOPED_TRACE(caso.metodo.toStdString());
         comProxy.insert(caso.metodo);
         const rpc::MethodSpec *spec = catalogo.find(caso.metodo);
-        if (spec == nullptr) {
-            // A method the server class does not publish yet: the proxy refuses it before sending.
-            const int antes = servidor.requisicoes();
-            EXPECT_THROW(caso.chama(proxies), rpc::CatalogueError);
-            EXPECT_EQ(servidor.requisicoes(), antes);
-            continue;
-        }
+        ASSERT_NE(spec, nullptr) << "the proxy offers a method the server class does not have";
         ASSERT_TRUE(spec->published) << "the proxy offers a method the server does not let clients call";
         const qsizetype antes = servidor.chamadas().size();
         caso.chama(proxies);
