@@ -20,6 +20,8 @@ bool tipoSuportado(const QString &tipo) {
            tipo == QLatin1String("FIREBIRD");
 }
 
+}  // namespace
+
 db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &c, const QString &senha) {
     db::ConnectionParams p{c.tipo, QString(), c.banco, c.usuario, senha};
     if (c.tipo == kSqlServer) {
@@ -29,8 +31,6 @@ db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &c, const QStri
     }
     return p;
 }
-
-}  // namespace
 
 DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config)
     : profile_(std::move(profile)), config_(std::move(config)) {}

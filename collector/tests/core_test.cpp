@@ -8,6 +8,7 @@
 #include "collector/answers.h"
 #include "collector/claim_processing.h"
 #include "collector/collector_settings.h"
+#include "collector/data_module.h"
 #include "collector/peer_filter.h"
 #include "collector/query_preparation.h"
 #include "collector/request_text.h"
@@ -226,6 +227,33 @@ TEST(LeConfiguracao, SectionAndKeysWithoutCase) {
     EXPECT_EQ(c.ipsPermitidos, "10.0.0.0/8,10.1.1.1");
     const ConfiguracaoColetor falta = leConfiguracao(pasta.file("nada.ini"));
     EXPECT_TRUE(falta.tipo.isEmpty() && falta.banco.isEmpty() && !falta.gravaXmlLigado());
+}
+
+TEST(ParametrosConexao, BancoByKind) {
+    const struct {
+        const char *tipo;
+        const char *banco;
+        const char *host;
+        const char *database;
+    } casos[] = {
+        {"SQLSERVER", "srv01:DMS", "srv01", "DMS"},
+        {"SQLSERVER", "DMS", "", "DMS"},
+        {"SQLSERVER", "srv:inst:DMS", "srv", "inst:DMS"},
+        {"ORACLE", "DMSPROD", "", "DMSPROD"},
+        {"FIREBIRD", "localhost:/var/lib/qorv/qxs.fdb", "", "localhost:/var/lib/qorv/qxs.fdb"},
+    };
+    for (const auto &caso : casos) {
+        ConfiguracaoColetor c;
+        c.tipo = caso.tipo;
+        c.banco = caso.banco;
+        c.usuario = "VESK";
+        const db::ConnectionParams p = parametrosConexao(c, "segredo");
+        EXPECT_EQ(p.kind, caso.tipo);
+        EXPECT_EQ(p.host, caso.host) << caso.banco;
+        EXPECT_EQ(p.database, caso.database) << caso.banco;
+        EXPECT_EQ(p.user, "VESK");
+        EXPECT_EQ(p.password, "segredo");
+    }
 }
 
 TEST(LeSenhaBanco, TheDeploymentsDefaultWithoutSenhabd) {

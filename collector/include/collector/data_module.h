@@ -22,6 +22,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The connection values of the ini for the data-access layer: SQL Server's BANCO is "host:database" (without
+// ":" the host is empty and the whole value names the database); the other kinds take BANCO as the database.
+db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &config, const QString &senha);
+
 // One row of QXS_LOG for a call (TIPO_SERVICO 'W', STATUS 'N', DATA_HORA the database's time).
 struct RegistroChamada {
     QString processo;        // ID_SERVICO: the request's DTD, or the warranty command's service
