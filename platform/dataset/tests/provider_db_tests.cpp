@@ -294,6 +294,20 @@ TEST(ProviderDb, QuotedNamesAndDisplayColumnsFollowTheProvider) {
         QStringList{"UPDATE QXS_AGENDA_DIA SET \"STATUS\" = ? WHERE \"DATAHORA\" = ? AND \"PROCESSO\" = ?"});
     EXPECT_EQ(f.direct().query("select STATUS from QXS_AGENDA_DIA").rows[0][0], Value("S"));
     EXPECT_EQ(description(f.direct(), "OSVAT"), "Ordens");
+
+    // The provider's own statement names the table in lower case: it is used as written, never quoted.
+    ClientDataSet own;
+    f.bind(own, "TdmQxSS", "dspAgDia");
+    own.open();
+    EXPECT_EQ(own.findField("DES_PROCESSO"), std::nullopt);
+    own.edit();
+    own.field("STATUS").setValue(Value("N"));
+    own.post();
+    EXPECT_EQ(own.applyUpdates(-1), 0);
+    EXPECT_EQ(
+        updatesOf(f.log().take()),
+        QStringList{"UPDATE QXS_agenda_dia SET \"STATUS\" = ? WHERE \"DATAHORA\" = ? AND \"PROCESSO\" = ?"});
+    EXPECT_EQ(f.direct().query("select STATUS from QXS_AGENDA_DIA").rows[0][0], Value("N"));
 }
 
 TEST(ProviderDb, ExecuteRunsTheClientsStatementWithTypedParameters) {
