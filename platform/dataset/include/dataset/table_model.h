@@ -2,7 +2,7 @@
 
 // A Qt table model over a client data set, for the grids of the GUI programs: one row per visible row
 // of the set (filter and index applied), one column per chosen field with its caption. The model follows
-// the set's changes; edits through the model post at once.
+// the set's changes; edits through the model post at once. The set must outlive the model.
 
 #include <QAbstractTableModel>
 #include <QList>
