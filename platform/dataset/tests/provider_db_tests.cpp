@@ -80,6 +80,11 @@ TEST(ProviderDb, OpenSendsFieldsWithSizesInCharactersAndValuesAtFullPrecision) {
     EXPECT_EQ(log->fieldDefs()[2].type, FieldType::Memo);
     EXPECT_EQ(log->field("DATA_HORA").value(), Value(when));
     EXPECT_EQ(log->field("XML_ENVIADO").asString().size(), 5000);
+
+    auto bytes =
+        f.retornaDataset("select cast(x'00FF41' as blob sub_type binary) as DADOS from RDB$DATABASE");
+    EXPECT_EQ(bytes->fieldDefs()[0].type, FieldType::Blob);
+    EXPECT_EQ(bytes->field("DADOS").asBytes(), QByteArray("\x00\xff\x41", 3));
 }
 
 TEST(ProviderDb, ApplyUpdatesMemWithLimitZeroAppliesNothingWhenOneChangeConflicts) {
