@@ -244,6 +244,23 @@ TEST(ProviderDb, LongTextsStayOutOfTheWhereAndTimestampsMatchAtFullPrecision) {
     EXPECT_EQ(rs.rows[0][1], Value("<RESULT/>"));
 }
 
+TEST(ProviderDb, DecimalsFindTheirRowExactly) {
+    RemoteFixture f;
+    f.direct().execute(
+        "insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (1.50, 'Soma', 'function Soma')");
+    f.direct().execute("insert into QXS_FUNCAO (CODIGO, NOME) values (1.51, 'Outra')");
+    auto set = f.retornaDataset("select * from QXS_FUNCAO order by CODIGO");
+    EXPECT_EQ(set->field("CODIGO").def().type, FieldType::Decimal);
+    EXPECT_EQ(set->field("CODIGO").def().scale, 2);
+    EXPECT_EQ(set->field("CODIGO").value(), Value(qxs::db::Decimal{150, 2}));
+    set->edit();
+    set->field("NOME").setValue(Value("Soma2"));
+    set->post();
+    ASSERT_TRUE(f.applyUpdatesMem(*set, "QXS_FUNCAO", 0)) << f.lastError().toStdString();
+    EXPECT_EQ(f.direct().query("select NOME from QXS_FUNCAO order by CODIGO").rows[0][0], Value("Soma2"));
+    EXPECT_EQ(f.direct().query("select NOME from QXS_FUNCAO order by CODIGO").rows[1][0], Value("Outra"));
+}
+
 TEST(ProviderDb, AChangeThatWouldTouchTwoRowsFailsAndIsUndone) {
     RemoteFixture f;
     for (int i = 0; i < 2; ++i)
