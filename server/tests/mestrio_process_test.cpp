@@ -105,6 +105,29 @@ TEST(MestrioProcess, AnEmptyHeartbeatPortEndsTheProgramWithoutListening) {
     EXPECT_FALSE(instalacao.escuta());
 }
 
+TEST(MestrioProcess, WithoutTheConnectionFileItStaysUpWithoutListening) {
+    Instalacao instalacao;
+    QFile::remove(instalacao.pasta.file("servidor/ConexaoServidor.dat"));
+    // The preset "C:\Temp\" under the drive root of the test.
+    const QString log = qEnvironmentVariable("QXS_DRIVE_ROOT") + "/Temp/" + kArquivoLog;
+    QProcess mestrio;
+    mestrio.start(instalacao.programa, {});
+    ASSERT_TRUE(mestrio.waitForStarted());
+    auto texto = [&] {
+        QFile arquivo(log);
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    };
+    ASSERT_TRUE(espera([&] { return texto().contains("Serviço Iniciado."); }, 30000));
+    EXPECT_TRUE(texto().contains(QStringLiteral("[Erro 2001] Não consegui abrir o arquivo [%1].")
+                                     .arg(instalacao.pasta.file("servidor/ConexaoServidor.dat"))));
+    EXPECT_FALSE(mestrio.waitForFinished(1000));
+    EXPECT_EQ(mestrio.state(), QProcess::Running);
+    EXPECT_FALSE(instalacao.escuta());
+    mestrio.terminate();
+    ASSERT_TRUE(mestrio.waitForFinished(30000));
+    EXPECT_EQ(mestrio.exitCode(), 0);
+}
+
 TEST(MestrioProcess, InstalledAndDrivenThroughQxsSvc) {
     Instalacao instalacao;
     QProcess instala;
