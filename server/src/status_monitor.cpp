@@ -32,8 +32,9 @@ QString literal(const QString &texto) {
     return u'\'' + QString(texto).replace(u'\'', QStringLiteral("''")) + u'\'';
 }
 
+// An empty version is no version, as on Oracle, where an empty text is NULL.
 std::optional<QString> textoOuNada(const db::Value &valor) {
-    if (valor.isNull()) return std::nullopt;
+    if (valor.isNull() || valor.toString().trimmed().isEmpty()) return std::nullopt;
     return valor.toString();
 }
 
@@ -60,7 +61,7 @@ public:
         db::Connection &conexao = options().connection();
         QStringList versoesBanco;
         for (const auto &linha : conexao.query(QStringLiteral("select VERSAO from GER_DBVERSAO")).rows)
-            if (!linha.front().isNull()) versoesBanco << linha.front().toString();
+            if (const auto versao = textoOuNada(linha.front())) versoesBanco << *versao;
         const std::optional<QString> versaoBanco = maiorVersao(versoesBanco);
 
         db::Rows linhas = conexao.open(sqlStatusMonitor(banco, versao_));

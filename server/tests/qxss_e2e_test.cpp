@@ -530,7 +530,8 @@ TEST_F(StatusMonitor, StoppedRowsVersionVerdictsAndTheServerRow) {
              "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DTR_STATUS, STATUS, VERSAO) values ('01234', "
              "'Collectors Ouvex', current_timestamp, 'E', '1.0.0.5')",
              "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DTR_STATUS, STATUS, VERSAO) values ('99999', "
-             "'Outro', current_timestamp, 'A', '7')"});
+             "'Outro', current_timestamp, 'A', '7')",
+             "insert into GER_DBVERSAO (VERSAO) values ('')"});
     const Packet p = abreMonitor();
     QStringList colunas;
     for (const auto &f : p.fields) colunas << f.name;
