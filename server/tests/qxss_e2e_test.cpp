@@ -159,6 +159,105 @@ TEST_F(QxSSE2E, EveryProviderOpens) {
     EXPECT_ANY_THROW(cliente->abre("dspProcComb", {}, "select * from GER_USUARIO"));
 }
 
+TEST_F(QxSSE2E, TheEditableProvidersInsertAndUpdateTheirTables) {
+    struct Caso {
+        const char *provedor;
+        QList<rpc::ProviderParam> parametros;
+        std::optional<QString> sql;  // the client's statement, for the providers that take one
+        QList<std::pair<QString, db::Value>> insercao;
+        std::pair<QString, db::Value> alteracao;
+        const char *confere;  // counts 1 after the update
+    };
+    const QList<Caso> casos{
+        {"dspGrupos",
+         {texto("PROCESSO", "P"), texto("CODIGO_WS", "1"), texto("NOME_REGISTRO", "R")},
+         {},
+         {{"PROCESSO", db::Value("P")},
+          {"CODIGO_WS", db::Value(qint64(1))},
+          {"NOME_REGISTRO", db::Value("R")},
+          {"CODIGO_GRUPO", db::Value("G")}},
+         {"POSICOES_SQL", db::Value("1;2")},
+         "select count(*) from QXS_GRUPOS where POSICOES_SQL = '1;2'"},
+        {"dspWSCampos",
+         {},
+         {},
+         {{"CODIGO_WS", db::Value(qint64(2))}, {"CODIGO_WS_CAMPO", db::Value(qint64(1))}},
+         {"NOME_CAMPO", db::Value("Id")},
+         "select count(*) from QXS_WS_CAMPOS where NOME_CAMPO = 'Id' and CODIGO_WS_CAMPO = 1"},
+        {"dspWSC",
+         {texto("CODIGO_WS", "4")},
+         {},
+         {{"CODIGO_WS", db::Value(qint64(4))}, {"CODIGO_WS_CAMPO", db::Value(qint64(2))}},
+         {"TIPO", db::Value("U")},
+         "select count(*) from QXS_WS_CAMPOS where TIPO = 'U' and CODIGO_WS = 4"},
+        {"dspWS",
+         {},
+         {},
+         {{"CODIGO_WS", db::Value(qint64(3))}, {"NOME_WS", db::Value("A -> B")}},
+         {"NOME_WS", db::Value("A -> C")},
+         "select count(*) from QXS_WEBSERVICES where NOME_WS = 'A -> C'"},
+        {"dspExcAgenda",
+         {},
+         {},
+         {{"DATA", db::Value(QDate(2026, 12, 25))}, {"PROCESSO", db::Value("P")}},
+         {"OBSERVACOES", db::Value("Natal")},
+         "select count(*) from QXS_DATAS_NAO_AGENDAR where OBSERVACOES = 'Natal'"},
+        {"dspProcComb",
+         {},
+         {},
+         {{"PROCESSO", db::Value("PC")}},
+         {"DES_PROCESSO", db::Value("COMBO")},
+         "select count(*) from QXS_PROCESSOS where DES_PROCESSO = 'COMBO'"},
+        {"dspParSvc",
+         {},
+         {},
+         {{"ID", db::Value(qint64(1))}},
+         {"TEMPO_LISTENER", db::Value(qint64(30))},
+         "select count(*) from QXS_PARAMETROS_SERVICO where TEMPO_LISTENER = 30"},
+        {"dspParam",
+         {},
+         {},
+         {{"ID", db::Value(qint64(1))}},
+         {"SQL_LIVRE", db::Value("select 1")},
+         "select count(*) from QXS_PARAMETROS where ID = 1 and SQL_LIVRE is not null"},
+        {"dspSAPEnvio",
+         {},
+         {},
+         {{"CODIGO", db::Value("10")},
+          {"CODIGOSERVICO", db::Value(qint64(5))},
+          {"NOMECAMPO", db::Value("C")},
+          {"SEQUENCIA", db::Value(qint64(1))},
+          {"NOMESUBCAMPO", db::Value("S")}},
+         {"VALOR", db::Value("v")},
+         "select count(*) from QXS_ENVIO where VALOR = 'v'"},
+        {"dspSAPRetorno",
+         {},
+         {},
+         {{"ID_REGISTRO", db::Value("R1")}, {"SEQUENCIA", db::Value(qint64(1))}},
+         {"MENSAGEM", db::Value("m")},
+         "select count(*) from QXS_RETORNO where MENSAGEM = 'm'"},
+        {"dspGenerico",
+         {},
+         QString("select * from QXS_PROCESSOS where PROCESSO = 'GEN'"),
+         {{"PROCESSO", db::Value("GEN")}},
+         {"DES_PROCESSO", db::Value("GENERICO")},
+         "select count(*) from QXS_PROCESSOS where DES_PROCESSO = 'GENERICO'"},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.provedor);
+        const Packet vazio = cliente->abre(caso.provedor, caso.parametros, caso.sql);
+        const auto inserida = cliente->aplica(caso.provedor, insercao(vazio, caso.insercao));
+        ASSERT_EQ(inserida.errorCount, 0)
+            << (inserida.errors.isEmpty() ? "" : inserida.errors[0].message.toStdString());
+        const Packet lido = cliente->abre(caso.provedor, caso.parametros, caso.sql);
+        ASSERT_EQ(lido.rows.size(), 1u);
+        const auto alterada = cliente->aplica(caso.provedor, modificacao(lido, 0, {caso.alteracao}));
+        ASSERT_EQ(alterada.errorCount, 0)
+            << (alterada.errors.isEmpty() ? "" : alterada.errors[0].message.toStdString());
+        EXPECT_EQ(cliente->inteiro(caso.confere), 1);
+    }
+}
+
 TEST_F(QxSSE2E, ProcessesAndRecordsSaveByKey) {
     executa({"insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('<TODOS>', 'TODOS')",
              "insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('OSVAT', 'ORDEM')"});
