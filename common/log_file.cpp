@@ -16,11 +16,16 @@
 #include <mutex>
 
 #include "files/listing.h"
+#include "files/posix_file.h"
 #include "rtl/clock.h"
 
 namespace qxs::common {
 
 namespace {
+
+using files::FileDescriptor;
+using files::lockExclusive;
+using files::writeAll;
 
 QString digits(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -33,42 +38,6 @@ std::mutex &mutexOf(const QString &path) {
     std::shared_ptr<std::mutex> &mutex = mutexes[path];
     if (!mutex) mutex = std::make_shared<std::mutex>();
     return *mutex;
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool writeAll(int fd, const QByteArray &bytes) {
-    const char *data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += written;
-        left -= written;
-    }
-    return true;
-}
-
-bool lockExclusive(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
 }
 
 // Moves from to to unless to exists.

@@ -1,20 +1,11 @@
 #pragma once
 
-#include <QString>
+#include "files/posix_file.h"
 
-// An exclusive flock on a lock file, held for the life of the object; shared by the collector's processes.
-// A lock that cannot be taken (no folder, no access) leaves the object unlocked; the caller goes on.
+// The collector's processes share the call log, the capture folder and the SQL trace under an exclusive
+// flock of a lock file. A lock that cannot be taken (no folder, no access) leaves the caller going on.
 namespace qxs::collector {
 
-class TravaArquivo {
-public:
-    explicit TravaArquivo(const QString &lockFile);
-    ~TravaArquivo();
-    TravaArquivo(const TravaArquivo &) = delete;
-    TravaArquivo &operator=(const TravaArquivo &) = delete;
-
-private:
-    int fd_ = -1;
-};
+using TravaArquivo = files::ExclusiveFileLock;
 
 }  // namespace qxs::collector
