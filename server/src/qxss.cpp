@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 
@@ -50,8 +51,8 @@ auto comErroRemoto(F &&passo) -> decltype(passo()) {
     }
 }
 
+// A date or date-time value of the database as a date-time.
 rtl::DateTime comoDataHora(const db::Value &valor) {
-    if (valor.type() == db::Value::Type::Date) return db::Timestamp{valor.toDate(), {}}.toDateTime();
     return valor.toTimestamp().toDateTime();
 }
 
