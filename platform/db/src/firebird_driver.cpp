@@ -19,6 +19,8 @@ constexpr unsigned charsetOctets = 1;
 constexpr unsigned charsetUtf8 = 4;
 constexpr qint64 julianDayOfFirebirdDayZero = 2400001;  // 1858-11-17
 constexpr unsigned blobChunk = 32768;
+// The longest value of a VARCHAR parameter, in bytes (its length is a 16-bit count).
+constexpr qsizetype maxVaryingBytes = 32765;
 
 int bytesPerCharacter(unsigned charset) {
     switch (charset) {
@@ -350,7 +352,8 @@ private:
     }
 
     // The input message, with each parameter's type taken from its value so that the engine converts
-    // (a text bound to a number column is read by the engine); BLOB parameters stay BLOBs.
+    // (a text bound to a number column is read by the engine); BLOB parameters stay BLOBs, and so does a
+    // text or byte string too long for a VARCHAR.
     IMessageMetadata *inputMessage(FirebirdStatus &status, const std::vector<Value> &values,
                                    std::vector<unsigned char> &buffer) {
         Released<Firebird::IMetadataBuilder> builder{input_->getBuilder(&status)};
@@ -365,6 +368,16 @@ private:
                 builder.p->setLength(&status, i, length);
                 builder.p->setScale(&status, i, scale);
             };
+            const bool isText = v.type() == Value::Type::Text;
+            if (isText || v.type() == Value::Type::Bytes) texts[i] = v.toBytes();
+            if (texts[i].size() > maxVaryingBytes) {
+                // Longer than any VARCHAR: it travels as a BLOB, which the engine converts for the column
+                // or refuses when the column is too short.
+                set(SQL_BLOB, sizeof(ISC_QUAD));
+                builder.p->setSubType(&status, i, isText ? isc_blob_text : 0);
+                builder.p->setCharSet(&status, i, isText ? charsetUtf8 : charsetOctets);
+                continue;
+            }
             switch (v.type()) {
                 case Value::Type::Int:
                     set(SQL_INT64, 8);
@@ -386,10 +399,8 @@ private:
                     break;
                 case Value::Type::Text:
                 case Value::Type::Bytes:
-                    texts[i] = v.toBytes();
                     set(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
-                    builder.p->setCharSet(&status, i,
-                                          v.type() == Value::Type::Text ? charsetUtf8 : charsetOctets);
+                    builder.p->setCharSet(&status, i, isText ? charsetUtf8 : charsetOctets);
                     break;
                 case Value::Type::Null:
                     break;

@@ -110,6 +110,21 @@ TEST_F(FirebirdTest, RoundTripsLargeTextAndBinaryBlobs) {
     EXPECT_EQ(r.rows.at(0).at(1).toBytes(), bytes);
 }
 
+// A parameter's VARCHAR counts its bytes in 16 bits: a longer text must reach the engine whole, so that a
+// column too short for it refuses it instead of keeping a cut copy.
+TEST_F(FirebirdTest, TextsLongerThanAVarcharParameterAreNeverCut) {
+    db_->execute("create table V (T varchar(8000))");
+    for (const int length : {40000, 70000, 140000}) {
+        EXPECT_THROW(db_->execute("insert into V (T) values (?)", {QString(length, QChar(u'a'))}), DbError)
+            << length;
+    }
+    EXPECT_TRUE(db_->query("select T from V").rows.empty());
+    const QString text(70000, QChar(u'é'));
+    const ResultSet r =
+        db_->query("select char_length(cast(? as blob sub_type text)) from RDB$DATABASE", {text});
+    EXPECT_EQ(r.rows.at(0).at(0), Value(70000));
+}
+
 TEST_F(FirebirdTest, QueriesOutsideATransactionSeeEveryCommit) {
     Connection other = connect();
     EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(0));
