@@ -147,9 +147,15 @@ Decimal Value::toDecimal() const {
             return {std::get<qint64>(data_), 0};
         case Type::Decimal:
             return std::get<Decimal>(data_);
-        case Type::Double:
-            if (auto d = Decimal::fromString(QString::number(std::get<double>(data_), 'f', 6))) return *d;
+        case Type::Double: {
+            // Six decimals at most, and only the ones that count: a large amount keeps its digits within
+            // the 18 of a decimal.
+            QString text = QString::number(std::get<double>(data_), 'f', 6);
+            while (text.endsWith('0')) text.chop(1);
+            if (text.endsWith('.')) text.chop(1);
+            if (auto d = Decimal::fromString(text)) return *d;
             break;
+        }
         case Type::Text:
             if (auto d = Decimal::fromString(std::get<QString>(data_))) return *d;
             break;

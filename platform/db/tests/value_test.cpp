@@ -47,6 +47,12 @@ TEST(TimestampTest, ConvertsToThePlatformDateTimeNumber) {
 TEST(ValueTest, ConvertsBetweenTypes) {
     EXPECT_EQ(Value("42").toInt(), 42);
     EXPECT_EQ(Value("1.50").toDecimal(), (Decimal{150, 2}));
+    // A double gives the decimals it holds (at most six), so that large amounts fit in 18 digits.
+    EXPECT_EQ(Value(2.5).toDecimal(), (Decimal{25, 1}));
+    EXPECT_EQ(Value(0.1234567).toDecimal(), (Decimal{123457, 6}));
+    EXPECT_EQ(Value(5e12).toDecimal(), (Decimal{5000000000000, 0}));
+    EXPECT_EQ(Value(9999999999999.5).toDecimal(), (Decimal{99999999999995, 1}));
+    EXPECT_EQ(Value(-3.0).toDecimal(), (Decimal{-3, 0}));
     EXPECT_EQ(Value(Decimal{150, 2}).toString(), "1.50");
     EXPECT_EQ(Value(2.5).toString(), "2.5");
     EXPECT_EQ(Value(qint64(7)).toDouble(), 7.0);
