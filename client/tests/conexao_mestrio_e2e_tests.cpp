@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QFile>
 
 #include "client/conexao_qxszk.h"
@@ -238,6 +240,30 @@ TEST_F(ClienteMestrio, ExecutaDMLParamStoresEveryMappedTypeAndATypedNull) {
                                  "D = cast('2026-12-17 10:11:12' as timestamp) and F = 1.25 and B = 1 and "
                                  "L = 1099511627776 and octet_length(X) = 3 and N is null and M = -123.45"),
         1);
+}
+
+// The proxy's own ExecutaDMLParam sends the statement and its typed list as one value, {sql, params:
+// [{n, t, v}]}, the form the server method reads; the value comes back as it went.
+TEST_F(ClienteMestrio, TheProxysExecutaDMLParamRunsTheStatementWithItsTypedList) {
+    executa("create table CLI_PROXY (I integer, T varchar(20), L bigint, N integer)");
+    const auto parametro = [](const char *nome, const char *tipo, const QCborValue &valor) {
+        return QCborMap{{"n", nome}, {"t", tipo}, {"v", valor}};
+    };
+    const QCborValue enviado = QCborMap{
+        {"sql", "insert into CLI_PROXY (I, T, L, N) values (:I, :T, :L, :N)"},
+        {"params", QCborArray{parametro("I", "int32", 7), parametro("T", "string", "d'Ávila"),
+                              parametro("L", "int64", qint64(1) << 40), parametro("N", "int32", nullptr)}}};
+    QCborValue conjunto = enviado;
+
+    ASSERT_TRUE(modulo.xPbConexaoSC->ExecutaDMLParam(conjunto)) << modulo.GetMensagemErro().toStdString();
+    EXPECT_EQ(conjunto, enviado);
+    EXPECT_EQ(modulo.ExecutaSQLInteger("select count(*) from CLI_PROXY where I = 7 and T = 'd''Ávila' and "
+                                       "L = 1099511627776 and N is null"),
+              1);
+
+    QCborValue semComando = QCborMap{{"params", QCborArray{}}};
+    EXPECT_FALSE(modulo.xPbConexaoSC->ExecutaDMLParam(semComando));
+    EXPECT_FALSE(modulo.GetMensagemErro().isEmpty());
 }
 
 TEST_F(ClienteMestrio, ExecutaDMLParamThatFailsIsFalseWithTheDatabasesText) {
