@@ -1,6 +1,7 @@
 #include "xml/xml.h"
 
 #include <QList>
+#include <QXmlStreamReader>
 #include <sstream>
 
 namespace qxs::xml {
@@ -25,14 +26,15 @@ bool load(pugi::xml_document &doc, const QString &text, unsigned options) {
 }
 
 bool isWellFormed(const QString &text) {
-    pugi::xml_document doc;
-    if (!load(doc, text)) return false;
-    int roots = 0;
-    for (const pugi::xml_node &child : doc.children()) {
-        if (child.type() == pugi::node_element) ++roots;
-        if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) return false;
+    // pugixml loads more than XML allows (a loose "&", a "<" inside an attribute value, a repeated
+    // attribute), so the check is made by a strict XML 1.0 reader; nothing is fetched for a document type.
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
+    bool root = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement) root = true;
     }
-    return roots == 1;
+    return root && !reader.hasError();
 }
 
 pugi::xpath_node_set select(const pugi::xml_node &context, const QString &xpath) {

@@ -48,9 +48,14 @@ TEST(Xml, WellFormedness) {
         const char *text;
         bool ok;
     };
-    for (const Case &c : {Case{"<A><B/></A>", true}, Case{"<?xml version=\"1.0\"?>\r\n<A/>\r\n", true},
-                          Case{"<A><B></A>", false}, Case{"<A/><B/>", false}, Case{"", false},
-                          Case{"text", false}, Case{"<A x=\"1\" x=\"2\"/>", true}}) {
+    for (const Case &c :
+         {Case{"<A><B/></A>", true}, Case{"<?xml version=\"1.0\"?>\r\n<A/>\r\n", true},
+          Case{"<A><B></A>", false}, Case{"<A/><B/>", false}, Case{"", false}, Case{"text", false},
+          // What pugixml loads but XML forbids.
+          Case{"<A x=\"1\" x=\"2\"/>", false}, Case{"<A>a & b</A>", false}, Case{"<A x=\"<\"/>", false},
+          Case{"<A>&nbsp;</A>", false}, Case{"<A>\x01</A>", false}, Case{"<A>]]></A>", false},
+          // References, CDATA and a prefix without a declaration are fine.
+          Case{"<A>&amp;&#231;<![CDATA[<&]]></A>", true}, Case{"<ns2:A>x</ns2:A>", true}}) {
         EXPECT_EQ(isWellFormed(QString::fromUtf8(c.text)), c.ok) << c.text;
     }
 }

@@ -23,7 +23,8 @@ QString fromUtf8(const char *text);
 // Parses the text into doc; false when the text is not well-formed XML (doc is then empty).
 bool load(pugi::xml_document &doc, const QString &text, unsigned options = pugi::parse_default);
 
-// True when the text is a well-formed document with exactly one root element.
+// True when the text is a well-formed XML 1.0 document (one root element), checked strictly: unlike what
+// load() accepts, a loose "&", an undeclared entity or a repeated attribute make it false.
 bool isWellFormed(const QString &text);
 
 // Every node that matches the XPath, in document order; throws XPathError for an invalid expression.
