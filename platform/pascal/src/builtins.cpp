@@ -48,11 +48,15 @@ Value fnLength(Exec &, Value *a, int) {
     if (a[0].type() == Type::Array) return Value(qint64(a[0].arrayRef().items.size()));
     return Value(qint64(text(a[0]).size()));
 }
-Value fnPos(Exec &, Value *a, int) {
-    return Value(rtl::pos(text(a[0]), text(a[1])));
+Value fnPos(Exec &ex, Value *a, int) {
+    const QString s = text(a[1]);
+    ex.textWork(s.size());
+    return Value(rtl::pos(text(a[0]), s));
 }
-Value fnPosEx(Exec &, Value *a, int n) {
-    return Value(rtl::posEx(text(a[0]), text(a[1]), n > 2 ? toInt(a[2]) : 1));
+Value fnPosEx(Exec &ex, Value *a, int n) {
+    const QString s = text(a[1]);
+    ex.textWork(s.size());
+    return Value(rtl::posEx(text(a[0]), s, n > 2 ? toInt(a[2]) : 1));
 }
 Value fnCopy(Exec &, Value *a, int n) {
     return Value(rtl::copy(text(a[0]), toInt(a[1]), n > 2 ? toInt(a[2]) : std::numeric_limits<int>::max()));
@@ -96,8 +100,10 @@ Value fnAnsiUpperCase(Exec &, Value *a, int) {
 Value fnAnsiLowerCase(Exec &, Value *a, int) {
     return Value(text(a[0]).toLower());
 }
-Value fnLastDelimiter(Exec &, Value *a, int) {
-    return Value(rtl::lastDelimiter(text(a[0]), text(a[1])));
+Value fnLastDelimiter(Exec &ex, Value *a, int) {
+    const QString s = text(a[1]);
+    ex.textWork(s.size());
+    return Value(rtl::lastDelimiter(text(a[0]), s));
 }
 
 int replaceFlags(const Value &v) {

@@ -232,8 +232,13 @@ Value CallExpr::eval(Exec &ex) const {
         return result;
     }
     Value result = builtin->fn(ex, argv, count);
-    for (int i = 0; i < count && i < 32; ++i)
-        if (builtin->varMask >> i & 1u) args[size_t(i)]->assign(ex, std::move(argv[i]));
+    qsizetype written = result.isString() ? result.string().size() : 0;
+    for (int i = 0; i < count && i < 32; ++i) {
+        if (!(builtin->varMask >> i & 1u)) continue;
+        if (argv[i].isString()) written += argv[i].string().size();
+        args[size_t(i)]->assign(ex, std::move(argv[i]));
+    }
+    ex.textWork(written);
     return result;
 }
 

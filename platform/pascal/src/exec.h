@@ -34,9 +34,18 @@ struct Exec {
     const char *stackLimit = nullptr;       // calls stop before the stack grows below this address
 
     void step() {
-        if (++steps > limits.maxSteps)
-            throw LimitExceeded(
-                QStringLiteral("Limite de %1 passos de execução excedido").arg(limits.maxSteps));
+        if (++steps > limits.maxSteps) stepLimitExceeded();
+    }
+    // Work on long texts costs steps too: one for every kTextUnitsPerStep code units that a routine writes or
+    // searches or a concatenation writes, so that a loop over long texts ends within the budget like any
+    // other loop.
+    static constexpr qsizetype kTextUnitsPerStep = 1024;
+    void textWork(qsizetype units) {
+        steps += units / kTextUnitsPerStep;
+        if (steps > limits.maxSteps) stepLimitExceeded();
+    }
+    [[noreturn]] void stepLimitExceeded() const {
+        throw LimitExceeded(QStringLiteral("Limite de %1 passos de execução excedido").arg(limits.maxSteps));
     }
     void checkStack() const {
         if (static_cast<const char *>(__builtin_frame_address(0)) < stackLimit)

@@ -82,6 +82,7 @@ Value arithmetic(Exec &ex, BinOp op, const Value &a, const Value &b) {
         const QString &left = a.isString() ? a.string() : QString();
         const QString &right = b.isString() ? b.string() : QString();
         ex.checkTextLength(left.size() + right.size());
+        ex.textWork(left.size() + right.size());
         return Value(left + right);
     }
     Number x = toNumber(a), y = toNumber(b);

@@ -32,6 +32,32 @@ TEST(PascalLimits, EndlessLoopsStopAtTheStepLimit) {
     EXPECT_EQ(p.call("Ok", {}).toString(), "ok");  // each call gets its own budget
 }
 
+TEST(PascalLimits, WorkOnLongTextsCountsAgainstTheStepBudget) {
+    // A hundred rounds over a text of a million characters are a hundred steps of statements, but each
+    // round writes or searches a million code units: the budget of a thousand steps stops them.
+    Limits limits;
+    limits.maxSteps = 1000;
+    Program p = compileUnit(
+        "var S: string;\n"
+        "procedure Prepara;\nbegin S := StringOfChar('a', 1048576); end;\n"
+        "function Maiusculas: string;\nvar i: integer;\nbegin\n  Prepara;\n  for i := 1 to 100 do Result := "
+        "UpperCase(S);\nend;\n"
+        "function Procura: integer;\nvar i: integer;\nbegin\n  Prepara;\n  for i := 1 to 100 do Result := "
+        "Pos('b', S);\nend;\n"
+        "function Junta: string;\nvar i: integer;\nbegin\n  Prepara;\n  for i := 1 to 100 do Result := S + "
+        "'x';\nend;\n"
+        "function Apaga: string;\nvar i: integer;\nbegin\n  Prepara;\n  for i := 1 to 100 do begin Result := "
+        "S; Delete(Result, 1, 1); end;\nend;\n"
+        "function Curto: string;\nvar i: integer;\nbegin\n  for i := 1 to 100 do Result := UpperCase('abc') "
+        "+ Copy('defgh', 2, 3);\nend;",
+        limits);
+    expectLimit(p, "Maiusculas");
+    expectLimit(p, "Procura");
+    expectLimit(p, "Junta");
+    expectLimit(p, "Apaga");
+    EXPECT_EQ(p.call("Curto", {}).toString(), "ABCefg");  // short texts cost only their statements
+}
+
 TEST(PascalLimits, TheDefaultStepBudgetIsTenMillion) {
     EXPECT_EQ(Limits().maxSteps, 10'000'000);
     EXPECT_EQ(Limits().maxDepth, 256);

@@ -16,9 +16,10 @@ struct Unit;
 struct State;
 }  // namespace detail
 
-// What one call may use: statements and loop rounds run (every call made inside counts too), nested
-// calls, the length of one text, and the stack (never more than the calling thread has left, less a
-// reserve). Going past a limit is a run-time error that the script cannot catch.
+// What one call may use: statements and loop rounds run (every call made inside counts too, and so does
+// work on long texts: each 1024 code units that a routine writes or searches, or a concatenation writes,
+// cost one step), nested calls, the length of one text, and the stack (never more than the calling thread has
+// left, less a reserve). Going past a limit is a run-time error that the script cannot catch.
 struct Limits {
     qint64 maxSteps = 10'000'000;
     int maxDepth = 256;
