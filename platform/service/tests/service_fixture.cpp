@@ -18,6 +18,7 @@ SvcRun runProgram(const QString &path, const QStringList &arguments) {
     process.start(path, arguments);
     SvcRun run;
     if (!process.waitForFinished(120000)) {
+        run.err = process.errorString();  // tells a program that did not start from one that hung
         process.kill();
         process.waitForFinished();
         return run;

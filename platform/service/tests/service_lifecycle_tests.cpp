@@ -78,8 +78,11 @@ TEST_F(ServiceLifecycle, InstalledStartedQueriedStoppedKilledAndUninstalledThrou
     ASSERT_TRUE(eventually([&] { return !processInfo(killed).has_value(); }));
     EXPECT_EQ(files().readState(), ServiceState::Running);  // stale: nobody reported the stop
     EXPECT_EQ(files().readPid(), killed);
-    EXPECT_TRUE(svc({"sc", "query", name_}).out.contains("1  STOPPED"));
-    ASSERT_EQ(svc({"net", "start", name_}).exitCode, 0);
+    const SvcRun staleQuery = svc({"sc", "query", name_});
+    EXPECT_TRUE(staleQuery.out.contains("1  STOPPED"))
+        << staleQuery.out.toStdString() << staleQuery.err.toStdString();
+    const SvcRun restarted = svc({"net", "start", name_});
+    ASSERT_EQ(restarted.exitCode, 0) << restarted.err.toStdString();
     EXPECT_NE(files().readPid(), killed);
     ASSERT_EQ(svc({"sc", "stop", name_}).exitCode, 0);
     EXPECT_TRUE(eventually([&] { return files().readState() == ServiceState::Stopped; }));
