@@ -23,46 +23,12 @@ enum FlagBits { kInKey = 1, kInWhere = 2, kInUpdate = 4, kHidden = 8 };
     throw PacketError(QStringLiteral("Pacote de dados inválido: %1").arg(what));
 }
 
-int digitValue(QChar c) {
-    return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
-}
+// Dates and times are read as the transport reads them; both count tenths of a millisecond.
+static_assert(rpc::kTimeTicksPerDay == db::TimeOfDay::ticksPerDay);
 
-// "HH:mm:ss" with 0 to 4 digits of fraction after a point.
 std::optional<db::TimeOfDay> timeFromText(QStringView text) {
-    if (text.size() < 8 || text[2] != u':' || text[5] != u':') return std::nullopt;
-    int parts[3];
-    for (int p = 0; p < 3; ++p) {
-        const int hi = digitValue(text[p * 3]), lo = digitValue(text[p * 3 + 1]);
-        if (hi < 0 || lo < 0) return std::nullopt;
-        parts[p] = hi * 10 + lo;
-    }
-    if (parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-    int fraction = 0, digits = 0;
-    if (text.size() > 8) {
-        if (text[8] != u'.' || text.size() > 13) return std::nullopt;
-        for (qsizetype i = 9; i < text.size(); ++i, ++digits) {
-            const int d = digitValue(text[i]);
-            if (d < 0) return std::nullopt;
-            fraction = fraction * 10 + d;
-        }
-        for (; digits < 4; ++digits) fraction *= 10;
-    }
-    return db::TimeOfDay::fromHms(parts[0], parts[1], parts[2], fraction);
-}
-
-std::optional<QDate> dateFromText(QStringView text) {
-    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
-    int parts[3] = {0, 0, 0};
-    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
-    for (int p = 0; p < 3; ++p)
-        for (int i = 0; i < lengths[p]; ++i) {
-            const int d = digitValue(text[starts[p] + i]);
-            if (d < 0) return std::nullopt;
-            parts[p] = parts[p] * 10 + d;
-        }
-    const QDate date(parts[0], parts[1], parts[2]);
-    if (!date.isValid() || parts[0] < 1) return std::nullopt;
-    return date;
+    if (const auto ticks = rpc::timeTicksFromText(text)) return db::TimeOfDay{*ticks};
+    return std::nullopt;
 }
 
 // Digits written straight into a buffer: the format parsers cost more than the rest of a packet.
@@ -114,7 +80,7 @@ QString timestampText(const db::Timestamp &t) {
 std::optional<db::Timestamp> timestampFromText(QStringView text) {
     const qsizetype t = text.indexOf(u'T');
     if (t < 0) return std::nullopt;
-    const auto date = dateFromText(text.left(t));
+    const auto date = rpc::calendarDateFromText(text.left(t));
     const auto time = timeFromText(text.mid(t + 1));
     if (!date || !time) return std::nullopt;
     return db::Timestamp{*date, *time};
@@ -204,7 +170,7 @@ db::Value coerceValue(const db::Value &value, FieldType type) {
                 return value.toDecimal();
             case FieldType::Date:
                 if (value.type() == T::Text) {
-                    if (auto d = dateFromText(value.toString())) return *d;
+                    if (auto d = rpc::calendarDateFromText(value.toString())) return *d;
                     break;
                 }
                 return value.toDate();
@@ -219,7 +185,7 @@ db::Value coerceValue(const db::Value &value, FieldType type) {
                     QString text = value.toString();
                     text.replace(u' ', u'T');
                     if (auto t = timestampFromText(text)) return *t;
-                    if (auto d = dateFromText(text)) return db::Timestamp{*d, {}};
+                    if (auto d = rpc::calendarDateFromText(text)) return db::Timestamp{*d, {}};
                     break;
                 }
                 return value.toTimestamp();
@@ -429,7 +395,7 @@ db::Value valueOfItem(const CellItem &cell, FieldType type) {
             return mismatch();
         case FieldType::Date:
             if (text)
-                if (auto d = dateFromText(cell.text)) return *d;
+                if (auto d = rpc::calendarDateFromText(cell.text)) return *d;
             return mismatch();
         case FieldType::Time:
             if (text)

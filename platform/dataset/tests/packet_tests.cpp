@@ -84,8 +84,11 @@ TEST(PacketCodec, CellsUseTheTransportForms) {
     EXPECT_EQ(forms[11], "\"23:59:59.9999\"");
     EXPECT_EQ(forms[12], "\"2024-03-05T07:08:09.4567\"");
     EXPECT_EQ(forms[4], "h'0001ff'");
-    // The date-time text is the one the transport itself reads.
+    // The date-time text is the one the transport itself reads, with a fraction of 0 to 4 digits.
     ASSERT_TRUE(qxs::rpc::dateTimeFromText(u"2024-03-05T07:08:09.4567").has_value());
+    EXPECT_EQ(decodeValue(QStringLiteral("2024-03-05T07:08:09.5"), FieldType::DateTime),
+              Value(Timestamp{QDate(2024, 3, 5), TimeOfDay::fromHms(7, 8, 9, 5000)}));
+    EXPECT_EQ(decodeValue(QStringLiteral("07:08:09"), FieldType::Time), Value(TimeOfDay::fromHms(7, 8, 9)));
 }
 
 TEST(PacketCodec, DeltaKeepsUnchangedApartFromNull) {
@@ -147,6 +150,7 @@ TEST(PacketCodec, RefusesWhatIsNotAPacket) {
         packetWith(encodeFields({fieldOf("D", FieldType::DateTime)}),
                    embedded({QCborArray{"2024-02-30T00:00:00"}})),
         packetWith(encodeFields({fieldOf("D", FieldType::Time)}), embedded({QCborArray{"24:00:00"}})),
+        packetWith(encodeFields({fieldOf("D", FieldType::Time)}), embedded({QCborArray{"12:30:00."}})),
         packetWith(encodeFields({fieldOf("D", FieldType::Decimal)}), embedded({QCborArray{"1e5"}})),
     };
     for (const QCborValue &c : cases)

@@ -88,15 +88,23 @@ std::optional<int> digits(QStringView text, qsizetype pos, int count) {
 }
 
 std::optional<qint64> parseDays(QStringView text) {
+    const auto date = calendarDateFromText(text);
+    if (!date) return std::nullopt;
+    return kEpoch.daysTo(*date);
+}
+
+}  // namespace
+
+std::optional<QDate> calendarDateFromText(QStringView text) {
     if (text.size() != 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
     const auto y = digits(text, 0, 4), m = digits(text, 5, 2), d = digits(text, 8, 2);
     if (!y || !m || !d || *y < 1) return std::nullopt;
     const QDate date(*y, *m, *d);
     if (!date.isValid()) return std::nullopt;
-    return kEpoch.daysTo(date);
+    return date;
 }
 
-std::optional<qint64> parseTicks(QStringView text) {
+std::optional<qint64> timeTicksFromText(QStringView text) {
     if (text.size() < 8 || text[2] != u':' || text[5] != u':') return std::nullopt;
     const auto h = digits(text, 0, 2), n = digits(text, 3, 2), s = digits(text, 6, 2);
     if (!h || !n || !s || *h > 23 || *n > 59 || *s > 59) return std::nullopt;
@@ -111,8 +119,6 @@ std::optional<qint64> parseTicks(QStringView text) {
     }
     return ((qint64(*h) * 60 + *n) * 60 + *s) * kTicksPerSecond + fraction;
 }
-
-}  // namespace
 
 QString typeName(ParamType type) {
     for (const auto &entry : kTypeNames)
@@ -208,7 +214,7 @@ QString timeText(double dateTime) {
 std::optional<double> dateTimeFromText(QStringView text) {
     if (text.size() < 19 || text[10] != u'T') return std::nullopt;
     const auto days = parseDays(text.first(10));
-    const auto ticks = parseTicks(text.sliced(11));
+    const auto ticks = timeTicksFromText(text.sliced(11));
     if (!days || !ticks) return std::nullopt;
     return join(*days, *ticks);
 }
@@ -220,7 +226,7 @@ std::optional<double> dateFromText(QStringView text) {
 }
 
 std::optional<double> timeFromText(QStringView text) {
-    const auto ticks = parseTicks(text);
+    const auto ticks = timeTicksFromText(text);
     if (!ticks) return std::nullopt;
     return join(0, *ticks);
 }

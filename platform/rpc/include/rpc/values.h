@@ -11,6 +11,7 @@
 // negative numbers the whole part counts the days back and the fraction's magnitude is the time.
 
 #include <QCborValue>
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -69,5 +70,8 @@ QString timeText(double dateTime);
 std::optional<double> dateTimeFromText(QStringView text);
 std::optional<double> dateFromText(QStringView text);
 std::optional<double> timeFromText(QStringView text);
+// The same forms read as a calendar date and as tenths of a millisecond since midnight.
+std::optional<QDate> calendarDateFromText(QStringView text);
+std::optional<qint64> timeTicksFromText(QStringView text);
 
 }  // namespace qxs::rpc
