@@ -6,8 +6,12 @@
 #include "qstring_printer.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 #include "rpc/dispatcher.h"
 #include "rpc/errors.h"
@@ -186,6 +190,63 @@ TEST(QxSSSourcePassword, EncryptedOnceWithAKeyMadeOnFirstUse) {
     EXPECT_FALSE(decifraSenhaOrigem(cifrada));
     maquina.writeSecret(chave, kValorChaveSenhasOrigem, "curta");
     EXPECT_THROW(cifraSenhaOrigem("x"), SenhaOrigemError);
+    maquina.deleteValue(chave, kValorChaveSenhasOrigem);
+}
+
+// Processes that start at the same time on a server without a key make one key between them: every
+// value any of them encrypted decrypts with the key that stays.
+TEST(QxSSSourcePassword, ProcessesStartingTogetherMakeOneKey) {
+    settings::Registry maquina(settings::Hive::Machine);
+    const QString chave = QString::fromLatin1(kChaveMestrio);
+    constexpr int kRodadas = 6;
+    constexpr int kProcessos = 8;
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        maquina.deleteValue(chave, kValorChaveSenhasOrigem);
+        int largada[2];
+        ASSERT_EQ(::pipe(largada), 0);
+        struct Filho {
+            pid_t pid;
+            int saida;
+        };
+        std::vector<Filho> filhos;
+        for (int i = 0; i < kProcessos; ++i) {
+            int resposta[2];
+            ASSERT_EQ(::pipe(resposta), 0);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(largada[1]);
+                ::close(resposta[0]);
+                char c;
+                while (::read(largada[0], &c, 1) > 0) {
+                }
+                QByteArray cifrada;
+                try {
+                    cifrada = cifraSenhaOrigem(QStringLiteral("senha-%1").arg(i)).toLatin1();
+                } catch (...) {
+                }
+                const bool escreveu = ::write(resposta[1], cifrada.constData(), size_t(cifrada.size())) ==
+                                      ssize_t(cifrada.size());
+                ::_exit(escreveu ? 0 : 1);
+            }
+            ::close(resposta[1]);
+            filhos.push_back({pid, resposta[0]});
+        }
+        ::close(largada[0]);
+        ::close(largada[1]);  // every child starts now
+        for (int i = 0; i < kProcessos; ++i) {
+            QByteArray cifrada;
+            char bloco[512];
+            for (ssize_t n; (n = ::read(filhos[i].saida, bloco, sizeof bloco)) > 0;) cifrada.append(bloco, n);
+            ::close(filhos[i].saida);
+            int estado = 0;
+            ASSERT_EQ(::waitpid(filhos[i].pid, &estado, 0), filhos[i].pid);
+            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
+            ASSERT_TRUE(cifrada.startsWith("ENC:")) << cifrada.constData();
+            EXPECT_EQ(decifraSenhaOrigem(QString::fromLatin1(cifrada)), QStringLiteral("senha-%1").arg(i))
+                << "round " << rodada << ", process " << i;
+        }
+    }
     maquina.deleteValue(chave, kValorChaveSenhasOrigem);
 }
 
