@@ -11,8 +11,8 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
-#include <memory>
 #include <cstdlib>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -46,15 +46,16 @@ public:
         r.writeInteger(qxs::server::kChaveMestrio, qxs::server::kValorEsperaInicio, 0);
         QFile dat(pasta_.path() + "/" + qxs::server::kArquivoConexao);
         if (!dat.open(QIODevice::WriteOnly)) throw std::runtime_error("ConexaoServidor.dat");
-        dat.write("[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + banco_.toUtf8() + "\r\n[PORTA]=VORTELINK:0\r\n[DIRLOG]=" +
-                  pasta_.path().toUtf8() + "/\r\n");
+        dat.write("[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + banco_.toUtf8() +
+                  "\r\n[PORTA]=VORTELINK:0\r\n[DIRLOG]=" + pasta_.path().toUtf8() + "/\r\n");
         dat.close();
         host_ = std::make_unique<qxs::server::TMestrioService>(pasta_.path());
         contexto_ = new QObject;
         contexto_->moveToThread(&thread_);
         thread_.start();
         bool iniciou = false;
-        QMetaObject::invokeMethod(contexto_, [&] { iniciou = host_->start(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            contexto_, [&] { iniciou = host_->start(); }, Qt::BlockingQueuedConnection);
         if (!iniciou) throw std::runtime_error("Mestrio did not start");
     }
     ~Ambiente() {
@@ -113,7 +114,8 @@ struct ClienteRemoto {
 };
 
 void chamadasRemotas(ClienteRemoto &c) {
-    qxs::rpc::MethodCall chamada(c.rpc, qxs::server::catalogoMestrio(), "TdmConexaoMestrio.ExecutaSQLInteger");
+    qxs::rpc::MethodCall chamada(c.rpc, qxs::server::catalogoMestrio(),
+                                 "TdmConexaoMestrio.ExecutaSQLInteger");
     chamada.set(0, kConsulta);
     for (int i = 0; i < kChamadas; ++i) {
         chamada.execute();
@@ -132,7 +134,8 @@ void BM_MestrioExecutaSQLInteger(benchmark::State &state) {
             o.user = QStringLiteral("QORV");
             o.password = kSenha;
             c->rpc.open(o);
-            qxs::rpc::MethodCall conecta(c->rpc, qxs::server::catalogoMestrio(), "TdmConexaoMestrio.ConectaBanco");
+            qxs::rpc::MethodCall conecta(c->rpc, qxs::server::catalogoMestrio(),
+                                         "TdmConexaoMestrio.ConectaBanco");
             conecta.set(0, true);
             conecta.execute();
             if (!conecta.result().toBool()) throw std::runtime_error("ConectaBanco failed");
