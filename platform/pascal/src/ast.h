@@ -94,9 +94,15 @@ struct UnaryExpr : Expr {
     Value eval(Exec &ex) const override;
 };
 
+// Operators of one precedence level applied left to right: ((first op1 operand1) op2 operand2) ... Kept flat,
+// so that a long run of operators nests no deeper than one.
 struct BinaryExpr : Expr {
-    BinOp op = BinOp::Add;
-    ExprPtr left, right;
+    struct Link {
+        BinOp op;
+        ExprPtr operand;
+    };
+    ExprPtr first;
+    std::vector<Link> rest;
     Value eval(Exec &ex) const override;
 };
 

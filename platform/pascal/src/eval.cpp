@@ -256,13 +256,16 @@ Value UnaryExpr::eval(Exec &ex) const {
 }
 
 Value BinaryExpr::eval(Exec &ex) const {
-    Value l = left->eval(ex);
-    // Boolean `and` and `or` stop as soon as the result is known.
-    if ((op == BinOp::And || op == BinOp::Or) && l.type() == Value::Type::Boolean) {
-        if (l.boolean() == (op == BinOp::Or)) return l;
-        return Value(right->eval(ex).toBoolean());
+    Value l = first->eval(ex);
+    for (const Link &link : rest) {
+        // Boolean `and` and `or` stop as soon as the result is known.
+        if ((link.op == BinOp::And || link.op == BinOp::Or) && l.type() == Value::Type::Boolean) {
+            if (l.boolean() != (link.op == BinOp::Or)) l = Value(link.operand->eval(ex).toBoolean());
+            continue;
+        }
+        l = binary(ex, link.op, l, link.operand->eval(ex));
     }
-    return binary(ex, op, l, right->eval(ex));
+    return l;
 }
 
 Value SetExpr::eval(Exec &ex) const {

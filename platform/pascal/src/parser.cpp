@@ -115,13 +115,26 @@ private:
         fail(t, QStringLiteral("Esperado %1, encontrado %2").arg(expected, found));
     }
 
+    void enterNesting() {
+        if (++nesting_ > kMaxNesting)
+            fail(cur(), QStringLiteral("Aninhamento de comandos ou expressões profundo demais"));
+    }
     struct Nesting {
-        Nesting(Parser &p) : p_(p) {
-            if (++p_.nesting_ > kMaxNesting)
-                p_.fail(p_.cur(), QStringLiteral("Aninhamento de comandos ou expressões profundo demais"));
-        }
+        Nesting(Parser &p) : p_(p) { p_.enterNesting(); }
         ~Nesting() { --p_.nesting_; }
         Parser &p_;
+    };
+    // Each field or index of a designator wraps what comes before it: every one counts as a level of
+    // nesting until the designator is complete.
+    struct DesignatorNesting {
+        explicit DesignatorNesting(Parser &p) : p_(p) {}
+        void link() {
+            ++links_;
+            p_.enterNesting();
+        }
+        ~DesignatorNesting() { p_.nesting_ -= links_; }
+        Parser &p_;
+        int links_ = 0;
     };
 
     // ---- declarations ----
@@ -654,44 +667,31 @@ private:
         }
     }
 
-    ExprPtr binaryNode(const Token &at, BinOp op, ExprPtr left, ExprPtr right) {
-        auto e = node<BinaryExpr>(at);
-        e->op = op;
-        e->left = std::move(left);
-        e->right = std::move(right);
-        return e;
+    // An operand followed by any number of operators of one level, each with its operand: one flat node.
+    template <typename OperatorOf, typename Operand>
+    ExprPtr parseRun(OperatorOf operatorOf, Operand parseOperand) {
+        ExprPtr first = (this->*parseOperand)();
+        std::unique_ptr<BinaryExpr> run;
+        while (auto op = operatorOf(cur().kind)) {
+            if (!run) {
+                run = node<BinaryExpr>(cur());
+                run->first = std::move(first);
+            }
+            advance();
+            run->rest.push_back({*op, (this->*parseOperand)()});
+        }
+        if (run) return run;
+        return first;
     }
 
     ExprPtr parseExpression() {
         Nesting guard(*this);
-        ExprPtr left = parseSimple();
-        while (auto op = relationalOp(cur().kind)) {
-            const Token t = cur();
-            advance();
-            left = binaryNode(t, *op, std::move(left), parseSimple());
-        }
-        return left;
+        return parseRun(relationalOp, &Parser::parseSimple);
     }
 
-    ExprPtr parseSimple() {
-        ExprPtr left = parseTerm();
-        while (auto op = addingOp(cur().kind)) {
-            const Token t = cur();
-            advance();
-            left = binaryNode(t, *op, std::move(left), parseTerm());
-        }
-        return left;
-    }
+    ExprPtr parseSimple() { return parseRun(addingOp, &Parser::parseTerm); }
 
-    ExprPtr parseTerm() {
-        ExprPtr left = parseFactor();
-        while (auto op = multiplyingOp(cur().kind)) {
-            const Token t = cur();
-            advance();
-            left = binaryNode(t, *op, std::move(left), parseFactor());
-        }
-        return left;
-    }
+    ExprPtr parseTerm() { return parseRun(multiplyingOp, &Parser::parseFactor); }
 
     ExprPtr literal(const Token &t, Value v) {
         auto e = node<LiteralExpr>(t);
@@ -815,15 +815,18 @@ private:
             calls_.push_back(call.get());
             e = std::move(call);
         }
+        DesignatorNesting nesting(*this);
         for (;;) {
             const Token s = cur();
             if (accept(Tok::Dot)) {
+                nesting.link();
                 auto f = node<FieldExpr>(s);
                 f->name = upper(expect(Tok::Ident, "o nome de um campo").text);
                 f->base = std::move(e);
                 e = std::move(f);
             } else if (accept(Tok::LBracket)) {
                 do {
+                    nesting.link();
                     auto ix = node<IndexExpr>(s);
                     ix->index = parseExpression();
                     ix->base = std::move(e);

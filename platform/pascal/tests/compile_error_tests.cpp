@@ -75,6 +75,27 @@ TEST(PascalCompileErrors, DeepNestingIsACompileError) {
     EXPECT_THROW(Program::compile(blocks), CompileError);
 }
 
+TEST(PascalCompileErrors, LongRunsOfOperatorsRunAndLongDesignatorsAreCompileErrors) {
+    // A run of operators of one level is as shallow as a single operator, however long; each field or index
+    // of a designator nests what comes before it, so a very long one is refused like deep brackets.
+    const auto unit = [](const QString &body) {
+        return QStringLiteral("Unit U;\nfunction F: string;\nvar n: integer;\nbegin\n  ") + body +
+               QStringLiteral(";\nend;\nend.");
+    };
+    Program sum = Program::compile(unit(QStringLiteral("n := 1") + QString("+1").repeated(100000) +
+                                        QStringLiteral("; Result := IntToStr(n)")));
+    EXPECT_EQ(sum.call("F", {}).toString(), "100001");
+    Program either = Program::compile(unit(QStringLiteral("if False") + QString(" or False").repeated(50000) +
+                                           QStringLiteral(" or True then Result := 'y'")));
+    EXPECT_EQ(either.call("F", {}).toString(), "y");
+    EXPECT_THROW(Program::compile(unit(QStringLiteral("Result := 'abc'; Result := Result") +
+                                       QString("[1]").repeated(100000))),
+                 CompileError);
+    EXPECT_THROW(Program::compile(unit(QStringLiteral("Result := 'abc'; Result := Result[1") +
+                                       QString(",1").repeated(100000) + QStringLiteral("]"))),
+                 CompileError);
+}
+
 TEST(PascalCompileErrors, UnitInitializerThatFailsIsACompileError) {
     try {
         Program::compile("Unit U;\nconst N = StrToInt('x');\nend.");
