@@ -8,11 +8,14 @@
 // password.
 //
 //   [CONEXAO]
-//   TIPO=INTERBASE            ORACLE | SQLSERVER | INTERBASE | FIREBIRD (exact, upper case)
-//   BANCO=/var/lib/qorv/qxs.fdb  Oracle: net service name; SQL Server: host:database; Firebird: file or
-//   host:file USUARIO=SYSDBA MONITOR=S                 S: every statement goes to the SQL trace Vigilo.txt
-//   GRAVA_XML=S               S: request capture into xml/ and call-log lines
-//   IPS_PERMITIDOS=10.1.2.3,192.168.0.0/24   peers allowed besides loopback (missing: loopback only)
+//   TIPO=INTERBASE                 ORACLE | SQLSERVER | INTERBASE | FIREBIRD (exact, upper case)
+//   BANCO=/var/lib/qorv/qxs.fdb    Oracle: net service name; SQL Server: host:database;
+//                                  Firebird: file or host:file
+//   USUARIO=SYSDBA
+//   MONITOR=S                      S: every statement goes to the SQL trace Vigilo.txt
+//   GRAVA_XML=S                    S: request capture into xml/ and call-log lines
+//   IPS_PERMITIDOS=10.1.2.3,192.168.0.0/24
+//                                  peers allowed besides loopback (missing: loopback only)
 //
 // Section and key names compare without the case of a-z; values are trimmed; missing keys read as empty.
 namespace qxs::collector {
