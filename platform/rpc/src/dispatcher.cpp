@@ -144,36 +144,33 @@ protocol::Reply Dispatcher::call(SessionObjects &objects, const CallContext &con
 }
 
 ProviderEndpoint &Dispatcher::endpoint(SessionObjects &objects, const CallContext &context,
-                                       const QString &className, const QString &provider) const {
+                                       const QString &className, const QString &provider,
+                                       const std::optional<QString> &commandText) const {
+    const ProviderSpec *spec = catalogue_.findProvider(className, provider);
     const auto it = providers_.constFind(providerKey(className, provider));
-    if (it == providers_.constEnd()) throw providerNotFound(className, provider);
+    if (!spec || it == providers_.constEnd()) throw providerNotFound(className, provider);
+    checkCommandText(*spec, commandText);
     detail::ObjectBox &object = instance(objects, context, className);
     return guarded([&]() -> ProviderEndpoint & { return (*it)(object); });
 }
 
 QCborValue Dispatcher::open(SessionObjects &objects, const CallContext &context,
                             const OpenRequest &request) const {
-    const ProviderSpec *spec = catalogue_.findProvider(request.className, request.provider);
-    if (!spec) throw providerNotFound(request.className, request.provider);
-    checkCommandText(*spec, request.commandText);
-    ProviderEndpoint &target = endpoint(objects, context, request.className, request.provider);
+    ProviderEndpoint &target =
+        endpoint(objects, context, request.className, request.provider, request.commandText);
     return guarded([&] { return target.open(request, context); });
 }
 
 ApplyResult Dispatcher::apply(SessionObjects &objects, const CallContext &context,
                               const ApplyRequest &request) const {
-    if (!catalogue_.findProvider(request.className, request.provider))
-        throw providerNotFound(request.className, request.provider);
-    ProviderEndpoint &target = endpoint(objects, context, request.className, request.provider);
+    ProviderEndpoint &target = endpoint(objects, context, request.className, request.provider, std::nullopt);
     return guarded([&] { return target.apply(request, context); });
 }
 
 qint64 Dispatcher::execute(SessionObjects &objects, const CallContext &context,
                            const ExecuteRequest &request) const {
-    const ProviderSpec *spec = catalogue_.findProvider(request.className, request.provider);
-    if (!spec) throw providerNotFound(request.className, request.provider);
-    checkCommandText(*spec, request.commandText);
-    ProviderEndpoint &target = endpoint(objects, context, request.className, request.provider);
+    ProviderEndpoint &target =
+        endpoint(objects, context, request.className, request.provider, request.commandText);
     return guarded([&] { return target.execute(request, context); });
 }
 

@@ -93,6 +93,26 @@ bool commandTextFrom(const QCborMap &m, std::optional<QString> &text) {
     return true;
 }
 
+// Open and execute carry the same fields: the provider, the optional command text and the parameters.
+template <class Request>
+QCborMap statementMessage(const QString &type, qint64 id, const Request &r) {
+    QCborMap m = request(type, id);
+    insertTarget(m, r.className, r.provider);
+    if (r.commandText) m.insert(key::sql, *r.commandText);
+    m.insert(key::providerParams, paramsValue(r.params));
+    return m;
+}
+
+template <class Request>
+std::optional<Request> statementRequestFrom(const QCborMap &m) {
+    Request r;
+    if (!targetFrom(m, r.className, r.provider) || !commandTextFrom(m, r.commandText)) return std::nullopt;
+    auto params = paramsFrom(m.value(key::providerParams));
+    if (!params) return std::nullopt;
+    r.params = std::move(*params);
+    return r;
+}
+
 }  // namespace
 
 QByteArray newNonce() {
@@ -185,11 +205,7 @@ QCborMap error(qint64 id, const QString &className, const QString &text) {
 }
 
 QCborMap openMessage(qint64 id, const OpenRequest &r) {
-    QCborMap m = request(tag::open, id);
-    insertTarget(m, r.className, r.provider);
-    if (r.commandText) m.insert(key::sql, *r.commandText);
-    m.insert(key::providerParams, paramsValue(r.params));
-    return m;
+    return statementMessage(tag::open, id, r);
 }
 
 QCborMap applyMessage(qint64 id, const ApplyRequest &r) {
@@ -201,20 +217,11 @@ QCborMap applyMessage(qint64 id, const ApplyRequest &r) {
 }
 
 QCborMap executeMessage(qint64 id, const ExecuteRequest &r) {
-    QCborMap m = request(tag::execute, id);
-    insertTarget(m, r.className, r.provider);
-    if (r.commandText) m.insert(key::sql, *r.commandText);
-    m.insert(key::providerParams, paramsValue(r.params));
-    return m;
+    return statementMessage(tag::execute, id, r);
 }
 
 std::optional<OpenRequest> openRequestFrom(const QCborMap &m) {
-    OpenRequest r;
-    if (!targetFrom(m, r.className, r.provider) || !commandTextFrom(m, r.commandText)) return std::nullopt;
-    auto params = paramsFrom(m.value(key::providerParams));
-    if (!params) return std::nullopt;
-    r.params = std::move(*params);
-    return r;
+    return statementRequestFrom<OpenRequest>(m);
 }
 
 std::optional<ApplyRequest> applyRequestFrom(const QCborMap &m) {
@@ -227,12 +234,7 @@ std::optional<ApplyRequest> applyRequestFrom(const QCborMap &m) {
 }
 
 std::optional<ExecuteRequest> executeRequestFrom(const QCborMap &m) {
-    ExecuteRequest r;
-    if (!targetFrom(m, r.className, r.provider) || !commandTextFrom(m, r.commandText)) return std::nullopt;
-    auto params = paramsFrom(m.value(key::providerParams));
-    if (!params) return std::nullopt;
-    r.params = std::move(*params);
-    return r;
+    return statementRequestFrom<ExecuteRequest>(m);
 }
 
 QCborValue applyResultValue(const ApplyResult &result) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -111,8 +112,9 @@ private:
     void checkClassType(const QString &className, std::type_index type) const;
     detail::ObjectBox &instance(SessionObjects &objects, const CallContext &context,
                                 const QString &className) const;
+    // The provider's endpoint, after the catalogue's checks (the provider exists, takes command text).
     ProviderEndpoint &endpoint(SessionObjects &objects, const CallContext &context, const QString &className,
-                               const QString &provider) const;
+                               const QString &provider, const std::optional<QString> &commandText) const;
 
     Catalogue catalogue_;
     QHash<QString, ClassEntry> classes_;
