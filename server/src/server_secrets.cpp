@@ -1,6 +1,10 @@
 #include "server/server_secrets.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRandomGenerator>
+
+#include "files/posix_file.h"
 
 #include "settings/registry.h"
 
@@ -52,17 +56,30 @@ PausasInicio lePausasInicio() {
 }
 
 SegredosServidor garanteSegredos() {
-    SegredosServidor s = leSegredos();
-    if (s.senhaRemota.isEmpty()) s.senhaRemota = senhaAleatoria();
-    settings::Registry registro = maquina();
-    const QString chave = QString::fromLatin1(kChaveMestrio);
-    registro.protect(chave, settings::FileAccess::OwnerOnly);
-    const std::pair<const char *, const QString *> valores[] = {
-        {kValorSenhaPadraoBanco, &s.senhaPadraoBanco}, {kValorUsuarioSysdba, &s.usuarioSysdba},
-        {kValorSenhaSysdba, &s.senhaSysdba},           {kValorUsuarioSqlServer, &s.usuarioSqlServer},
-        {kValorUsuarioRemoto, &s.usuarioRemoto},       {kValorSenhaRemota, &s.senhaRemota}};
-    for (const auto &[nome, valor] : valores) registro.writeSecret(chave, QString::fromLatin1(nome), *valor);
+    SegredosServidor s;
+    sobTravaDeCriacao([&s] {
+        s = leSegredos();
+        if (s.senhaRemota.isEmpty()) s.senhaRemota = senhaAleatoria();
+        settings::Registry registro = maquina();
+        const QString chave = QString::fromLatin1(kChaveMestrio);
+        registro.protect(chave, settings::FileAccess::OwnerOnly);
+        const std::pair<const char *, const QString *> valores[] = {
+            {kValorSenhaPadraoBanco, &s.senhaPadraoBanco}, {kValorUsuarioSysdba, &s.usuarioSysdba},
+            {kValorSenhaSysdba, &s.senhaSysdba},           {kValorUsuarioSqlServer, &s.usuarioSqlServer},
+            {kValorUsuarioRemoto, &s.usuarioRemoto},       {kValorSenhaRemota, &s.senhaRemota}};
+        for (const auto &[nome, valor] : valores)
+            registro.writeSecret(chave, QString::fromLatin1(nome), *valor);
+    });
     return s;
+}
+
+void sobTravaDeCriacao(const std::function<void()> &passo) {
+    const QString arquivo = maquina().filePath(QString::fromLatin1(kChaveMestrio));
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
+        throw settings::SettingsError("cannot create the settings folder of " + arquivo.toStdString());
+    const files::ExclusiveFileLock trava(arquivo + QLatin1String(".criacao.lock"));
+    if (!trava.locked()) throw settings::SettingsError("cannot lock " + arquivo.toStdString());
+    passo();
 }
 
 }  // namespace qxs::server

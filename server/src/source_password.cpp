@@ -4,11 +4,8 @@
 #include <openssl/rand.h>
 
 #include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
 #include <memory>
 
-#include "files/posix_file.h"
 #include "server/server_secrets.h"
 #include "settings/registry.h"
 
@@ -45,9 +42,8 @@ QByteArray chaveDe(const QString &texto) {
     return lida.decoded;
 }
 
-// The server's key; made and stored (mode 0600) on first use. The check and the making happen under a
-// lock beside the settings file, so that processes starting together make one key between them (each
-// would otherwise encrypt with a key that another then replaces).
+// The server's key; made and stored (mode 0600) on first use, under the lock of the server's secrets:
+// processes starting together would otherwise each encrypt with a key that another then replaces.
 QByteArray chaveDoServidor(bool criaSeFaltar) {
     settings::Registry maquina(settings::Hive::Machine);
     const QString chave = QString::fromLatin1(kChaveMestrio);
@@ -56,14 +52,10 @@ QByteArray chaveDoServidor(bool criaSeFaltar) {
         if (const auto guardada = maquina.readString(chave, valor); guardada && !guardada->isEmpty())
             return chaveDe(*guardada);
         if (!criaSeFaltar) return {};
-        const QString arquivo = maquina.filePath(chave);
-        if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
-            throw SenhaOrigemError("sem a pasta das configurações do servidor");
-        const files::ExclusiveFileLock trava(arquivo + QLatin1String(".chave.lock"));
-        if (!trava.locked()) throw SenhaOrigemError("sem a trava da chave das senhas de origem");
-        if (const auto guardada = maquina.readString(chave, valor); guardada && !guardada->isEmpty())
-            return chaveDe(*guardada);
-        maquina.writeSecret(chave, valor, QString::fromLatin1(aleatorios(kTamanhoChave).toBase64()));
+        sobTravaDeCriacao([&] {
+            if (!maquina.readString(chave, valor).value_or(QString()).isEmpty()) return;
+            maquina.writeSecret(chave, valor, QString::fromLatin1(aleatorios(kTamanhoChave).toBase64()));
+        });
         return chaveDe(maquina.readString(chave, valor).value_or(QString()));
     } catch (const settings::SettingsError &erro) {
         throw SenhaOrigemError(erro.what());

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <vector>
 
 #include "rpc/dispatcher.h"
@@ -193,61 +194,96 @@ TEST(QxSSSourcePassword, EncryptedOnceWithAKeyMadeOnFirstUse) {
     maquina.deleteValue(chave, kValorChaveSenhasOrigem);
 }
 
+// Runs the step in `quantos` child processes released at the same moment and gives what each returned
+// (empty when it failed), in the children's order.
+QList<QByteArray> emProcessosJuntos(int quantos, const std::function<QByteArray(int)> &passo) {
+    int largada[2];
+    if (::pipe(largada) != 0) return {};
+    struct Filho {
+        pid_t pid;
+        int saida;
+    };
+    std::vector<Filho> filhos;
+    for (int i = 0; i < quantos; ++i) {
+        int resposta[2];
+        if (::pipe(resposta) != 0) break;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(largada[1]);
+            ::close(resposta[0]);
+            char c;
+            while (::read(largada[0], &c, 1) > 0) {
+            }
+            QByteArray saida;
+            try {
+                saida = passo(i);
+            } catch (...) {
+            }
+            const bool escreveu =
+                ::write(resposta[1], saida.constData(), size_t(saida.size())) == ssize_t(saida.size());
+            ::_exit(escreveu ? 0 : 1);
+        }
+        ::close(resposta[1]);
+        if (pid < 0) {
+            ::close(resposta[0]);
+            break;
+        }
+        filhos.push_back({pid, resposta[0]});
+    }
+    ::close(largada[0]);
+    ::close(largada[1]);  // every child starts now
+    QList<QByteArray> saidas;
+    for (const Filho &filho : filhos) {
+        QByteArray saida;
+        char bloco[512];
+        for (ssize_t n; (n = ::read(filho.saida, bloco, sizeof bloco)) > 0;) saida.append(bloco, n);
+        ::close(filho.saida);
+        int estado = 0;
+        const bool terminou =
+            ::waitpid(filho.pid, &estado, 0) == filho.pid && WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+        saidas.append(terminou ? saida : QByteArray());
+    }
+    return saidas;
+}
+
+constexpr int kRodadas = 6;
+constexpr int kProcessos = 8;
+
 // Processes that start at the same time on a server without a key make one key between them: every
 // value any of them encrypted decrypts with the key that stays.
 TEST(QxSSSourcePassword, ProcessesStartingTogetherMakeOneKey) {
     settings::Registry maquina(settings::Hive::Machine);
     const QString chave = QString::fromLatin1(kChaveMestrio);
-    constexpr int kRodadas = 6;
-    constexpr int kProcessos = 8;
     for (int rodada = 0; rodada < kRodadas; ++rodada) {
         maquina.deleteValue(chave, kValorChaveSenhasOrigem);
-        int largada[2];
-        ASSERT_EQ(::pipe(largada), 0);
-        struct Filho {
-            pid_t pid;
-            int saida;
-        };
-        std::vector<Filho> filhos;
+        const QList<QByteArray> cifradas = emProcessosJuntos(
+            kProcessos, [](int i) { return cifraSenhaOrigem(QStringLiteral("senha-%1").arg(i)).toLatin1(); });
+        ASSERT_EQ(cifradas.size(), kProcessos);
         for (int i = 0; i < kProcessos; ++i) {
-            int resposta[2];
-            ASSERT_EQ(::pipe(resposta), 0);
-            const pid_t pid = ::fork();
-            ASSERT_GE(pid, 0);
-            if (pid == 0) {
-                ::close(largada[1]);
-                ::close(resposta[0]);
-                char c;
-                while (::read(largada[0], &c, 1) > 0) {
-                }
-                QByteArray cifrada;
-                try {
-                    cifrada = cifraSenhaOrigem(QStringLiteral("senha-%1").arg(i)).toLatin1();
-                } catch (...) {
-                }
-                const bool escreveu = ::write(resposta[1], cifrada.constData(), size_t(cifrada.size())) ==
-                                      ssize_t(cifrada.size());
-                ::_exit(escreveu ? 0 : 1);
-            }
-            ::close(resposta[1]);
-            filhos.push_back({pid, resposta[0]});
-        }
-        ::close(largada[0]);
-        ::close(largada[1]);  // every child starts now
-        for (int i = 0; i < kProcessos; ++i) {
-            QByteArray cifrada;
-            char bloco[512];
-            for (ssize_t n; (n = ::read(filhos[i].saida, bloco, sizeof bloco)) > 0;) cifrada.append(bloco, n);
-            ::close(filhos[i].saida);
-            int estado = 0;
-            ASSERT_EQ(::waitpid(filhos[i].pid, &estado, 0), filhos[i].pid);
-            EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) == 0);
-            ASSERT_TRUE(cifrada.startsWith("ENC:")) << cifrada.constData();
-            EXPECT_EQ(decifraSenhaOrigem(QString::fromLatin1(cifrada)), QStringLiteral("senha-%1").arg(i))
+            ASSERT_TRUE(cifradas[i].startsWith("ENC:")) << "process " << i;
+            EXPECT_EQ(decifraSenhaOrigem(QString::fromLatin1(cifradas[i])), QStringLiteral("senha-%1").arg(i))
                 << "round " << rodada << ", process " << i;
         }
     }
     maquina.deleteValue(chave, kValorChaveSenhasOrigem);
+}
+
+// Set-ups that run together generate one remote-call password between them: each hands the client
+// programs the password that the server keeps.
+TEST(ServerSecrets, SetUpsRunningTogetherGenerateOnePassword) {
+    settings::Registry maquina(settings::Hive::Machine);
+    const QString chave = QString::fromLatin1(kChaveMestrio);
+    for (int rodada = 0; rodada < kRodadas; ++rodada) {
+        maquina.deleteValue(chave, kValorSenhaRemota);
+        const QList<QByteArray> senhas =
+            emProcessosJuntos(kProcessos, [](int) { return garanteSegredos().senhaRemota.toUtf8(); });
+        ASSERT_EQ(senhas.size(), kProcessos);
+        const QByteArray guardada = leSegredos().senhaRemota.toUtf8();
+        ASSERT_FALSE(guardada.isEmpty());
+        for (int i = 0; i < kProcessos; ++i)
+            EXPECT_EQ(senhas[i], guardada) << "round " << rodada << ", process " << i;
+    }
+    maquina.deleteValue(chave, kValorSenhaRemota);
 }
 
 AgendaProcesso agenda(const char *tipo, int quantidade, int intervalo, rtl::DateTime hora) {

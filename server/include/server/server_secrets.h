@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
 namespace qxs::server {
 
@@ -43,5 +44,10 @@ PausasInicio lePausasInicio();
 // Writes every secret with its current or default value and, when the remote-call password is missing,
 // a new random one; the key's file gets mode 0600. Returns the pair in force.
 SegredosServidor garanteSegredos();
+
+// Runs the step under the lock (a file beside the settings file) under which a missing secret is made, so
+// that processes starting together make one value between them: the step reads again and writes only what
+// is still missing. Throws settings::SettingsError when the lock cannot be had.
+void sobTravaDeCriacao(const std::function<void()> &passo);
 
 }  // namespace qxs::server
