@@ -242,6 +242,21 @@ TEST_F(ClienteMestrio, ExecutaDMLParamStoresEveryMappedTypeAndATypedNull) {
         1);
 }
 
+// Dates and times travel as date-times (a time on the platform's day zero) and land in DATE and TIME
+// columns as the day and the time of day.
+TEST_F(ClienteMestrio, ExecutaDMLParamStoresDatesAndTimesInTheirColumns) {
+    executa("create table CLI_DATAS (D date, H time)");
+    using dataset::FieldType;
+    const ComandoSql comando{QStringLiteral("insert into CLI_DATAS (D, H) values (:D, :H)"),
+                             {{"D", FieldType::Date, db::Value(QDate(2026, 2, 28))},
+                              {"H", FieldType::Time, db::Value(db::TimeOfDay::fromHms(23, 59, 58))}}};
+
+    ASSERT_TRUE(modulo.ExecutaDMLParam(comando)) << modulo.GetMensagemErro().toStdString();
+    EXPECT_EQ(modulo.ExecutaSQLInteger(
+                  "select count(*) from CLI_DATAS where D = cast('2026-02-28' as date) and H = '23:59:58'"),
+              1);
+}
+
 // The proxy's own ExecutaDMLParam sends the statement and its typed list as one value, {sql, params:
 // [{n, t, v}]}, the form the server method reads; the value comes back as it went.
 TEST_F(ClienteMestrio, TheProxysExecutaDMLParamRunsTheStatementWithItsTypedList) {
