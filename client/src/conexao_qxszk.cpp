@@ -206,12 +206,14 @@ bool TdmConexaoQxSZK::RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &Pf
             return vivo ? (*vivo)->TrataErroReconcilia(cds, erro) : dataset::ReconcileAction::Skip;
         };
         novo->afterCancel = &TdmConexaoQxSZK::CancelaAlteracoes;
+        // The set carries its table, where the handlers find it.
+        novo->setTableName(pTabela);
         if (!pTabela.isEmpty()) {
-            novo->afterPost = [modulo, pTabela](dataset::ClientDataSet &cds) {
-                if (const auto vivo = modulo.lock()) (*vivo)->GravaAlteracoesEdita(cds, pTabela);
+            novo->afterPost = [modulo](dataset::ClientDataSet &cds) {
+                if (const auto vivo = modulo.lock()) (*vivo)->GravaAlteracoesEdita(cds);
             };
-            novo->afterDelete = [modulo, pTabela](dataset::ClientDataSet &cds) {
-                if (const auto vivo = modulo.lock()) (*vivo)->GravaAlteracoes(cds, pTabela);
+            novo->afterDelete = [modulo](dataset::ClientDataSet &cds) {
+                if (const auto vivo = modulo.lock()) (*vivo)->GravaAlteracoes(cds);
             };
         }
         novo->loadPacket(cdsConsulta.data());
@@ -232,12 +234,12 @@ bool TdmConexaoQxSZK::ApplyUpdatesMem(dataset::ClientDataSet &pCds, const QStrin
     return aplicou;
 }
 
-void TdmConexaoQxSZK::GravaAlteracoesEdita(dataset::ClientDataSet &cds, const QString &tabela) {
-    if (!ApplyUpdatesMem(cds, tabela, 0)) cds.edit();
+void TdmConexaoQxSZK::GravaAlteracoesEdita(dataset::ClientDataSet &cds) {
+    if (!ApplyUpdatesMem(cds, cds.tableName(), 0)) cds.edit();
 }
 
-void TdmConexaoQxSZK::GravaAlteracoes(dataset::ClientDataSet &cds, const QString &tabela) {
-    if (ApplyUpdatesMem(cds, tabela, 0)) return;
+void TdmConexaoQxSZK::GravaAlteracoes(dataset::ClientDataSet &cds) {
+    if (ApplyUpdatesMem(cds, cds.tableName(), 0)) return;
     cds.cancelUpdates();
     mostraErro(kErroGravarRegistro + GetMensagemErro());
 }

@@ -195,6 +195,7 @@ TEST(ConexaoQxSZK, ApplyUpdatesMemWithoutChangesIsTrueAndCallsNobody) {
     ASSERT_TRUE(modulo.TestaConexaoBD(argumentosPara(servidor.porta())));
     std::unique_ptr<dataset::ClientDataSet> conjunto;
     ASSERT_TRUE(modulo.RetornaDataset(conjunto, "select * from T", ""));
+    EXPECT_EQ(conjunto->tableName(), "");
     const int antes = servidor.requisicoes();
 
     EXPECT_TRUE(modulo.ApplyUpdatesMem(*conjunto, "T", 0));
@@ -216,6 +217,7 @@ TEST(ConexaoQxSZK, RetornaDatasetHandsTheRowsToTheCallerAndAFailedQueryLeavesThe
     std::unique_ptr<dataset::ClientDataSet> conjunto;
     ASSERT_TRUE(modulo.RetornaDataset(conjunto, "select CODIGO, NOME from T", "T"));
     ASSERT_NE(conjunto, nullptr);
+    EXPECT_EQ(conjunto->tableName(), "T");
     EXPECT_EQ(conjunto->recordCount(), 2);
     EXPECT_EQ(conjunto->field("NOME").asString(), "um");
     EXPECT_FALSE(modulo.cdsConsulta.isActive());

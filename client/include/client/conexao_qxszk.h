@@ -109,9 +109,9 @@ public:
     // Runs the statement with its parameters through the provider "dspExecutaDMLParamDS". False with
     // the error's text stored on the server.
     bool ExecutaDMLParam(const ComandoSql &sdsPfDataset);
-    // The query's rows in a new set handed to the caller. With a table name the set saves itself after
-    // each post and delete. False with the error's text stored on the server; PfcdsTemp is then left as
-    // it was.
+    // The query's rows in a new set handed to the caller; the set carries the table name (tableName()).
+    // With a table name the set saves itself to that table after each post and delete. False with the error's
+    // text stored on the server; PfcdsTemp is then left as it was.
     bool RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &PfcdsTemp, const QString &sPfComando,
                         const QString &pTabela);
     // Sends the set's pending changes to the table; true without calling the server when there are
@@ -134,8 +134,9 @@ public:
 
 private:
     TdmConexaoMestrioClient &proxy();
-    void GravaAlteracoesEdita(dataset::ClientDataSet &cds, const QString &tabela);
-    void GravaAlteracoes(dataset::ClientDataSet &cds, const QString &tabela);
+    // The handlers of a set with a table: they save its changes to the set's tableName().
+    void GravaAlteracoesEdita(dataset::ClientDataSet &cds);
+    void GravaAlteracoes(dataset::ClientDataSet &cds);
     static void CancelaAlteracoes(dataset::ClientDataSet &cds);
     dataset::ReconcileAction TrataErroReconcilia(dataset::ClientDataSet &cds,
                                                  const dataset::ReconcileError &erro);
