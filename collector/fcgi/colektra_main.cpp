@@ -14,6 +14,7 @@
 #include "collector/web_module.h"
 #include "common/module_info.h"
 #include "files/file_version.h"
+#include "settings/format_settings_key.h"
 
 QXS_FILE_VERSION(1, 0, 0, 4);
 
@@ -82,6 +83,8 @@ QString pastaDoModulo() {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
+    if (const QString erro = qxs::settings::applyMachineFormatSettings(); !erro.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(erro));
     if (FCGX_Init() != 0 || FCGX_IsCGI()) {
         std::fprintf(stderr,
                      "Colektra: started by the web server through FastCGI (see deploy/colektra.conf)\n");
