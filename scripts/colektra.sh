@@ -55,10 +55,35 @@ colektra_prepare() {
 # SIGTERM or SIGINT.
 colektra_command() {
   local folder=$1 port=$2 bin=$3 lock=$4
+  if [ "$(id -u)" -eq 0 ]; then _colektra_reachable "$folder" "$bin" || return 1; fi
   colektra_cmd=("$bin/qxs-colektra-apache" --folder "$folder/httpd" --port "$port" --colektra-dir "$bin"
     --snippet "$top/deploy/colektra.conf" --module-dir "$folder/web"
     --env "FIREBIRD_LOCK=$lock" --env "QXS_SETTINGS_ROOT=$folder/settings")
   if [ "$(id -u)" -eq 0 ]; then colektra_cmd+=(--user www-data --group www-data); fi
+}
+
+# _colektra_reachable FOLDER BIN: as root, Apache and Colektra serve as www-data, which must reach the
+# program, the Apache snippet and the collector's folder: a checkout under a private folder (/root, say)
+# is out of its reach.
+_colektra_reachable() {
+  local path
+  for path in "$2/Colektra" "$top/deploy/colektra.conf" "$1/web/Colektra.ini"; do
+    if ! runuser -u www-data -- test -r "$path"; then
+      echo "colektra: o Apache serve como www-data, que não alcança $path;" \
+        "ponha o repositório numa pasta que www-data possa ler (por exemplo em /opt ou /srv)" >&2
+      return 1
+    fi
+  done
+}
+
+# _colektra_answers PORT: the collector's fixed page answers 200 on "/".
+_colektra_answers() {
+  local status
+  exec 3<>"/dev/tcp/127.0.0.1/$1" || return 1
+  printf 'GET /QorvDms/Colektra.dll/ HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  IFS= read -r -t 30 status <&3 || status=""
+  exec 3<&- 3>&-
+  case "$status" in "HTTP/1."?" 200"*) return 0 ;; *) return 1 ;; esac
 }
 
 colektra_url() {
@@ -102,14 +127,21 @@ colektra_stop() {
 }
 
 # colektra_start_detached FOLDER PORT: runs colektra_cmd in its own session (it outlives the caller, its pid
-# in FOLDER/colektra.pid, its output in FOLDER/colektra.log) and waits until httpd accepts requests.
+# in FOLDER/colektra.pid, its output in FOLDER/colektra.log) and waits until httpd accepts requests and the
+# collector answers its fixed page; otherwise stops what it started and fails.
 colektra_start_detached() {
   local folder=$1 port=$2 pidfile=$1/colektra.pid log=$1/colektra.log pid
   rm -f "$pidfile"
   # shellcheck disable=SC2016  # expanded by the inner shell: its own pid, then the command
   setsid bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "${colektra_cmd[@]}" </dev/null >"$log" 2>&1 &
   for _ in $(seq 1 400); do
-    if grep -q "^$(colektra_url "$port")" "$log" 2>/dev/null; then return 0; fi
+    if grep -q "^$(colektra_url "$port")" "$log" 2>/dev/null; then
+      if _colektra_answers "$port"; then return 0; fi
+      echo "colektra: o Apache iniciou, mas o Colektra não respondeu em $(colektra_url "$port")/" >&2
+      tail -n 5 "$folder/httpd/error.log" >&2 2>/dev/null || true
+      colektra_stop "$folder" || true
+      return 1
+    fi
     pid=$(cat "$pidfile" 2>/dev/null || true)
     if [ -n "$pid" ] && ! _colektra_running "$pid"; then break; fi
     sleep 0.1
