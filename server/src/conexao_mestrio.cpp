@@ -2,11 +2,13 @@
 
 #include <QCborMap>
 #include <QStringList>
+#include <stdexcept>
 
 #include "common/module_info.h"
+#include "dataset/packet.h"
 #include "db/error.h"
-#include "provider_params.h"
 #include "rpc/errors.h"
+#include "rpc/provider.h"
 #include "rtl/datetime_format.h"
 #include "rtl/float_format.h"
 #include "server/catalogue.h"
@@ -264,9 +266,11 @@ bool TdmConexaoMestrio::ExecutaDMLParam(const QCborValue &sdsPfDataset) {
         const QCborMap dataSet = sdsPfDataset.toMap();
         const QString sql = dataSet.value(QStringLiteral("sql")).toString();
         if (!sdsPfDataset.isMap() || sql.isEmpty()) throw std::invalid_argument("data set sem comando SQL");
-        const db::Params parametros =
-            parametrosDoBanco(parametrosDaLista(dataSet.value(QStringLiteral("params"))));
-        conexao().execute(sql, parametros);
+        const QCborValue lista = dataSet.value(QStringLiteral("params"));
+        std::optional<QList<rpc::ProviderParam>> parametros = QList<rpc::ProviderParam>();
+        if (!lista.isUndefined() && !lista.isNull()) parametros = rpc::decodeProviderParams(lista);
+        if (!parametros) throw std::invalid_argument("lista de parâmetros inválida");
+        conexao().execute(sql, dataset::paramsFrom(*parametros));
         return true;
     });
 }

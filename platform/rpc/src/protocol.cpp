@@ -28,8 +28,6 @@ const QString cls = QStringLiteral("cls");
 const QString provider = QStringLiteral("prov");
 const QString sql = QStringLiteral("sql");
 const QString providerParams = QStringLiteral("params");
-const QString name = QStringLiteral("n");
-const QString value = QStringLiteral("v");
 const QString delta = QStringLiteral("delta");
 const QString maxErrors = QStringLiteral("maxErrors");
 const QString errorCount = QStringLiteral("errorCount");
@@ -49,32 +47,6 @@ QCborMap request(const QString &type, qint64 id) {
 void insertTarget(QCborMap &m, const QString &className, const QString &provider) {
     m.insert(key::cls, className);
     m.insert(key::provider, provider);
-}
-
-QCborArray paramsValue(const QList<ProviderParam> &params) {
-    QCborArray list;
-    for (const ProviderParam &p : params) {
-        QCborMap item;
-        item.insert(key::name, p.name);
-        item.insert(key::t, typeName(p.type));
-        item.insert(key::value, p.value);
-        list.append(item);
-    }
-    return list;
-}
-
-std::optional<QList<ProviderParam>> paramsFrom(const QCborValue &value) {
-    if (!value.isArray()) return std::nullopt;
-    QList<ProviderParam> params;
-    for (const QCborValue &entry : value.toArray()) {
-        const QCborMap item = entry.toMap();
-        const auto type = typeFromName(item.value(key::t).toString());
-        const QCborValue v = item.value(key::value);
-        if (!entry.isMap() || !item.value(key::name).isString() || !type) return std::nullopt;
-        if (!v.isNull() && !valueMatches(*type, v)) return std::nullopt;
-        params.append({item.value(key::name).toString(), *type, v});
-    }
-    return params;
 }
 
 // Class and provider names of a provider message.
@@ -99,7 +71,7 @@ QCborMap statementMessage(const QString &type, qint64 id, const Request &r) {
     QCborMap m = request(type, id);
     insertTarget(m, r.className, r.provider);
     if (r.commandText) m.insert(key::sql, *r.commandText);
-    m.insert(key::providerParams, paramsValue(r.params));
+    m.insert(key::providerParams, encodeProviderParams(r.params));
     return m;
 }
 
@@ -107,7 +79,7 @@ template <class Request>
 std::optional<Request> statementRequestFrom(const QCborMap &m) {
     Request r;
     if (!targetFrom(m, r.className, r.provider) || !commandTextFrom(m, r.commandText)) return std::nullopt;
-    auto params = paramsFrom(m.value(key::providerParams));
+    auto params = decodeProviderParams(m.value(key::providerParams));
     if (!params) return std::nullopt;
     r.params = std::move(*params);
     return r;

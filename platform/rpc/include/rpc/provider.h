@@ -5,6 +5,7 @@
 // the changes that failed, or executes a statement and gets the rows affected. Packets and deltas are
 // opaque CBOR values here: their layout belongs to the data-set layer.
 
+#include <QCborArray>
 #include <QCborValue>
 #include <QList>
 #include <QString>
@@ -20,6 +21,11 @@ struct ProviderParam {
     ParamType type = ParamType::Text;
     QCborValue value;  // null: a typed null
 };
+
+// Typed parameters on the wire: a list of {n: name, t: type name, v: value}. Decoding gives nothing for
+// anything else (not a list, an unknown type, a value of another type).
+QCborArray encodeProviderParams(const QList<ProviderParam> &params);
+std::optional<QList<ProviderParam>> decodeProviderParams(const QCborValue &value);
 
 struct OpenRequest {
     QString className;
