@@ -17,7 +17,7 @@
 //   IPS_PERMITIDOS=10.1.2.3,192.168.0.0/24
 //                                  peers allowed besides loopback (missing: loopback only)
 //
-// Section and key names compare without the case of a-z; values are trimmed; missing keys read as empty.
+// Read with common::IniFile: names without case, values trimmed and literal, missing keys empty.
 namespace qxs::collector {
 
 struct ConfiguracaoColetor {
