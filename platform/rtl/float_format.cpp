@@ -103,6 +103,12 @@ std::string wholeDigits(const Decimal &d) {
     return whole;
 }
 
+// Whole digits as written before the point: "0" below 1. (Made, not assigned: GCC 12 warns, -Wrestrict, on
+// assigning a literal to the string that wholeDigits returned.)
+std::string wholeDigitsOrZero(const Decimal &d) {
+    return d.exponent > 0 ? wholeDigits(d) : std::string(1, '0');
+}
+
 // Digits after the point (the zeros right after it included).
 std::string fractionDigits(const Decimal &d) {
     if (d.isZero()) return {};
@@ -122,8 +128,7 @@ QString grouped(const std::string &whole, QChar thousandSeparator) {
 }
 
 QString fixed(const Decimal &d, int decimals, bool grouping, const FormatSettings &settings) {
-    std::string whole = wholeDigits(d);
-    if (whole.empty()) whole = "0";
+    const std::string whole = wholeDigitsOrZero(d);
     QString text = grouping ? grouped(whole, settings.thousandSeparator) : digitsText(whole);
     if (decimals > 0) {
         std::string fraction = fractionDigits(d);
@@ -140,8 +145,7 @@ QString general(long double value, int precision, int exponentDigits, const Form
     const QString sign = value < 0 ? QStringLiteral("-") : QString();
     if (d.exponent > precision || d.exponent < -4)
         return sign + scientific(d, 1, false, exponentDigits, settings.decimalSeparator);
-    std::string whole = wholeDigits(d);
-    if (whole.empty()) whole = "0";
+    const std::string whole = wholeDigitsOrZero(d);
     QString text = digitsText(whole);
     const std::string fraction = fractionDigits(d);
     if (!fraction.empty()) text += settings.decimalSeparator + digitsText(fraction);
