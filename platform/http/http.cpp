@@ -43,14 +43,16 @@ Transport::~Transport() {
 
 Response Transport::send(const Request &request) {
     const QString semCredenciais = urlWithoutUserInfo(request.url);
-    if (!handle_->curl) throw HttpError(QStringLiteral("%1: the HTTP client could not start").arg(semCredenciais));
+    if (!handle_->curl)
+        throw HttpError(QStringLiteral("%1: the HTTP client could not start").arg(semCredenciais));
     CURL *curl = handle_->curl;
     curl_easy_reset(curl);
 
     const QByteArray url = request.url.toUtf8();
     Response response;
     curl_slist *headers = nullptr;
-    for (const auto &[name, value] : request.headers) headers = curl_slist_append(headers, name + ": " + value);
+    for (const auto &[name, value] : request.headers)
+        headers = curl_slist_append(headers, name + ": " + value);
     // libcurl would otherwise announce "Expect: 100-continue" for larger bodies and wait for the answer.
     headers = curl_slist_append(headers, "Expect:");
 

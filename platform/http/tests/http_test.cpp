@@ -37,7 +37,9 @@ public:
         server_.stop();
         thread_.join();
     }
-    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path); }
+    QString url(const char *path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path);
+    }
 
 private:
     httplib::Server server_;
