@@ -126,7 +126,7 @@ db::Connection &TdmConexaoMestrio::conexao() {
 QString TdmConexaoMestrio::AtribuiConexao() {
     iPvErro_ = 44;
     SQLConnection()->configura(parametrosBanco(config_.BancoDados, config_, ambiente_.segredos),
-                               driverDoTipo(config_.BancoDados, driverBanco_));
+                               driverDoTipo(config_.BancoDados, driverBanco_), ambiente_.cacheComandos);
     return {};
 }
 

@@ -155,6 +155,7 @@ bool TMestrioService::start() {
         ambiente_.kickUser = [this](qint64 id) { return KickUser(id); };
         passo = 2;
         ambiente_.segredos = leSegredos();
+        ambiente_.cacheComandos = leTamanhoCacheComandos();
         TdmConexaoMestrio temporaria(ambiente_, 0);
         passo = 3;
         portaVerificador_ = 0;

@@ -55,6 +55,12 @@ PausasInicio lePausasInicio() {
     return p;
 }
 
+std::size_t leTamanhoCacheComandos() {
+    const qint32 valor = maquina().readInteger(QString::fromLatin1(kChaveMestrio),
+                                               QString::fromLatin1(kValorCacheComandos), kCacheComandosPadrao);
+    return valor < 0 ? 0 : std::size_t(valor);
+}
+
 SegredosServidor garanteSegredos() {
     SegredosServidor s;
     sobTravaDeCriacao([&s] {

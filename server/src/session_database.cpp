@@ -18,9 +18,11 @@ ConexaoSessao::~ConexaoSessao() {
 }
 
 void ConexaoSessao::configura(std::optional<db::ConnectionParams> parametros,
-                              std::optional<DriverEscolhido> driver) {
+                              std::optional<DriverEscolhido> driver, std::size_t cacheComandos) {
     parametros_ = std::move(parametros);
     driver_ = std::move(driver);
+    cacheComandos_ = cacheComandos;
+    if (conexao_ && conexao_->isOpen()) conexao_->setStatementCacheCapacity(cacheComandos_);
 }
 
 void ConexaoSessao::abre() {
@@ -29,6 +31,7 @@ void ConexaoSessao::abre() {
     if (driver_)
         for (const QString &comando : comandosAposConectar(*driver_)) nova.execute(comando);
     if (observador_) nova.setObserver(observador_);
+    nova.setStatementCacheCapacity(cacheComandos_);
     conexao_.emplace(std::move(nova));
 }
 

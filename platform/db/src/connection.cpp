@@ -3,16 +3,72 @@
 #include "ascii.h"
 #include "driver.h"
 #include "placeholders.h"
+#include "statement_kind.h"
+
+#include <QHash>
+#include <list>
 
 namespace qxs::db {
 
 namespace detail {
+
+// Prepared statements kept by text, most recently used first.
+struct StatementCache {
+    struct Entry {
+        QString key;
+        std::shared_ptr<StatementState> statement;
+    };
+    std::size_t capacity = 0;
+    std::list<Entry> order;
+    QHash<QString, std::list<Entry>::iterator> byKey;
+
+    static QString key(const QString &sql, bool readParameters) {
+        return (readParameters ? QLatin1Char('P') : QLatin1Char('T')) + sql;
+    }
+
+    // The kept statement for the key when nobody else holds it.
+    std::shared_ptr<StatementState> take(const QString &key) {
+        const auto found = byKey.constFind(key);
+        if (found == byKey.constEnd()) return nullptr;
+        const auto position = found.value();
+        if (position->statement.use_count() > 1) return nullptr;  // its rows are still open somewhere
+        order.splice(order.begin(), order, position);
+        return order.front().statement;
+    }
+
+    void keep(const QString &key, std::shared_ptr<StatementState> statement) {
+        if (capacity == 0 || byKey.contains(key)) return;
+        order.push_front({key, std::move(statement)});
+        byKey.insert(key, order.begin());
+        trim();
+    }
+
+    void drop(const QString &key, const StatementState *statement) {
+        const auto found = byKey.find(key);
+        if (found == byKey.end() || found.value()->statement.get() != statement) return;
+        order.erase(found.value());
+        byKey.erase(found);
+    }
+
+    void trim() {
+        while (order.size() > capacity) {
+            byKey.remove(order.back().key);
+            order.pop_back();
+        }
+    }
+
+    void clear() {
+        byKey.clear();
+        order.clear();
+    }
+};
 
 struct ConnectionState {
     DatabaseKind kind;
     std::unique_ptr<DriverConnection> driver;
     StatementObserver observer;
     std::vector<std::weak_ptr<StatementState>> statements;  // freed before the driver goes
+    StatementCache cache;
 
     DriverConnection &open() {
         if (!driver) throw DbError("A conexão com o banco de dados está fechada");
@@ -227,6 +283,7 @@ void Connection::close() {
     } catch (const DbError &) {
         // The connection goes away whatever the database answers.
     }
+    state_->cache.clear();
     for (const auto &weak : state_->statements) {
         if (auto statement = weak.lock()) {
             statement->cursorOpen = false;
@@ -237,16 +294,41 @@ void Connection::close() {
     state_->driver.reset();
 }
 
+template <class Run>
+auto Connection::runKept(const QString &sql, const Params &params, Run run) {
+    const bool readParameters = !params.isEmpty();
+    const detail::StatementKind kind = detail::statementKind(sql);
+    detail::StatementCache &cache = state().cache;
+    if (cache.capacity == 0 || kind == detail::StatementKind::Other) return run(prepareWith(sql, readParameters));
+    if (kind == detail::StatementKind::SchemaChange) {
+        cache.clear();
+        return run(prepareWith(sql, readParameters));
+    }
+    const QString key = detail::StatementCache::key(sql, readParameters);
+    std::shared_ptr<detail::StatementState> kept = cache.take(key);
+    if (!kept) {
+        kept = prepareWith(sql, readParameters).state_;
+        cache.keep(key, kept);
+    }
+    const detail::StatementState *identity = kept.get();
+    try {
+        return run(Statement(std::move(kept)));
+    } catch (...) {
+        if (state_) state_->cache.drop(key, identity);
+        throw;
+    }
+}
+
 qint64 Connection::execute(const QString &sql, const Params &params) {
-    return prepareWith(sql, !params.isEmpty()).execute(params);
+    return runKept(sql, params, [&](Statement statement) { return statement.execute(params); });
 }
 
 ResultSet Connection::query(const QString &sql, const Params &params) {
-    return prepareWith(sql, !params.isEmpty()).query(params);
+    return runKept(sql, params, [&](Statement statement) { return statement.query(params); });
 }
 
 Rows Connection::open(const QString &sql, const Params &params) {
-    return prepareWith(sql, !params.isEmpty()).open(params);
+    return runKept(sql, params, [&](Statement statement) { return statement.open(params); });
 }
 
 Statement Connection::prepare(const QString &sql) {
@@ -287,6 +369,16 @@ bool Connection::inTransaction() const {
 
 void Connection::setObserver(StatementObserver observer) {
     state().observer = std::move(observer);
+}
+
+void Connection::setStatementCacheCapacity(std::size_t capacity) {
+    detail::StatementCache &cache = state().cache;
+    cache.capacity = capacity;
+    cache.trim();
+}
+
+std::size_t Connection::cachedStatementCount() const {
+    return state_ ? state_->cache.order.size() : 0;
 }
 
 }  // namespace qxs::db

@@ -29,6 +29,7 @@ class TdmMestrioInterface;
 struct AmbienteServidor {
     QString pastaPrograma;  // where sextan.ini is looked for, and the sessions' trace files
     SegredosServidor segredos;
+    std::size_t cacheComandos = kCacheComandosPadrao;  // prepared statements kept per session connection
     TListaUnitDatasnap *registro = nullptr;
     TdmMestrioInterface *usuarios = nullptr;  // the connected users and the users lock
     std::function<bool(qint64)> kickUser;     // the host's kick of a session

@@ -22,6 +22,9 @@ inline constexpr const char *kValorUsuarioRemoto = "DS_USUARIO";
 inline constexpr const char *kValorSenhaRemota = "DS_SENHA";
 inline constexpr const char *kValorEsperaInicio = "ESPERA_INICIO_MS";
 inline constexpr const char *kValorEsperaFalha = "ESPERA_FALHA_INICIO_MS";
+// How many prepared statements each session's database connection keeps (0: none).
+inline constexpr const char *kValorCacheComandos = "CACHE_COMANDOS";
+inline constexpr int kCacheComandosPadrao = 64;
 
 struct SegredosServidor {
     QString senhaPadraoBanco = QStringLiteral("trovalquisd");
@@ -40,6 +43,7 @@ struct PausasInicio {
 // The settings in force; a missing value keeps its default.
 SegredosServidor leSegredos();
 PausasInicio lePausasInicio();
+std::size_t leTamanhoCacheComandos();
 
 // Writes every secret with its current or default value and, when the remote-call password is missing,
 // a new random one; the key's file gets mode 0600. Returns the pair in force.

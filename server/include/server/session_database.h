@@ -21,8 +21,10 @@ public:
     ConexaoSessao &operator=(const ConexaoSessao &) = delete;
     ~ConexaoSessao();
 
-    // Applies the settings (none for a kind without a driver). An open connection stays open.
-    void configura(std::optional<db::ConnectionParams> parametros, std::optional<DriverEscolhido> driver);
+    // Applies the settings (none for a kind without a driver) and how many prepared statements the
+    // connection keeps. An open connection stays open.
+    void configura(std::optional<db::ConnectionParams> parametros, std::optional<DriverEscolhido> driver,
+                   std::size_t cacheComandos = 0);
     bool configurada() const { return parametros_.has_value(); }
     bool aberta() const { return conexao_ && conexao_->isOpen(); }
     const std::optional<DriverEscolhido> &driver() const { return driver_; }
@@ -44,6 +46,7 @@ public:
 private:
     std::optional<db::ConnectionParams> parametros_;
     std::optional<DriverEscolhido> driver_;
+    std::size_t cacheComandos_ = 0;
     std::optional<db::Connection> conexao_;
     db::StatementObserver observador_;
 };

@@ -121,10 +121,20 @@ public:
 
     void setObserver(StatementObserver observer);  // an empty function removes it
 
+    // Keeps up to `capacity` prepared statements of execute(), query() and open(), by text, so that a text
+    // run again is not prepared again (0, the default: none kept). The least recently used goes first; a
+    // statement whose execution fails is dropped, and a statement that changes the schema drops them all.
+    // Only data statements (select, insert, update, delete, merge, with) are kept; a kept statement still
+    // in use (its rows open) is not shared: the same text then gets a statement of its own.
+    void setStatementCacheCapacity(std::size_t capacity);
+    std::size_t cachedStatementCount() const;
+
 private:
     explicit Connection(std::shared_ptr<detail::ConnectionState> state);
     detail::ConnectionState &state() const;
     Statement prepareWith(const QString &sql, bool readParameters);
+    template <class Run>
+    auto runKept(const QString &sql, const Params &params, Run run);
     std::shared_ptr<detail::ConnectionState> state_;
 };
 
