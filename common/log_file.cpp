@@ -18,6 +18,7 @@
 #include "files/listing.h"
 #include "files/posix_file.h"
 #include "rtl/clock.h"
+#include "settings/registry.h"
 
 namespace qxs::common {
 
@@ -54,7 +55,7 @@ bool sameFile(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void writeLine(const QString &path, const QString &text, int keepRotated) {
+void writeLine(const QString &path, const QString &text, int (*keepRotated)()) {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     const QString folder = info.absolutePath();
@@ -74,12 +75,12 @@ void writeLine(const QString &path, const QString &text, int keepRotated) {
         if (::fstat(fd.get(), &opened) != 0) return;
         if ((opened.st_size / 128) * 128 <= kLimiteLogBytes) return;
         renameNoReplace(native, QFile::encodeName(folder + u'/' + NomeLogRotacionado(now)));
-        if (keepRotated > 0) ApagaArquivos(MascaraLogsRotacionados(folder), keepRotated);
+        ApagaArquivos(MascaraLogsRotacionados(folder), keepRotated());
         return;
     }
 }
 
-void writeLineSilently(const QString &path, const QString &text, int keepRotated) {
+void writeLineSilently(const QString &path, const QString &text, int (*keepRotated)()) {
     try {
         writeLine(path, text, keepRotated);
     } catch (...) {
@@ -122,13 +123,25 @@ QString MascaraLogsRotacionados(const QString &folder) {
     return folder + QStringLiteral("/SvQorvLog") + QString(17, u'?') + QStringLiteral(".txt");
 }
 
+int LogsRotacionadosMantidos() {
+    try {
+        const qint32 valor =
+            settings::Registry(settings::Hive::Machine)
+                .readInteger(QString::fromLatin1(kChaveLogsRotacionados),
+                             QString::fromLatin1(kValorLogsRotacionados), kLogsRotacionadosPadrao);
+        return std::max<qint32>(valor, 1);
+    } catch (const settings::SettingsError &) {
+        return kLogsRotacionadosPadrao;  // an unreadable settings file still bounds the logs
+    }
+}
+
 void GravaLogArquivo(const QString &path, const QString &text) {
-    writeLineSilently(path, text, 0);
+    writeLineSilently(path, text, &LogsRotacionadosMantidos);
 }
 
 namespace servidor {
 void GravaLogArquivo(const QString &path, const QString &text) {
-    writeLineSilently(path, text, kLogsRotacionadosServidor);
+    writeLineSilently(path, text, [] { return kLogsRotacionadosServidor; });
 }
 }  // namespace servidor
 

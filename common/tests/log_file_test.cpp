@@ -9,12 +9,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "common/log_file.h"
 #include "qstring_printer.h"
 #include "rtl/clock.h"
+#include "settings/registry.h"
 #include "testsupport/temp_dir.h"
 
 using namespace qxs::common;
@@ -147,6 +149,36 @@ TEST(ServerLogFile, RotationKeepsTheFiveNewestRotatedLogsAndTouchesNothingElse) 
     expected << rotated.mid(3) << NomeLogRotacionado(kWhen);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(dir.path()), expected);
+}
+
+TEST(LogFile, RotationKeepsTheNewestRotatedLogsAsTheMachineSettingSays) {
+    struct Case {
+        std::optional<qint32> setting;
+        int kept;
+    };
+    for (const Case &c : {Case{std::nullopt, 10}, Case{3, 3}, Case{0, 1}}) {
+        const qxs::testing::TempDir dir;
+        qxs::settings::Registry machine(qxs::settings::Hive::Machine);
+        const QString key = QString::fromLatin1(kChaveLogsRotacionados);
+        const QString name = QString::fromLatin1(kValorLogsRotacionados);
+        if (c.setting)
+            machine.writeInteger(key, name, *c.setting);
+        else
+            machine.deleteValue(key, name);
+        const ScopedClock clock([] { return kWhen; });
+        QStringList rotated;
+        for (int i = 10; i < 22; ++i) rotated << QStringLiteral("SvQorvLog202301010000000%1.txt").arg(i);
+        for (const QString &old : rotated) dir.write(old, "old");
+        dir.write(QStringLiteral("other.txt"), "keep");
+        const QString path = logBefore(dir, QStringLiteral("LogChamadaQxS.txt"), 500200, QStringLiteral("x"));
+        GravaLogArquivo(path, QStringLiteral("x"));
+        QStringList expected{QStringLiteral("other.txt")};
+        rotated << NomeLogRotacionado(kWhen);
+        std::sort(rotated.begin(), rotated.end());  // in name order the oldest come first
+        expected << rotated.mid(rotated.size() - c.kept);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(entries(dir.path()), expected) << c.kept;
+    }
 }
 
 TEST(ServerLogFile, RefusedRotationStillPurges) {

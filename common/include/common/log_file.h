@@ -21,6 +21,11 @@ namespace qxs::common {
 
 inline constexpr qint64 kLimiteLogBytes = 500000;
 inline constexpr int kLogsRotacionadosServidor = 5;
+// Every other program keeps the newest rotated logs of its log's folder: as many as the machine setting
+// `Software\Qorv\QxS` LOGS_ROTACIONADOS says (at least 1), 10 without it, so that a log cannot fill the disk.
+inline constexpr const char *kChaveLogsRotacionados = "Software\\Qorv\\QxS";
+inline constexpr const char *kValorLogsRotacionados = "LOGS_ROTACIONADOS";
+inline constexpr int kLogsRotacionadosPadrao = 10;
 
 // The line written for a text at a time, with its CR LF.
 QString LinhaLogServico(rtl::DateTime when, const QString &text);
@@ -29,8 +34,11 @@ QString NomeLogRotacionado(rtl::DateTime when);
 // The mask of rotated logs inside a folder.
 QString MascaraLogsRotacionados(const QString &folder);
 
-// Appends one service log line and rotates the file. Never raises.
+// Appends one service log line and rotates the file; after every rotation attempt (also a refused one)
+// the folder keeps only the newest rotated logs (LOGS_ROTACIONADOS). Never raises.
 void GravaLogArquivo(const QString &path, const QString &text);
+// How many rotated logs GravaLogArquivo keeps.
+int LogsRotacionadosMantidos();
 
 // Keeps at most `maximum` of the entries that match the mask ("folder/pattern", "*" and "?", any case):
 // the oldest by last-write time (ties by name) are deleted. A failed deletion (a folder, no access) is
