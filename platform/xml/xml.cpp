@@ -37,6 +37,57 @@ bool isWellFormed(const QString &text) {
     return root && !reader.hasError();
 }
 
+namespace {
+
+bool isNameStartChar(char32_t c) {
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || c == U'_' || c == U':' ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D) ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c) {
+    return isNameStartChar(c) || c == U'-' || c == U'.' || (c >= U'0' && c <= U'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+// The code points of the text; a lone surrogate gives 0xFFFFFFFF, which no check accepts.
+std::u32string codePoints(const QString &text) {
+    std::u32string points;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            points.push_back(QChar::surrogateToUcs4(c, text[i + 1]));
+            ++i;
+        } else if (c.isSurrogate()) {
+            points.push_back(0xFFFFFFFF);
+        } else {
+            points.push_back(c.unicode());
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+bool isXmlName(const QString &text) {
+    const std::u32string points = codePoints(text);
+    if (points.empty() || !isNameStartChar(points.front())) return false;
+    for (const char32_t c : points)
+        if (!isNameChar(c)) return false;
+    return true;
+}
+
+bool isXmlChars(const QString &text) {
+    for (const char32_t c : codePoints(text)) {
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (!allowed) return false;
+    }
+    return true;
+}
+
 pugi::xpath_node_set select(const pugi::xml_node &context, const QString &xpath) {
     const std::string expression = toUtf8(xpath);
     try {

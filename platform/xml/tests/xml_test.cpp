@@ -71,3 +71,38 @@ TEST(Xml, UnescapeDecodesEntitiesAndReferences) {
     EXPECT_EQ(unescape(QStringLiteral("&x; & &#xD800; &;")), QStringLiteral("&x; & &#xD800; &;"));
     EXPECT_EQ(unescape(escape(QStringLiteral("<\"&>"))), QStringLiteral("<\"&>"));
 }
+
+TEST(Xml, NamesThatADomAccepts) {
+    struct Caso {
+        QString nome;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"MESSAGE", true}, {"_a", true},       {"a-b.c", true},   {"x:y", true},
+        {"Ação", true},    {QString(), false}, {"1A", false},     {"-a", false},
+        {"a b", false},    {"a<b", false},     {"a&", false},     {".a", false},
+        {"a\u00B7", true}, {"\u00B7a", false}, {"a\u0301", true}, {QString(QChar(0xD800)), false},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(qxs::xml::isXmlName(c.nome), c.aceito) << c.nome.toStdString();
+}
+
+TEST(Xml, CharactersThatXml10Allows) {
+    struct Caso {
+        QString texto;
+        bool aceito;
+    };
+    const QString par = QString::fromUcs4(U"\U0001F600");
+    const Caso casos[] = {
+        {"", true},
+        {"a\tb\r\nc", true},
+        {"<&\"'>", true},
+        {par, true},
+        {QString("a") + QChar(0x01), false},
+        {QString("a") + QChar(0x1F), false},
+        {QString(QChar(0xFFFE)), false},
+        {QString(QChar(0xFFFF)), false},
+        {QString(QChar(0xDC00)) + "a", false},
+        {par.left(1), false},
+    };
+    for (const Caso &c : casos) EXPECT_EQ(qxs::xml::isXmlChars(c.texto), c.aceito) << c.texto.toStdString();
+}

@@ -39,6 +39,13 @@ QString textOf(const pugi::xpath_node &node);
 // The text without XML white space (blank, tab, CR, LF) at both ends.
 QString trimXmlSpace(const QString &text);
 
+// True when the text is an XML 1.0 name (the Name production, fifth edition): what a DOM accepts as an
+// element or attribute name.
+bool isXmlName(const QString &text);
+// True when every character of the text is an XML 1.0 Char (tab, CR, LF, U+0020 to U+D7FF, U+E000 to
+// U+FFFD, and U+10000 on as a whole surrogate pair): what a DOM accepts in a value.
+bool isXmlChars(const QString &text);
+
 // The text with & < > " written as character entities.
 QString escape(const QString &text);
 // The five predefined entities and numeric character references decoded; anything else stays.
