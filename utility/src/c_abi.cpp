@@ -1,12 +1,15 @@
 #include "utility/c_abi.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 
 #include "rtl/errors.h"
+#include "settings/format_settings_key.h"
 
 namespace qxs::utility::abi {
 
@@ -42,6 +45,22 @@ void escreveTexto(FxTexto *resultado, const QString &valor) {
     if (dados == nullptr) throw std::bad_alloc();
     std::memcpy(dados, valor.utf16(), bytes);
     *resultado = FxTexto{dados, static_cast<std::int32_t>(valor.size())};
+}
+
+void preparaConfiguracaoRegional() noexcept {
+    static std::once_flag lida;
+    std::call_once(lida, [] {
+        QString erro;
+        try {
+            erro = settings::applyMachineFormatSettings();
+        } catch (const std::exception &e) {
+            erro = rtl::errorText(e);
+        } catch (...) {
+            erro = QStringLiteral("erro desconhecido");
+        }
+        if (!erro.isEmpty())
+            std::fprintf(stderr, "Ferrix01: configuração regional brasileira mantida: %s\n", qPrintable(erro));
+    });
 }
 
 void limpaErro() {

@@ -29,6 +29,11 @@ QString texto(const FxTexto *argumento);
 // std::bad_alloc when memory runs out and std::length_error for a text longer than int32_t can say.
 void escreveTexto(FxTexto *resultado, const QString &valor);
 
+// The library's own format settings: the machine key Software\Qorv\QxS\FormatoRegional laid over the
+// Brazilian settings, once, before the first routine runs (a bad value keeps the Brazilian settings and its
+// reason goes to standard error). protege and executa call it; every export goes through one of them.
+void preparaConfiguracaoRegional() noexcept;
+
 // The error slot of the calling thread.
 void limpaErro();
 // Stores the class and message of the exception being handled (call inside a catch block).
@@ -40,6 +45,7 @@ QString mensagemUltimoErro();
 // value.
 template <typename R, typename Rotina>
 R protege(R neutro, Rotina &&rotina) noexcept {
+    preparaConfiguracaoRegional();
     try {
         R resultado = std::forward<Rotina>(rotina)();
         limpaErro();
@@ -53,6 +59,7 @@ R protege(R neutro, Rotina &&rotina) noexcept {
 // The same for a routine without a result.
 template <typename Rotina>
 void executa(Rotina &&rotina) noexcept {
+    preparaConfiguracaoRegional();
     try {
         std::forward<Rotina>(rotina)();
         limpaErro();
