@@ -8,12 +8,19 @@ QString driveRoot() {
     return root;
 }
 
+namespace {
+
+bool hasDriveLetter(const QString &path) {
+    return path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 0x80;
+}
+
+}  // namespace
+
 QString drivePath(const QString &windowsPath) {
     QString path = windowsPath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (path.startsWith(QLatin1String("//"))) return path;  // network path
-    const bool hasDrive =
-        path.size() >= 2 && path[1] == QLatin1Char(':') && path[0].isLetter() && path[0].unicode() < 0x80;
+    const bool hasDrive = hasDriveLetter(path);
     if (hasDrive)
         path.remove(0, 2);
     else if (!path.startsWith(QLatin1Char('/')))
@@ -22,6 +29,14 @@ QString drivePath(const QString &windowsPath) {
     QString root = driveRoot();
     if (!root.endsWith(QLatin1Char('/'))) root += QLatin1Char('/');
     return root + path;
+}
+
+bool isDrivePath(const QString &text) {
+    const auto separator = [&](qsizetype i) {
+        return i < text.size() && (text[i] == QLatin1Char('\\') || text[i] == QLatin1Char('/'));
+    };
+    if (hasDriveLetter(text)) return separator(2);
+    return text.startsWith(QLatin1Char('\\')) && !text.startsWith(QLatin1String("\\\\"));
 }
 
 }  // namespace qxs::files

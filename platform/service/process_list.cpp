@@ -13,6 +13,7 @@ namespace qxs::service {
 namespace {
 
 constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+constexpr quint32 kUnsetLoginSession = 4294967295u;        // AUDIT_SID_UNSET
 
 QByteArray readProcFile(const QString &path) {
     QFile file(path);
@@ -44,7 +45,7 @@ std::optional<ProcessInfo> processInfo(qint64 pid) {
     const qsizetype close = stat.lastIndexOf(')');
     if (close < 0) return std::nullopt;
     const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    if (fields.size() < 7) return std::nullopt;
+    if (fields.size() < 18) return std::nullopt;
     const char state = fields[0].isEmpty() ? '?' : fields[0][0];
     const unsigned long flags = fields[6].toULong();
     if (state == 'Z' || state == 'X' || (flags & kKernelThreadFlag)) return std::nullopt;
@@ -53,6 +54,10 @@ std::optional<ProcessInfo> processInfo(qint64 pid) {
     info.pid = pid;
     info.parentPid = fields[1].toLongLong();
     info.sessionId = fields[3].toLongLong();
+    info.threadCount = fields[17].toInt();  // num_threads
+    bool numeric = false;
+    const quint32 loginSession = readProcFile(folder + "/sessionid").trimmed().toUInt(&numeric);
+    if (numeric && loginSession != kUnsetLoginSession) info.loginSessionId = loginSession;
     struct stat owner {};
     if (::stat(QFile::encodeName(folder).constData(), &owner) == 0) info.uid = owner.st_uid;
     QString exe = QFile::symLinkTarget(folder + "/exe");

@@ -91,6 +91,21 @@ FERRIX01_API void DLL_Criptografia(FxTexto *resultado, const FxTexto *texto, cha
 FERRIX01_API void DLL_Criptografa(FxTexto *resultado, const FxTexto *texto);
 FERRIX01_API void DLL_Decriptografa(FxTexto *resultado, const FxTexto *texto);
 
+/* ---- System and process routines ---- */
+
+/* Runs the command line (split by the Windows rules, no shell; mostra is ignored) and waits for it up to one
+   hour: 0 when it ended or the hour passed, else the start failure's code (2 not found, 3 folder missing,
+   5 not allowed, 193 not a program, or the system's error number). */
+FERRIX01_API uint32_t DLL_WinExecAndWait32(const FxTexto *linha, uint16_t mostra);
+/* Appends "[date] [time] : linha" and CR LF to the file, under a lock, in the file's encoding; "NULL". */
+FERRIX01_API void DLL_EscreveLog(FxTexto *resultado, const FxTexto *arquivo, const FxTexto *linha);
+/* The login session of the process; 0 when unset. */
+FERRIX01_API uint32_t DLL_PegaIDSessao(void);
+/* The thread count of the process; 0 when there is none. */
+FERRIX01_API int32_t DLL_GetTThreadsCount(uint32_t pid);
+/* Hands the text to the desktop's open action (xdg-open); reports nothing. */
+FERRIX01_API void DLL_AbreURL(const FxTexto *texto);
+
 /* ---- Date and number validation ---- */
 
 FERRIX01_API bool DLL_IsDate(const FxTexto *texto);

@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "ferrix01.h"
 
@@ -238,6 +239,53 @@ static void confereCicloDeVida(void) {
     libera(&r);
 }
 
+typedef uint32_t (*FnExecuta)(const FxTexto *, uint16_t);
+typedef uint32_t (*FnSessao)(void);
+typedef int32_t (*FnThreads)(uint32_t);
+typedef void (*FnAbre)(const FxTexto *);
+
+static void confereSistema(void) {
+    FnExecuta winExec = (FnExecuta)exportacao("DLL_WinExecAndWait32");
+    FnTextoDois escreveLog = (FnTextoDois)exportacao("DLL_EscreveLog");
+    FnSessao sessao = (FnSessao)exportacao("DLL_PegaIDSessao");
+    FnThreads threads = (FnThreads)exportacao("DLL_GetTThreadsCount");
+    FnAbre abreURL = (FnAbre)exportacao("DLL_AbreURL");
+
+    FxTexto linha = texto(u"/bin/true \"dois argumentos\"");
+    CONFERE(winExec(&linha, 1) == 0);
+    CONFERE(winExec(NULL, 1) == 2);
+
+    char pasta[] = "/tmp/ferrix01-c-abi-XXXXXX";
+    CONFERE(mkdtemp(pasta) != NULL);
+    char16_t arquivo16[64], pasta16[64];
+    size_t n = strlen(pasta);
+    for (size_t i = 0; i <= n; ++i) pasta16[i] = arquivo16[i] = (char16_t)pasta[i];
+    memcpy(arquivo16 + n, u"/a.log", sizeof u"/a.log");
+    FxTexto arquivo = texto(arquivo16), conteudo = texto(u"linha"), r;
+    escreveLog(&r, &arquivo, &conteudo);
+    CONFERE(igualLiteral(&r, u"NULL"));
+    CONFERE(ultimoErro(NULL) == FX_SEM_ERRO);
+    libera(&r);
+    /* A folder is no log file: the error slot, an empty result. */
+    FxTexto comoPasta = texto(pasta16), mensagem;
+    escreveLog(&r, &comoPasta, &conteudo);
+    CONFERE(r.dados == NULL && r.tamanho == 0);
+    CONFERE(ultimoErro(&mensagem) == FX_ERRO_OUTRO);
+    CONFERE(mensagem.tamanho > 0);
+    libera(&mensagem);
+    char caminho[80];
+    snprintf(caminho, sizeof caminho, "%s/a.log", pasta);
+    CONFERE(unlink(caminho) == 0);
+    CONFERE(rmdir(pasta) == 0);
+
+    (void)sessao();
+    CONFERE(ultimoErro(NULL) == FX_SEM_ERRO);
+    CONFERE(threads((uint32_t)getpid()) >= 1);
+    CONFERE(threads(0x7FFFFFF0u) == 0);
+    abreURL(NULL);
+    CONFERE(ultimoErro(NULL) == FX_SEM_ERRO);
+}
+
 static void muitasChamadas(void) {
     FxTexto abc = texto(u"senha de teste"), r;
     for (int i = 0; i < 100000; ++i) {
@@ -272,6 +320,7 @@ int main(int argc, char **argv) {
     confereErros();
     confereValidacao();
     confereCicloDeVida();
+    confereSistema();
     muitasChamadas();
 
     /* No dlclose: Qt, loaded with the library, keeps one-time allocations until the process ends. */

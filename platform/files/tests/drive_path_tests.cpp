@@ -53,5 +53,18 @@ TEST_F(DrivePathTest, DefaultRootIsTheFileSystemRoot) {
     EXPECT_EQ(drivePath("C:\\Temp\\"), "/Temp/");
 }
 
+TEST(IsDrivePath, OnlyWindowsPathsAtADriveRoot) {
+    const struct {
+        const char *text;
+        bool drive;
+    } cases[] = {
+        {"C:\\Temp\\a.log", true}, {"d:/Atualiza", true},      {"\\ZK\\SrvQxS.log", true},
+        {"\\", true},                {"/tmp/a.log", false},       {"http://host/a?b=c", false},
+        {"mailto:a@b", false},         {"C:", false},               {"\\\\server\\share", false},
+        {"ZK\\a.xml", false},        {"", false},                 {"1:\\x", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(isDrivePath(QString::fromUtf8(c.text)), c.drive) << c.text;
+}
+
 }  // namespace
 }  // namespace qxs::files

@@ -12,4 +12,8 @@ QString driveRoot();
 // and a network path ("\\server\share") keeps its two leading slashes.
 QString drivePath(const QString &windowsPath);
 
+// Whether the text is a Windows path at the root of a drive: a drive letter, ":" and a separator ("C:\Temp",
+// "d:/Atualiza"), or one backslash first ("\ZK\SrvQxS.log"). Addresses and relative names are not.
+bool isDrivePath(const QString &text);
+
 }  // namespace qxs::files

@@ -30,4 +30,19 @@ struct RunResult {
 RunResult runAndWait(const QString &program, const QStringList &arguments, const QString &workingFolder = {},
                      std::chrono::milliseconds timeout = std::chrono::milliseconds::zero());
 
+struct LaunchResult {
+    bool started = false;   // false when the program could not be started (startError says why)
+    int startError = 0;     // the system's error number of a start failure
+    bool finished = false;  // false when it was still running at the limit (it is then left running)
+    qint64 pid = 0;
+};
+
+// Starts a program from its argument list (the first item names the program) and waits for it to end for at
+// most `limit`, blocking the calling thread. The program is looked up as execvp looks it up (a name holding
+// "/" as given, otherwise on PATH), but a file the system cannot execute is never handed to a shell. It gets
+// the caller's environment and folder, every signal in its default state, and standard input, output and
+// error alone (no other descriptor). A program still running at the limit is left running, and a thread of
+// its own reaps it (a wait on its pid alone) when it ends, so no zombie stays.
+LaunchResult launchAndWait(const QStringList &arguments, std::chrono::milliseconds limit);
+
 }  // namespace qxs::service

@@ -10,7 +10,11 @@ namespace qxs::service {
 struct ProcessInfo {
     qint64 pid = 0;
     qint64 parentPid = 0;
-    qint64 sessionId = 0;
+    qint64 sessionId = 0;  // the POSIX session
+    // The login session (the audit session of the login, /proc/<pid>/sessionid); 0 when it is unset (a
+    // process started outside a login, such as a service) or cannot be read.
+    quint32 loginSessionId = 0;
+    int threadCount = 0;
     uint uid = 0;
     // File name of the executable from the exe link, which is not cut at 15 characters as the command
     // name is; for a process whose link cannot be read (another user's), the name its command line gives.
