@@ -56,7 +56,8 @@ enum {
     FX_ERRO_CONVERSAO = 1,        /* a text that does not convert (number, date, time, scrambling) */
     FX_ERRO_DIVISAO_POR_ZERO = 2, /* integer or floating division by zero */
     FX_ERRO_CONVERSAO_TIPO = 3,   /* a value that cannot be taken as the type asked for */
-    FX_ERRO_ARGUMENTO = 4,        /* an argument this interface cannot carry (e.g. a negative length) */
+    FX_ERRO_ARGUMENTO = 4,        /* an argument outside what the routine accepts (a negative length, a NULL
+                                     output, a currency out of range, a result too long) */
     FX_ERRO_MEMORIA = 5,          /* out of memory */
     FX_ERRO_OUTRO = 99            /* any other error of a routine */
 };

@@ -63,6 +63,25 @@ void preparaConfiguracaoRegional() noexcept {
     });
 }
 
+void escreveListaTextos(FxListaTextos *resultado, const QStringList &valores) {
+    *resultado = FxListaTextos{nullptr, 0};
+    if (valores.isEmpty()) return;
+    if (valores.size() > std::numeric_limits<std::int32_t>::max()) {
+        throw std::length_error("Lista longa demais para a interface da biblioteca");
+    }
+    auto *itens = static_cast<FxTexto *>(std::calloc(static_cast<std::size_t>(valores.size()), sizeof(FxTexto)));
+    if (itens == nullptr) throw std::bad_alloc();
+    const auto quantidade = static_cast<std::int32_t>(valores.size());
+    try {
+        for (std::int32_t i = 0; i < quantidade; ++i) escreveTexto(&itens[i], valores.at(i));
+    } catch (...) {
+        for (std::int32_t i = 0; i < quantidade; ++i) std::free(itens[i].dados);
+        std::free(itens);
+        throw;
+    }
+    *resultado = FxListaTextos{itens, quantidade};
+}
+
 void limpaErro() {
     ErroDaThread &erro = slot();
     erro.classe = FX_SEM_ERRO;

@@ -13,6 +13,7 @@
 //   }
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -33,6 +34,10 @@ void escreveTexto(FxTexto *resultado, const QString &valor);
 // Brazilian settings, once, before the first routine runs (a bad value keeps the Brazilian settings and its
 // reason goes to standard error). protege and executa call it; every export goes through one of them.
 void preparaConfiguracaoRegional() noexcept;
+
+// Writes a list result: a malloc'ed array of texts written as escreveTexto does, or { NULL, 0 } for an empty
+// list; on failure nothing stays allocated and the same exceptions are thrown.
+void escreveListaTextos(FxListaTextos *resultado, const QStringList &valores);
 
 // The error slot of the calling thread.
 void limpaErro();
@@ -75,6 +80,16 @@ void devolveTexto(FxTexto *resultado, Rotina &&rotina) noexcept {
     executa([&] {
         const QString valor = std::forward<Rotina>(rotina)();
         if (resultado != nullptr) escreveTexto(resultado, valor);
+    });
+}
+
+// The same for a routine with a list result: *resultado gets the list, or { NULL, 0 } on error.
+template <typename Rotina>
+void devolveLista(FxListaTextos *resultado, Rotina &&rotina) noexcept {
+    if (resultado != nullptr) *resultado = FxListaTextos{nullptr, 0};
+    executa([&] {
+        const QStringList valores = std::forward<Rotina>(rotina)();
+        if (resultado != nullptr) escreveListaTextos(resultado, valores);
     });
 }
 
