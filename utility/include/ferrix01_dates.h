@@ -62,6 +62,36 @@ FERRIX01_API FxDataHora DLL_AmdPData(const FxTexto *amd);
    fails: a text that does not read gives the current moment. */
 FERRIX01_API FxDataHora DLL_DataHoraStrToDateTime(const FxTexto *texto, const FxTexto *formato);
 
+/* ---- Date arithmetic and calendar routines ---- */
+
+/* Gregorian leap year. */
+FERRIX01_API bool DLL_AnoBissexto(uint16_t ano);
+/* Forward the day is kept and clamped to the month's length; backward a day that ends its month (30 or 31; 28
+   or 29 of February) goes to the end of the target month. The time of day is kept. */
+FERRIX01_API FxDataHora DLL_SomaMes(FxDataHora data, int32_t meses);
+FERRIX01_API FxDataHora DLL_SomaAno(FxDataHora data, int32_t anos);
+/* "yyyymm" moved by that many months: the year in decimal and the month in two digits. */
+FERRIX01_API void DLL_SomaMesAnoMes(FxTexto *resultado, const FxTexto *anoMes, int32_t meses);
+/* a - b in months (days ignored). */
+FERRIX01_API int32_t DLL_DifMes(FxDataHora a, FxDataHora b);
+/* b - a in months, of two "yyyymm" texts. */
+FERRIX01_API int32_t DLL_DifAnoMes(const FxTexto *a, const FxTexto *b);
+/* Day of the year and day count from 1 January of year 1, every year divisible by 4 counted as leap. */
+FERRIX01_API int32_t DLL_DataJuliana(FxDataHora data);
+FERRIX01_API int32_t DLL_Juliano(FxDataHora data);
+/* The weekday's name: idioma 1 Portuguese, 2 Spanish, any other "". */
+FERRIX01_API void DLL_DiaSemana(FxTexto *resultado, FxDataHora data, int32_t idioma);
+FERRIX01_API FxDataHora DLL_UltimoDiaTdt(FxDataHora data);
+/* Of a day-first text: the month's last day as dd sep mm sep yyyy. */
+FERRIX01_API void DLL_UltimoDiaStr(FxTexto *resultado, const FxTexto *data);
+FERRIX01_API FxDataHora DLL_PrimeiroDiaTdt(FxDataHora data);
+FERRIX01_API FxDataHora DLL_PrimeiroDiaMes(FxDataHora data);
+/* "01" sep DLL_DmaPMa(data). */
+FERRIX01_API void DLL_PrimeiroDiaStr(FxTexto *resultado, const FxTexto *data);
+/* The Sunday on or before, the Saturday on or after; the time of day is kept. */
+FERRIX01_API FxDataHora DLL_PrimDiaSem(FxDataHora data);
+FERRIX01_API FxDataHora DLL_UltDiaSem(FxDataHora data);
+
 #ifdef __cplusplus
 }
 #endif
