@@ -92,6 +92,34 @@ FERRIX01_API void DLL_PrimeiroDiaStr(FxTexto *resultado, const FxTexto *data);
 FERRIX01_API FxDataHora DLL_PrimDiaSem(FxDataHora data);
 FERRIX01_API FxDataHora DLL_UltDiaSem(FxDataHora data);
 
+/* ---- Month names and time texts ---- */
+
+/* Language: 1 Portuguese, 2 Spanish. A month outside 1 to 12 (or, in DLL_AmPMesAnoO, another language) keeps
+   its two characters in place of the name. */
+FERRIX01_API void DLL_AmPMesAno(FxTexto *resultado, const FxTexto *anoMes);  /* "202403": "Mar 2024" */
+/* "03/2024" or "032024": "Mar 2024" */
+FERRIX01_API void DLL_MaPMesAno(FxTexto *resultado, const FxTexto *mesAno);
+/* "202403", 1: "Março 2024"; "" when the month part is empty. */
+FERRIX01_API void DLL_AmPMesAnoO(FxTexto *resultado, const FxTexto *anoMes, int32_t idioma);
+/* "3", 1: "MAR"; Spanish for any language but 1; "" outside 1 to 12. */
+FERRIX01_API void DLL_MesPMesExt3Pos(FxTexto *resultado, const FxTexto *mes, int32_t idioma);
+/* 3, 1: "Março"; Spanish for any language but 1; "" outside 1 to 12. */
+FERRIX01_API void DLL_DescMes(FxTexto *resultado, int32_t mes, uint8_t idioma);
+/* "Dez": 12; 1 for any other text. */
+FERRIX01_API int32_t DLL_RetornaMes(const FxTexto *nome);
+/* "FEV 24", 1: "202402"; "" for a name not of that language or another language. */
+FERRIX01_API void DLL_MesAnoPAm(FxTexto *resultado, const FxTexto *mesAno, int32_t idioma);
+/* "FEV 24": "01" sep "02" sep "2024". */
+FERRIX01_API void DLL_MesAnoPDma(FxTexto *resultado, const FxTexto *mesAno);
+/* "3661": "01:01:01"; hours of 100 and more written whole; a negative count is a conversion error. */
+FERRIX01_API void DLL_SegPHms(FxTexto *resultado, const FxTexto *segundos);
+/* 8.3: 08:30, 8.05: 08:05; 8.75 is a conversion error. */
+FERRIX01_API FxDataHora DLL_FloatToTime(double horasMinutos);
+/* 08:30: 8.3 (seconds dropped). */
+FERRIX01_API double DLL_TimeToFloat(FxDataHora hora);
+/* The span between two moments: " 1 h 2 m 5 s", "0" under a second; naoUsado is not read. */
+FERRIX01_API void DLL_DuracaoHMS(FxTexto *resultado, FxDataHora a, FxDataHora b, int32_t naoUsado);
+
 #ifdef __cplusplus
 }
 #endif
