@@ -79,6 +79,47 @@ FERRIX01_API void DLL_FormataCampo(FxTexto *resultado, const FxTexto *texto, int
 FERRIX01_API void DLL_InsereCampo(FxTexto *resultado, const FxTexto *campo, const FxTexto *linha,
                                   int32_t posicao);
 
+/* ---- Number conversion and amounts in words ---- */
+
+/* Grouping marks removed, then read with the library's format settings; FX_ERRO_CONVERSAO for a text that is
+   no number (DLL_StrFToFloat: the empty text too; DLL_StrToReal: the empty text is 0). */
+FERRIX01_API double DLL_StrFToFloat(const FxTexto *texto);
+FERRIX01_API double DLL_StrToReal(const FxTexto *texto);
+FERRIX01_API bool DLL_IsPair(int32_t numero);
+FERRIX01_API int32_t DLL_BoolToInt(bool valor);
+FERRIX01_API bool DLL_IntToBool(int32_t numero);
+/* "True" or "False". */
+FERRIX01_API void DLL_BoolToStr(FxTexto *resultado, bool valor);
+/* True only for exactly "True". */
+FERRIX01_API bool DLL_StrToBool(const FxTexto *texto);
+FERRIX01_API void DLL_StrZero(FxTexto *resultado, double valor, int32_t largura, int32_t casas);
+/* linhas x largura characters. FX_ERRO_CONVERSAO for a negative amount, NaN, an infinity or an amount of
+   1,000,000,000.00 or more (rounded to cents); FX_ERRO_ARGUMENTO for a currency outside 0 to 3. */
+FERRIX01_API void DLL_ValorExtenso(FxTexto *resultado, double valor, const FxTexto *prefixo, const FxTexto *sufixo,
+                                   int32_t linhas, int32_t largura, char16_t preenchimento, int32_t moeda);
+/* FX_ERRO_CONVERSAO_TIPO for -2147483648. */
+FERRIX01_API int32_t DLL_Modulo(int32_t numero);
+/* The same routine as DLL_TruncaValor. */
+FERRIX01_API double DLL_Trunca(double valor, int32_t casas);
+FERRIX01_API double DLL_Decimais(double valor, int32_t casas);
+FERRIX01_API double DLL_Expo(double base, int32_t expoente);
+FERRIX01_API double DLL_RoundToVesk(double valor, int32_t potencia);
+
+/* ---- Tax, mileage and decimal truncation ---- */
+
+/* A negative count of decimals acts as 0, one above 17 as 17; FX_ERRO_CONVERSAO for NaN and the infinities. */
+FERRIX01_API double DLL_TruncaValor(double valor, int32_t decimais);
+FERRIX01_API int32_t DLL_CalculaKmMediaVeskUtils(FxDataHora primeiraData, int32_t km, FxDataHora segundaData);
+/* Results in *a10, *a11 and *a12 (a NULL one is FX_ERRO_ARGUMENTO before anything is written); with a16 > 0
+   and a9 = 0, FX_ERRO_DIVISAO_POR_ZERO with *a12 and *a11 set and *a10 left 0. */
+FERRIX01_API void DLL_CalculaValorICMSRetidoVeskUtils(const FxTexto *a1, double a2, double a3, double a4, double a5,
+                                                      double a6, double a7, double a8, double a9, double *a10,
+                                                      double *a11, double *a12, const FxTexto *a13,
+                                                      const FxTexto *a14, double a15, double a16, bool a17);
+/* Results in *b6, *b7 and *b8 (a NULL one is FX_ERRO_ARGUMENTO before anything is written). */
+FERRIX01_API void DLL_CalculaValorICMSRetidoOPVeskUtils(double b1, double b2, double b3, double b4, double b5,
+                                                        double *b6, double *b7, double *b8);
+
 #ifdef __cplusplus
 }
 #endif
