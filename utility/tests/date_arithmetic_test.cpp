@@ -13,7 +13,9 @@ namespace {
 using rtl::encodeDate;
 using rtl::encodeDateTime;
 
-const std::map<QString, Rotina> kRotinas = {
+}  // namespace
+
+const std::map<QString, Rotina> kRotinasAritmetica = {
     {"AnoBissexto",
      {[](const Entrada &e) { return QString(anoBissexto(e.numero) ? "true" : "false"); },
       [](const Entrada &e) { return QString(DLL_AnoBissexto(uint16_t(e.numero)) ? "true" : "false"); }}},
@@ -69,6 +71,8 @@ const std::map<QString, Rotina> kRotinas = {
       [](const Entrada &e) { return comoTexto(DLL_UltDiaSem(e.data)); }}},
 };
 
+namespace {
+
 Entrada data(rtl::DateTime valor, int numero = 0) {
     Entrada e;
     e.data = valor;
@@ -103,7 +107,7 @@ constexpr int kMaximo = std::numeric_limits<int32_t>::max();
 constexpr int kMinimo = std::numeric_limits<int32_t>::min();
 
 TEST(DateArithmetic, MonthsAndYears) {
-    confere(kRotinas, {
+    confere(kRotinasAritmetica, {
         {"AnoBissexto", ano(1900), "false"},
         {"AnoBissexto", ano(2000), "true"},
         {"AnoBissexto", ano(2100), "false"},
@@ -152,7 +156,7 @@ TEST(DateArithmetic, MonthsAndYears) {
 
 TEST(DateArithmetic, DayCountsAndWeekdays) {
     const rtl::DateTime primeiroDe2024 = encodeDate(2024, 1, 1);  // a Monday
-    confere(kRotinas, {
+    confere(kRotinasAritmetica, {
         {"DataJuliana", data(encodeDate(2024, 12, 31)), "366"},
         {"DataJuliana", data(encodeDate(2100, 12, 31)), "366"},
         {"DataJuliana", data(encodeDate(2023, 12, 31)), "365"},
@@ -174,7 +178,7 @@ TEST(DateArithmetic, DayCountsAndWeekdays) {
 
 TEST(DateArithmetic, FirstAndLastDays) {
     const rtl::DateTime quarta = encodeDateTime(2024, 1, 10, 10, 30, 0, 0);
-    confere(kRotinas, {
+    confere(kRotinasAritmetica, {
         {"UltimoDiaTdt", data(encodeDate(2024, 1, 1)), "2024-01-31 00:00:00.000"},
         {"UltimoDiaTdt", data(encodeDateTime(2024, 2, 15, 10, 30, 0, 0)), "2024-02-29 10:30:00.000"},
         {"UltimoDiaTdt", data(encodeDate(9999, 12, 15)), "9999-12-31 00:00:00.000", "no step past December 9999"},

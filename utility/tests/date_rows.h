@@ -48,6 +48,16 @@ struct Rotina {
     std::function<QString(const Entrada &)> exportada;
 };
 
+// Each family's routines by name (defined beside the family's tables).
+extern const std::map<QString, Rotina> kRotinasTextos, kRotinasAritmetica, kRotinasMeses;
+
+inline std::map<QString, Rotina> todasAsRotinas() {
+    std::map<QString, Rotina> todas = kRotinasTextos;
+    todas.insert(kRotinasAritmetica.begin(), kRotinasAritmetica.end());
+    todas.insert(kRotinasMeses.begin(), kRotinasMeses.end());
+    return todas;
+}
+
 inline QString comoTexto(rtl::DateTime valor) {
     return rtl::formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss.zzz"), valor);
 }

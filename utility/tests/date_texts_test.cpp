@@ -35,7 +35,9 @@ std::function<QString(const Entrada &)> apiDeTexto(R (*f)(const QString &)) {
     };
 }
 
-const std::map<QString, Rotina> kRotinas = {
+}  // namespace
+
+const std::map<QString, Rotina> kRotinasTextos = {
     {"DmaPDma", {apiDeData(dmaPDma), deData(DLL_DmaPDma)}},
     {"DataPMda", {apiDeData(dataPMda), deData(DLL_DataPMda)}},
     {"DataPMdaHms", {apiDeData(dataPMdaHms), deData(DLL_DataPMdaHms)}},
@@ -77,6 +79,8 @@ const std::map<QString, Rotina> kRotinas = {
       }}},
 };
 
+namespace {
+
 Entrada data(rtl::DateTime valor) {
     Entrada e;
     e.data = valor;
@@ -95,7 +99,7 @@ const rtl::DateTime kAno50 = encodeDate(50, 7, 8);
 const rtl::DateTime kForaDaFaixa = 1e300;
 
 TEST(DateTexts, FromADateTime) {
-    confere(kRotinas, {
+    confere(kRotinasTextos, {
         {"DmaPDma", data(k2024), "05032024"},
         {"DmaPDma", data(kAno49), "08072049"},
         {"DmaPDma", data(encodeDate(999, 1, 2)), "0201999"},
@@ -141,7 +145,7 @@ TEST(DateTexts, FromADateTime) {
 }
 
 TEST(DateTexts, FromATextToAText) {
-    confere(kRotinas, {
+    confere(kRotinasTextos, {
         {"DmaPMda", texto("5/1/24"), "01/05/2024"},
         {"DmaPMda", texto("5/1/7"), "01/05/2007"},
         {"DmaPMda", texto("5/1/99"), "01/05/1999"},
@@ -187,12 +191,12 @@ TEST(DateTexts, AnEmptyTextGivesTheEmptyText) {
     for (const char *rotina : {"DmaPMda", "MdaPDma", "MdaPMa", "DmaPMa", "DmaPAm", "MdaPAm", "AmPDma", "AmPMa",
                                "AmdPDma", "DataPAmdF", "HoraPHmsF"})
         casos.push_back({rotina, texto(""), ""});
-    confere(kRotinas, casos);
+    confere(kRotinasTextos, casos);
 }
 
 TEST(DateTexts, FromATextToANumberOrADate) {
     const QString primeiroDe1900 = "1900-01-01 00:00:00.000";
-    confere(kRotinas, {
+    confere(kRotinasTextos, {
         {"DmaPAmd", texto("5/1/2024"), "202415"},
         {"DmaPAmd", texto("05/01/2024"), "20240105"},
         {"DmaPAmd", texto("/5/1/2024"), "202415"},  // an empty piece fills no place

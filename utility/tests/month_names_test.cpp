@@ -22,7 +22,9 @@ std::function<QString(const Entrada &)> textoEIdioma(void (*f)(FxTexto *, const 
     };
 }
 
-const std::map<QString, Rotina> kRotinas = {
+}  // namespace
+
+const std::map<QString, Rotina> kRotinasMeses = {
     {"AmPMesAno", {[](const Entrada &e) { return amPMesAno(e.texto); }, deTexto(DLL_AmPMesAno)}},
     {"MaPMesAno", {[](const Entrada &e) { return maPMesAno(e.texto); }, deTexto(DLL_MaPMesAno)}},
     {"AmPMesAnoO", {[](const Entrada &e) { return amPMesAnoO(e.texto, e.numero); }, textoEIdioma(DLL_AmPMesAnoO)}},
@@ -54,6 +56,8 @@ const std::map<QString, Rotina> kRotinas = {
       }}},
 };
 
+namespace {
+
 Entrada texto(const QString &valor, int idioma = 0) {
     Entrada e;
     e.texto = valor;
@@ -76,7 +80,7 @@ Entrada momentos(rtl::DateTime a, rtl::DateTime b) {
 }
 
 TEST(MonthNames, NamesOfMonths) {
-    confere(kRotinas, {
+    confere(kRotinasMeses, {
         {"AmPMesAno", texto("202403"), "Mar 2024"},
         {"AmPMesAno", texto("202413"), "13 2024"},
         {"AmPMesAno", texto("2024ab"), kErroConversao},
@@ -124,7 +128,7 @@ TEST(MonthNames, TimesAndDurations) {
     const rtl::DateTime dezHoras = encodeDateTime(2024, 6, 15, 10, 0, 0, 0);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinito = std::numeric_limits<double>::infinity();
-    confere(kRotinas, {
+    confere(kRotinasMeses, {
         {"SegPHms", texto("3661"), "01:01:01"},
         {"SegPHms", texto("0"), "00:00:00"},
         {"SegPHms", texto("359999"), "99:59:59"},

@@ -1,0 +1,128 @@
+// The date families under the format settings: a time-stamp reader that leaves the settings of other threads
+// alone, and the same rows under settings other than Brazilian (date separator "-", decimal point), which reach
+// the library through the machine key FormatoRegional.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <atomic>
+#include <thread>
+
+#include "../sql/tests/qstring_printer.h"
+#include "date_rows.h"
+#include "rtl/format_settings.h"
+#include "settings/format_settings_key.h"
+#include "settings/registry.h"
+#include "utility/date_arithmetic.h"
+#include "utility/date_texts.h"
+
+namespace qxs::utility::testing {
+namespace {
+
+const char kRaizDoPai[] = "QXS_DATAS_RAIZ_DO_PAI";
+const int kRodadas = 5000;
+
+Entrada texto(const QString &valor, const QString &formato = {}) {
+    Entrada e;
+    e.texto = valor;
+    e.texto2 = formato;
+    return e;
+}
+Entrada numero(double valor) {
+    Entrada e;
+    e.data = valor;
+    return e;
+}
+
+// Date separator "-", decimal ".", grouping ",": what uses the settings changes, what writes a fixed "/" or
+// ":" does not.
+const std::vector<Caso> kCasosComOutraConfiguracao = {
+    {"DataPMda", numero(rtl::encodeDate(2024, 3, 5)), "03-05-2024"},
+    {"DataPMdaHms", numero(rtl::encodeDateTime(2024, 3, 5, 13, 14, 15, 0)), "03-05-2024 13:14:15"},
+    {"DataPMa", numero(rtl::encodeDate(2024, 3, 5)), "03-2024"},
+    {"DataPDm", numero(rtl::encodeDate(2024, 3, 5)), "05/03"},
+    {"DmaPMda", texto("5-1-24"), "01-05-2024"},
+    {"DmaPMda", texto("5/1/24"), "--5/1/24"},  // no separator of these settings: the whole text is the year
+    {"MdaPDma", texto("01-05-2024"), "05-01-2024"},
+    {"DmaPAm", texto("05-01-2024"), "202401"},
+    {"DmaPAmd", texto("5-1-2024"), "202415"},
+    {"AmPDma", texto("202403"), "01-03-2024"},
+    {"AmPMda", texto(""), "-01-"},
+    {"DataPAmdF", texto("05032024"), "05-03-2024"},
+    {"HoraPHmsF", texto("101520"), "10:15:20"},
+    {"DataHoraStrToDateTime", texto("2024-01-05T10:20:30", "yyyy-mm-dd"), "2024-01-05 10:20:30.000"},
+    {"UltimoDiaStr", texto("15-02-24"), "29-02-2024"},
+    {"PrimeiroDiaStr", texto("15-02-2024"), "01-02-2024"},
+    {"MaPMesAno", texto("03-2024"), "Mar 2024"},
+    {"MaPMesAno", texto("03/2024"), kErroConversao},  // "/" is no separator here: the year is "/202"
+    {"MesAnoPDma", texto("FEV 24"), "01-02-2024"},
+    {"SegPHms", texto("3661"), "01:01:01"},
+    {"FloatToTime", numero(8.3), "1899-12-30 08:30:00.000"},
+    {"FloatToTime", numero(8.05), "1899-12-30 08:05:00.000"},
+    {"TimeToFloat", numero(rtl::encodeTime(17, 5, 0, 0)), "17.05"},
+};
+
+void escreveOutraConfiguracao() {
+    settings::Registry maquina(settings::Hive::Machine);
+    maquina.writeString(settings::kFormatSettingsKey, "DateSeparator", "-");
+    maquina.writeString(settings::kFormatSettingsKey, "ShortDateFormat", "dd-mm-yyyy");
+    maquina.writeString(settings::kFormatSettingsKey, "DecimalSeparator", ".");
+    maquina.writeString(settings::kFormatSettingsKey, "ThousandSeparator", ",");
+}
+
+TEST(DateSettings, ATimeStampReadInOneThreadLeavesTheSettingsOfAnotherAlone) {
+    const rtl::DateTime esperado = rtl::encodeDateTime(2024, 1, 5, 10, 20, 30, 0);
+    const Arg carimbo("2024-01-05T10:20:30"), formato("yyyy-mm-dd"), data("05/01/2024");
+    std::atomic<int> falhas{0};
+    std::thread leitor([&] {
+        for (int i = 0; i < kRodadas; ++i) {
+            if (dataHoraStrToDateTime("2024-01-05T10:20:30", "yyyy-mm-dd") != esperado) ++falhas;
+            if (DLL_DataHoraStrToDateTime(&carimbo, &formato) != esperado) ++falhas;
+        }
+    });
+    for (int i = 0; i < kRodadas; ++i) {
+        if (ultimoDiaStr("05/01/2024") != "31/01/2024") ++falhas;
+        FxTexto r;
+        DLL_UltimoDiaStr(&r, &data);
+        if (resultadoDe(r) != "31/01/2024") ++falhas;
+    }
+    leitor.join();
+    EXPECT_EQ(falhas, 0);
+    EXPECT_EQ(rtl::formatSettings().dateSeparator, QChar('/'));
+    EXPECT_EQ(rtl::formatSettings().shortDateFormat, "dd/mm/yyyy");
+    FxTexto r;
+    DLL_DataPMda(&r, rtl::encodeDate(2024, 3, 5));
+    EXPECT_EQ(resultadoDe(r), "03/05/2024");
+}
+
+// The library reads the machine key at its first call, so the rows run through the exports in a process of
+// their own, started after the key was written under this test's settings root.
+TEST(DateSettings, OtherSettingsThroughTheExportsComeFromTheMachineKey) {
+    escreveOutraConfiguracao();
+    QProcess filho;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(kRaizDoPai, qEnvironmentVariable("QXS_SETTINGS_ROOT"));
+    filho.setProcessEnvironment(ambiente);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=DateSettings.RowsUnderTheMachineKeyOfTheParent"});
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    const QString saida = QString::fromLocal8Bit(filho.readAll());
+    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("[  PASSED  ] 1 test")) << saida.toStdString();
+    settings::Registry(settings::Hive::Machine).deleteKey(settings::kFormatSettingsKey);
+}
+
+// Run by the test above in a process of its own.
+TEST(DateSettings, RowsUnderTheMachineKeyOfTheParent) {
+    const QByteArray raiz = qgetenv(kRaizDoPai);
+    if (raiz.isEmpty()) GTEST_SKIP() << "started by OtherSettingsThroughTheExportsComeFromTheMachineKey";
+    setenv("QXS_SETTINGS_ROOT", raiz.constData(), 1);
+    // The C++ side takes the key as our programs do at start; the library takes it by itself at its first call.
+    ASSERT_EQ(settings::applyMachineFormatSettings(), "");
+    confere(todasAsRotinas(), kCasosComOutraConfiguracao);
+    rtl::setFormatSettings(rtl::brazilianFormatSettings());
+}
+
+}  // namespace
+}  // namespace qxs::utility::testing
