@@ -1,6 +1,6 @@
 // Exports of the text alignment, mask and justification family.
-#include "ferrix01_text_number.h"
 #include "utility/alignment.h"
+#include "ferrix01_text_number.h"
 #include "utility/c_abi.h"
 
 using namespace qxs::utility;
@@ -39,9 +39,10 @@ int32_t DLL_BuscaDireita(const FxTexto *caractere, const FxTexto *texto) {
     return abi::protege<int32_t>(0, [&] { return buscaDireita(abi::texto(caractere), abi::texto(texto)); });
 }
 
-void DLL_BuscaTroca(FxTexto *resultado, const FxTexto *texto, const FxTexto *caractere, const FxTexto *troca) {
-    abi::devolveTexto(resultado,
-                      [&] { return buscaTroca(abi::texto(texto), abi::texto(caractere), abi::texto(troca)); });
+void DLL_BuscaTroca(FxTexto *resultado, const FxTexto *texto, const FxTexto *caractere,
+                    const FxTexto *troca) {
+    abi::devolveTexto(
+        resultado, [&] { return buscaTroca(abi::texto(texto), abi::texto(caractere), abi::texto(troca)); });
 }
 
 void DLL_Repete(FxTexto *resultado, char16_t caractere, int32_t quantidade) {
@@ -49,7 +50,8 @@ void DLL_Repete(FxTexto *resultado, char16_t caractere, int32_t quantidade) {
 }
 
 void DLL_VerificaTamanho(FxTexto *resultado, const FxTexto *texto, const FxTexto *tipo, int32_t largura) {
-    abi::devolveTexto(resultado, [&] { return verificaTamanho(abi::texto(texto), abi::texto(tipo), largura); });
+    abi::devolveTexto(resultado,
+                      [&] { return verificaTamanho(abi::texto(texto), abi::texto(tipo), largura); });
 }
 
 void DLL_FormataCampo(FxTexto *resultado, const FxTexto *texto, int32_t largura, bool preencheEsquerda,

@@ -1,7 +1,7 @@
 // Exports of the number conversion and amount-in-words family.
+#include "utility/numbers.h"
 #include "ferrix01_text_number.h"
 #include "utility/c_abi.h"
-#include "utility/numbers.h"
 #include "utility/tax_truncation.h"
 
 using namespace qxs::utility;
@@ -41,8 +41,8 @@ void DLL_StrZero(FxTexto *resultado, double valor, int32_t largura, int32_t casa
 void DLL_ValorExtenso(FxTexto *resultado, double valor, const FxTexto *prefixo, const FxTexto *sufixo,
                       int32_t linhas, int32_t largura, char16_t preenchimento, int32_t moeda) {
     abi::devolveTexto(resultado, [&] {
-        return valorExtenso(valor, abi::texto(prefixo), abi::texto(sufixo), linhas, largura, QChar(preenchimento),
-                            moeda);
+        return valorExtenso(valor, abi::texto(prefixo), abi::texto(sufixo), linhas, largura,
+                            QChar(preenchimento), moeda);
     });
 }
 

@@ -35,7 +35,8 @@ int32_t DLL_Ocorrencias(const FxTexto *texto, const FxTexto *sub) {
 }
 
 void DLL_SeparaCampos(FxTexto *resultado, const FxTexto *texto, int32_t campo, char16_t separador) {
-    abi::devolveTexto(resultado, [&] { return common::SeparaCampos(abi::texto(texto), campo, QChar(separador)); });
+    abi::devolveTexto(resultado,
+                      [&] { return common::SeparaCampos(abi::texto(texto), campo, QChar(separador)); });
 }
 
 void DLL_SeparaCamposWideString(FxTexto *resultado, const FxTexto *texto, int32_t campo, char16_t separador) {
@@ -44,8 +45,8 @@ void DLL_SeparaCamposWideString(FxTexto *resultado, const FxTexto *texto, int32_
 
 void DLL_SeparaCamposSelecionados(FxTexto *resultado, int32_t campo, const FxTexto *texto,
                                   const FxTexto *separador) {
-    abi::devolveTexto(resultado,
-                      [&] { return separaCamposSelecionados(campo, abi::texto(texto), abi::texto(separador)); });
+    abi::devolveTexto(
+        resultado, [&] { return separaCamposSelecionados(campo, abi::texto(texto), abi::texto(separador)); });
 }
 
 void DLL_StringToStringList(FxListaTextos *resultado, const FxTexto *texto, const FxTexto *ignorado,
@@ -56,7 +57,8 @@ void DLL_StringToStringList(FxListaTextos *resultado, const FxTexto *texto, cons
 }
 
 int32_t DLL_ContaQuantosSlecionados(const FxTexto *texto, const FxTexto *separador) {
-    return abi::protege<int32_t>(0, [&] { return contaQuantosSlecionados(abi::texto(texto), abi::texto(separador)); });
+    return abi::protege<int32_t>(
+        0, [&] { return contaQuantosSlecionados(abi::texto(texto), abi::texto(separador)); });
 }
 
 void DLL_BuscaCodigo(FxTexto *resultado, const FxTexto *texto) {

@@ -24,9 +24,10 @@ int32_t DLL_CalculaKmMediaVeskUtils(FxDataHora primeiraData, int32_t km, FxDataH
     return abi::protege<int32_t>(0, [&] { return calculaKmMediaVeskUtils(primeiraData, km, segundaData); });
 }
 
-void DLL_CalculaValorICMSRetidoVeskUtils(const FxTexto *a1, double a2, double a3, double a4, double a5, double a6,
-                                         double a7, double a8, double a9, double *a10, double *a11, double *a12,
-                                         const FxTexto *a13, const FxTexto *a14, double a15, double a16, bool a17) {
+void DLL_CalculaValorICMSRetidoVeskUtils(const FxTexto *a1, double a2, double a3, double a4, double a5,
+                                         double a6, double a7, double a8, double a9, double *a10, double *a11,
+                                         double *a12, const FxTexto *a13, const FxTexto *a14, double a15,
+                                         double a16, bool a17) {
     abi::executa([&] {
         exigeSaidas(a10, a11, a12);
         calculaValorICMSRetidoVeskUtils(abi::texto(a1), a2, a3, a4, a5, a6, a7, a8, a9, *a10, *a11, *a12,

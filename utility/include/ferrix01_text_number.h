@@ -4,8 +4,8 @@
  * conventions of ferrix01.h. Compiles as C11 and as C++.
  *
  * A one-character argument (a separator, a mode, a fill character) is a char16_t; a "character as a text"
- * (DLL_BuscaDireita, the search of DLL_BuscaTroca, the separator of DLL_ContaQuantosSlecionados) is an FxTexto
- * that matches only when it is exactly one character long.
+ * (DLL_BuscaDireita, the search of DLL_BuscaTroca, the separator of DLL_ContaQuantosSlecionados) is an
+ * FxTexto that matches only when it is exactly one character long.
  */
 #ifndef FERRIX01_TEXT_NUMBER_H
 #define FERRIX01_TEXT_NUMBER_H
@@ -19,20 +19,23 @@ extern "C" {
 /* ---- String routines ---- */
 
 /* The first element whose name begins with tag; its closing tag is found by "/" and the name. */
-FERRIX01_API void DLL_SeparaTagXml(FxTexto *resultado, const FxTexto *texto, const FxTexto *tag, bool comTags);
+FERRIX01_API void DLL_SeparaTagXml(FxTexto *resultado, const FxTexto *texto, const FxTexto *tag,
+                                   bool comTags);
 /* Every U+0020 removed. */
 FERRIX01_API void DLL_Alltrim(FxTexto *resultado, const FxTexto *texto);
 /* Occurrences of sub, overlapping ones included. */
 FERRIX01_API int32_t DLL_Ocorrencias(const FxTexto *texto, const FxTexto *sub);
-FERRIX01_API void DLL_SeparaCampos(FxTexto *resultado, const FxTexto *texto, int32_t campo, char16_t separador);
+FERRIX01_API void DLL_SeparaCampos(FxTexto *resultado, const FxTexto *texto, int32_t campo,
+                                   char16_t separador);
 FERRIX01_API void DLL_SeparaCamposWideString(FxTexto *resultado, const FxTexto *texto, int32_t campo,
                                              char16_t separador);
 /* Field campo at a separator of any length; 0 gives "", a negative number or one past the end the last. */
 FERRIX01_API void DLL_SeparaCamposSelecionados(FxTexto *resultado, int32_t campo, const FxTexto *texto,
                                                const FxTexto *separador);
-/* A new list in *resultado, released with FX_LiberaListaTextos ({ NULL, 0 } on error). ignorado is not read. */
-FERRIX01_API void DLL_StringToStringList(FxListaTextos *resultado, const FxTexto *texto, const FxTexto *ignorado,
-                                         const FxTexto *separador);
+/* A new list in *resultado, released with FX_LiberaListaTextos ({ NULL, 0 } on error). ignorado is not read.
+ */
+FERRIX01_API void DLL_StringToStringList(FxListaTextos *resultado, const FxTexto *texto,
+                                         const FxTexto *ignorado, const FxTexto *separador);
 FERRIX01_API int32_t DLL_ContaQuantosSlecionados(const FxTexto *texto, const FxTexto *separador);
 FERRIX01_API void DLL_BuscaCodigo(FxTexto *resultado, const FxTexto *texto);
 /* Replaces every occurrence of antigo in *texto by novo. When the text changes, the export frees texto->dados
@@ -58,7 +61,8 @@ FERRIX01_API int32_t DLL_LetraToInt(const FxTexto *letra);
 FERRIX01_API void DLL_AlinhaDir(FxTexto *resultado, const FxTexto *texto, int32_t largura);
 FERRIX01_API void DLL_AlinhaEsq(FxTexto *resultado, const FxTexto *texto, int32_t largura);
 /* modo "R", "D" or ">" (any case) aligns right, anything else left. */
-FERRIX01_API void DLL_CompletaString(FxTexto *resultado, const FxTexto *texto, int32_t largura, char16_t modo);
+FERRIX01_API void DLL_CompletaString(FxTexto *resultado, const FxTexto *texto, int32_t largura,
+                                     char16_t modo);
 FERRIX01_API void DLL_FormataString(FxTexto *resultado, const FxTexto *valor, const FxTexto *mascara);
 FERRIX01_API void DLL_FormataStringDir(FxTexto *resultado, const FxTexto *valor, const FxTexto *mascara);
 /* linhas x largura characters; "" when either is 0 or less; FX_ERRO_ARGUMENTO when the product passes
@@ -95,8 +99,9 @@ FERRIX01_API bool DLL_StrToBool(const FxTexto *texto);
 FERRIX01_API void DLL_StrZero(FxTexto *resultado, double valor, int32_t largura, int32_t casas);
 /* linhas x largura characters. FX_ERRO_CONVERSAO for a negative amount, NaN, an infinity or an amount of
    1,000,000,000.00 or more (rounded to cents); FX_ERRO_ARGUMENTO for a currency outside 0 to 3. */
-FERRIX01_API void DLL_ValorExtenso(FxTexto *resultado, double valor, const FxTexto *prefixo, const FxTexto *sufixo,
-                                   int32_t linhas, int32_t largura, char16_t preenchimento, int32_t moeda);
+FERRIX01_API void DLL_ValorExtenso(FxTexto *resultado, double valor, const FxTexto *prefixo,
+                                   const FxTexto *sufixo, int32_t linhas, int32_t largura,
+                                   char16_t preenchimento, int32_t moeda);
 /* FX_ERRO_CONVERSAO_TIPO for -2147483648. */
 FERRIX01_API int32_t DLL_Modulo(int32_t numero);
 /* The same routine as DLL_TruncaValor. */
@@ -107,15 +112,17 @@ FERRIX01_API double DLL_RoundToVesk(double valor, int32_t potencia);
 
 /* ---- Tax, mileage and decimal truncation ---- */
 
-/* A negative count of decimals acts as 0, one above 17 as 17; FX_ERRO_CONVERSAO for NaN and the infinities. */
+/* A negative count of decimals acts as 0, one above 17 as 17; FX_ERRO_CONVERSAO for NaN and the infinities.
+ */
 FERRIX01_API double DLL_TruncaValor(double valor, int32_t decimais);
 FERRIX01_API int32_t DLL_CalculaKmMediaVeskUtils(FxDataHora primeiraData, int32_t km, FxDataHora segundaData);
 /* Results in *a10, *a11 and *a12 (a NULL one is FX_ERRO_ARGUMENTO before anything is written); with a16 > 0
    and a9 = 0, FX_ERRO_DIVISAO_POR_ZERO with *a12 and *a11 set and *a10 left 0. */
-FERRIX01_API void DLL_CalculaValorICMSRetidoVeskUtils(const FxTexto *a1, double a2, double a3, double a4, double a5,
-                                                      double a6, double a7, double a8, double a9, double *a10,
-                                                      double *a11, double *a12, const FxTexto *a13,
-                                                      const FxTexto *a14, double a15, double a16, bool a17);
+FERRIX01_API void DLL_CalculaValorICMSRetidoVeskUtils(const FxTexto *a1, double a2, double a3, double a4,
+                                                      double a5, double a6, double a7, double a8, double a9,
+                                                      double *a10, double *a11, double *a12,
+                                                      const FxTexto *a13, const FxTexto *a14, double a15,
+                                                      double a16, bool a17);
 /* Results in *b6, *b7 and *b8 (a NULL one is FX_ERRO_ARGUMENTO before anything is written). */
 FERRIX01_API void DLL_CalculaValorICMSRetidoOPVeskUtils(double b1, double b2, double b3, double b4, double b5,
                                                         double *b6, double *b7, double *b8);

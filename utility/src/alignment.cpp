@@ -45,7 +45,8 @@ void preencheDaDireita(QString &resultado, const QList<qsizetype> &posicoes, con
 // at most.
 QString alarga(QString linha, int falta) {
     const QList<qsizetype> marcas = posicoesDe(linha, kBranco);
-    for (qsizetype i = marcas.size() - 1; i >= 0 && falta > 0; --i, --falta) linha.insert(marcas.at(i), kBranco);
+    for (qsizetype i = marcas.size() - 1; i >= 0 && falta > 0; --i, --falta)
+        linha.insert(marcas.at(i), kBranco);
     return linha;
 }
 
@@ -117,7 +118,8 @@ QString formataString(const QString &valor, const QString &mascara) {
     QString resultado = mascara;
     if (mascara.contains(QLatin1Char('#'))) {
         const QList<qsizetype> posicoes = posicoesDe(mascara, QLatin1Char('#'));
-        for (qsizetype i = 0; i < posicoes.size(); ++i) resultado[posicoes.at(i)] = i < v.size() ? v.at(i) : kBranco;
+        for (qsizetype i = 0; i < posicoes.size(); ++i)
+            resultado[posicoes.at(i)] = i < v.size() ? v.at(i) : kBranco;
     } else if (mascara.contains(QLatin1Char('9'))) {
         resultado.replace(QLatin1Char('9'), kBranco);
         preencheDaDireita(resultado, posicoesDe(resultado, kBranco), v);

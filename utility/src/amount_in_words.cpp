@@ -12,13 +12,22 @@ namespace qxs::utility {
 namespace {
 
 // Indexed by the digit; each word with its trailing blank.
-const char *const kUnidades[] = {"", "UM ", "DOIS ", "TRES ", "QUATRO ", "CINCO ", "SEIS ", "SETE ", "OITO ", "NOVE "};
+const char *const kUnidades[] = {"",       "UM ",   "DOIS ", "TRES ", "QUATRO ",
+                                 "CINCO ", "SEIS ", "SETE ", "OITO ", "NOVE "};
 const char *const kDezenasDez[] = {"DEZ ",    "ONZE ",      "DOZE ",      "TREZE ",   "QUATORZE ",
                                    "QUINZE ", "DEZESSEIS ", "DEZESSETE ", "DEZOITO ", "DEZENOVE "};
-const char *const kDezenas[] = {"",          "",          "VINTE ",   "TRINTA ",  "QUARENTA ",
+const char *const kDezenas[] = {"",           "",          "VINTE ",   "TRINTA ",  "QUARENTA ",
                                 "CINQUENTA ", "SESSENTA ", "SETENTA ", "OITENTA ", "NOVENTA "};
-const char *const kCentenas[] = {"",           "CENTO ",      "DUZENTOS ",  "TREZENTOS ", "QUATROCENTOS ",
-                                 "QUINHENTOS ", "SEISCENTOS ", "SETECENTOS ", "OITOCENTOS ", "NOVECENTOS "};
+const char *const kCentenas[] = {"",
+                                 "CENTO ",
+                                 "DUZENTOS ",
+                                 "TREZENTOS ",
+                                 "QUATROCENTOS ",
+                                 "QUINHENTOS ",
+                                 "SEISCENTOS ",
+                                 "SETECENTOS ",
+                                 "OITOCENTOS ",
+                                 "NOVECENTOS "};
 
 struct Moeda {
     const char *singular;
@@ -84,10 +93,12 @@ const Moeda &moedaDe(int numero) {
 // The amount as ten digits, ".", two decimals.
 QString textoDoValor(double valor) {
     if (std::isnan(valor) || valor < 0 || std::isinf(valor))
-        throw rtl::EConvertError(QStringLiteral("ValorExtenso: %1 não é um valor de 0 a 999.999.999,99").arg(valor));
+        throw rtl::EConvertError(
+            QStringLiteral("ValorExtenso: %1 não é um valor de 0 a 999.999.999,99").arg(valor));
     const QString texto = strZero(valor, 13, 2);
     if (texto.size() != 13 || texto.at(0) != QLatin1Char('0'))
-        throw rtl::EConvertError(QStringLiteral("ValorExtenso: %1 passa de 999.999.999,99").arg(valor, 0, 'f', 3));
+        throw rtl::EConvertError(
+            QStringLiteral("ValorExtenso: %1 passa de 999.999.999,99").arg(valor, 0, 'f', 3));
     return texto;
 }
 
@@ -106,7 +117,8 @@ QString valorExtenso(double valor, const QString &prefixo, const QString &sufixo
     extenso.soletra(milhoes, Classe::Milhoes);
     extenso.palavras = prefixo + QLatin1Char(' ') + extenso.palavras;
     extenso.soletra(milhares, Classe::Milhares);
-    if (milhares != QLatin1String("000") && unidades != QLatin1String("000") && centavos == QLatin1String("000"))
+    if (milhares != QLatin1String("000") && unidades != QLatin1String("000") &&
+        centavos == QLatin1String("000"))
         extenso.palavras += QLatin1String("E ");
     extenso.soletra(unidades, Classe::Unidades);
     if (unidades == QLatin1String("000") && milhoes + milhares != QLatin1String("000000"))

@@ -59,7 +59,8 @@ void preparaConfiguracaoRegional() noexcept {
             erro = QStringLiteral("erro desconhecido");
         }
         if (!erro.isEmpty())
-            std::fprintf(stderr, "Ferrix01: configuração regional brasileira mantida: %s\n", qPrintable(erro));
+            std::fprintf(stderr, "Ferrix01: configuração regional brasileira mantida: %s\n",
+                         qPrintable(erro));
     });
 }
 
@@ -69,7 +70,8 @@ void escreveListaTextos(FxListaTextos *resultado, const QStringList &valores) {
     if (valores.size() > std::numeric_limits<std::int32_t>::max()) {
         throw std::length_error("Lista longa demais para a interface da biblioteca");
     }
-    auto *itens = static_cast<FxTexto *>(std::calloc(static_cast<std::size_t>(valores.size()), sizeof(FxTexto)));
+    auto *itens =
+        static_cast<FxTexto *>(std::calloc(static_cast<std::size_t>(valores.size()), sizeof(FxTexto)));
     if (itens == nullptr) throw std::bad_alloc();
     const auto quantidade = static_cast<std::int32_t>(valores.size());
     try {

@@ -68,7 +68,8 @@ double roundToVesk(double valor, int potenciaDeDez) {
 
 int modulo(int numero) {
     if (numero == std::numeric_limits<int>::min())
-        throw rtl::EInvalidCast(QStringLiteral("Modulo: o valor absoluto de %1 não é um Integer").arg(numero));
+        throw rtl::EInvalidCast(
+            QStringLiteral("Modulo: o valor absoluto de %1 não é um Integer").arg(numero));
     return std::abs(numero);
 }
 

@@ -59,11 +59,13 @@ int calculaKmMediaVeskUtils(rtl::DateTime primeiraData, int km, rtl::DateTime se
 
 void calculaValorICMSRetidoVeskUtils(const QString &a1, double a2, double a3, double a4, double a5, double a6,
                                      double a7, double a8, double a9, double &a10, double &a11, double &a12,
-                                     const QString &a13, const QString &a14, double a15, double a16, bool a17) {
+                                     const QString &a13, const QString &a14, double a15, double a16,
+                                     bool a17) {
     a10 = 0;
     a11 = 0;
     a12 = 0;
-    // Every assignment stores a double, as the arguments are; each expression is computed in extended precision.
+    // Every assignment stores a double, as the arguments are; each expression is computed in extended
+    // precision.
     using X = long double;
     const bool pr = a13 == QLatin1String("PR");
     if (a16 > 0) {

@@ -23,18 +23,16 @@ TEST(Alignment, AlinhaDirAndAlinhaEsq) {
         QString esquerda;
     };
     const Caso casos[] = {
-        {" 12 ", 5, "   12", "12   "},
-        {" 12 ", 1, "12", "12"},
-        {"\t12\n", 3, " 12", "12 "},
-        {"", 2, "  ", "  "},
-        {"12", -3, "12", "12"},
+        {" 12 ", 5, "   12", "12   "}, {" 12 ", 1, "12", "12"}, {"\t12\n", 3, " 12", "12 "},
+        {"", 2, "  ", "  "},           {"12", -3, "12", "12"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString() + " " + std::to_string(caso.largura));
         EXPECT_EQ(alinhaDir(caso.texto, caso.largura), caso.direita);
         EXPECT_EQ(alinhaEsq(caso.texto, caso.largura), caso.esquerda);
         const Arg texto(caso.texto);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaDir(r, &texto, caso.largura); }), caso.direita));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaDir(r, &texto, caso.largura); }), caso.direita));
         EXPECT_TRUE(
             deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaEsq(r, &texto, caso.largura); }), caso.esquerda));
     }
@@ -51,14 +49,15 @@ TEST(Alignment, CompletaString) {
         {"abc", 5, u'<', "abc  "}, {"abc", 5, u'd', "  abc"}, {"abc", 5, u'R', "  abc"},
         {"abc", 5, u'>', "  abc"}, {"abc", 2, u'<', "ab"},    {"abc", 2, u'D', "ab"},
         {"ab  ", 6, u'D', "  ab"},  // trailing blanks trimmed away are not replaced
-        {" ab", 2, u'r', "a"},      {"abc", 0, u'<', ""},     {"abc", -1, u'D', ""},
+        {" ab", 2, u'r', "a"},     {"abc", 0, u'<', ""},      {"abc", -1, u'D', ""},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString() + " " + std::to_string(caso.largura));
         EXPECT_EQ(completaString(caso.texto, caso.largura, QChar(caso.modo)), caso.esperado);
         const Arg texto(caso.texto);
-        EXPECT_TRUE(deuTexto(
-            chamaTexto([&](FxTexto *r) { DLL_CompletaString(r, &texto, caso.largura, caso.modo); }), caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_CompletaString(r, &texto, caso.largura, caso.modo); }),
+                     caso.esperado));
     }
 }
 
@@ -73,7 +72,8 @@ TEST(Alignment, FormataCampoVerificaTamanhoRepete) {
     for (const Campo &caso : {Campo{"7", 3, true, u'\0', "  7"}, Campo{"7", 3, true, u'0', "007"},
                               Campo{"7", 3, false, u'*', "7**"}, Campo{"abcd", 2, false, u'x', "ab"},
                               Campo{"ab", 0, true, u'x', ""}}) {
-        EXPECT_EQ(formataCampo(caso.texto, caso.largura, caso.esquerda, QChar(caso.preenchimento)), caso.esperado);
+        EXPECT_EQ(formataCampo(caso.texto, caso.largura, caso.esquerda, QChar(caso.preenchimento)),
+                  caso.esperado);
         const Arg texto(caso.texto);
         EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) {
                                  DLL_FormataCampo(r, &texto, caso.largura, caso.esquerda, caso.preenchimento);
@@ -86,14 +86,15 @@ TEST(Alignment, FormataCampoVerificaTamanhoRepete) {
         int largura;
         QString esperado;
     };
-    for (const Tamanho &caso : {Tamanho{"7", "N", 3, "007"}, Tamanho{"abcd", "A", 3, "abc"},
-                                Tamanho{"abcd", "x", 3, "abc"}, Tamanho{"7", "A", 3, "7  "},
-                                Tamanho{"7", "n", 3, ""}, Tamanho{"7", "", 3, ""}}) {
+    for (const Tamanho &caso :
+         {Tamanho{"7", "N", 3, "007"}, Tamanho{"abcd", "A", 3, "abc"}, Tamanho{"abcd", "x", 3, "abc"},
+          Tamanho{"7", "A", 3, "7  "}, Tamanho{"7", "n", 3, ""}, Tamanho{"7", "", 3, ""}}) {
         SCOPED_TRACE(caso.texto.toStdString() + " " + caso.tipo.toStdString());
         EXPECT_EQ(verificaTamanho(caso.texto, caso.tipo, caso.largura), caso.esperado);
         const Arg texto(caso.texto), tipo(caso.tipo);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_VerificaTamanho(r, &texto, &tipo, caso.largura); }),
-                             caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_VerificaTamanho(r, &texto, &tipo, caso.largura); }),
+                     caso.esperado));
     }
     struct Repeticao {
         int quantidade;
@@ -101,7 +102,8 @@ TEST(Alignment, FormataCampoVerificaTamanhoRepete) {
     };
     for (const Repeticao &caso : {Repeticao{3, "xxx"}, Repeticao{0, ""}, Repeticao{-2, ""}}) {
         EXPECT_EQ(repete(QLatin1Char('x'), caso.quantidade), caso.esperado);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_Repete(r, u'x', caso.quantidade); }), caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_Repete(r, u'x', caso.quantidade); }), caso.esperado));
     }
 }
 
@@ -126,8 +128,9 @@ TEST(Alignment, InsereCampo) {
         SCOPED_TRACE(caso.linha.toStdString() + " " + std::to_string(caso.posicao));
         EXPECT_EQ(insereCampo(caso.campo, caso.linha, caso.posicao), caso.esperado);
         const Arg campo(caso.campo), linha(caso.linha);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_InsereCampo(r, &campo, &linha, caso.posicao); }),
-                             caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_InsereCampo(r, &campo, &linha, caso.posicao); }),
+                     caso.esperado));
     }
 }
 
@@ -158,8 +161,8 @@ TEST(Alignment, Masks) {
         const Arg valor(caso.valor), mascara(caso.mascara);
         EXPECT_TRUE(
             deuTexto(chamaTexto([&](FxTexto *r) { DLL_FormataString(r, &valor, &mascara); }), caso.esquerda));
-        EXPECT_TRUE(
-            deuTexto(chamaTexto([&](FxTexto *r) { DLL_FormataStringDir(r, &valor, &mascara); }), caso.direita));
+        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_FormataStringDir(r, &valor, &mascara); }),
+                             caso.direita));
     }
 }
 
@@ -176,9 +179,9 @@ TEST(Alignment, Formata) {
         {"UM DOIS TRES", 1, 14, u'*', "UM  DOIS  TRES"},
         {"UM DOIS TRES", 1, 40, u'*', "UM DOIS TRES" + QString(28, '*')},  // short by more than 20
         {"FIM.", 2, 6, u'*', "FIM.********"},
-        {"ABCDEFGH", 1, 10, u'*', "ABCDEFGH**"},           // no blank: taken as it is
+        {"ABCDEFGH", 1, 10, u'*', "ABCDEFGH**"},                  // no blank: taken as it is
         {"AB CD", 3, 10, u'-', "AB      CD" + QString(20, '-')},  // more lines than the text fills
-        {"UM DOIS TRES", 2, 6, u'*', "UM DOIS TRES"},      // lines cut by count, not at words
+        {"UM DOIS TRES", 2, 6, u'*', "UM DOIS TRES"},             // lines cut by count, not at words
         {"", 2, 3, u'.', "......"},
         // Lines or a width of 0 or less give the empty text (a negative width never ended before).
         {"UM DOIS", 1, -1, u'*', ""},
@@ -205,7 +208,8 @@ TEST(Alignment, Formata) {
 }
 
 TEST(Alignment, RtrimBuscaDireitaBuscaTroca) {
-    for (const auto &[texto, esperado] : {std::pair<QString, QString>{"a \t ", "a \t"}, {"  ", ""}, {" a", " a"}}) {
+    for (const auto &[texto, esperado] :
+         {std::pair<QString, QString>{"a \t ", "a \t"}, {"  ", ""}, {" a", " a"}}) {
         EXPECT_EQ(rtrim(texto), esperado);
         const Arg t(texto);
         EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_Rtrim(r, &t); }), esperado));
@@ -215,8 +219,8 @@ TEST(Alignment, RtrimBuscaDireitaBuscaTroca) {
         QString texto;
         int posicao;
     };
-    for (const Busca &caso :
-         {Busca{"a", "banana", 6}, Busca{"x", "banana", 0}, Busca{"an", "banana", 0}, Busca{"", "banana", 0}}) {
+    for (const Busca &caso : {Busca{"a", "banana", 6}, Busca{"x", "banana", 0}, Busca{"an", "banana", 0},
+                              Busca{"", "banana", 0}}) {
         EXPECT_EQ(buscaDireita(caso.caractere, caso.texto), caso.posicao);
         const Arg c(caso.caractere), t(caso.texto);
         EXPECT_EQ(chamaValor([&] { return DLL_BuscaDireita(&c, &t); }).valor, caso.posicao);
@@ -239,7 +243,8 @@ TEST(Alignment, RtrimBuscaDireitaBuscaTroca) {
         SCOPED_TRACE(caso.texto.toStdString());
         EXPECT_EQ(buscaTroca(caso.texto, caso.caractere, caso.troca), caso.esperado);
         const Arg t(caso.texto), c(caso.caractere), r(caso.troca);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *res) { DLL_BuscaTroca(res, &t, &c, &r); }), caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *res) { DLL_BuscaTroca(res, &t, &c, &r); }), caso.esperado));
     }
 }
 

@@ -76,8 +76,9 @@ TEST(ValorExtenso, SpellsEachAmount) {
 
 TEST(ValorExtenso, JustifiedOverTwoLinesOfForty) {
     // Cut by count, not at words: both lines come out exactly 40 characters long and are taken as they are.
-    const QString esperado = "( UM MILHAO DUZENTOS E TRINTA E QUATRO M"
-                             "IL QUINHENTOS E SESSENTA E SETE REAIS  E";
+    const QString esperado =
+        "( UM MILHAO DUZENTOS E TRINTA E QUATRO M"
+        "IL QUINHENTOS E SESSENTA E SETE REAIS  E";
     ASSERT_EQ(esperado.size(), 80);
     EXPECT_EQ(valorExtenso(1234567.89, "(", ")", 2, 40, QLatin1Char('*'), 3), esperado);
     const Arg prefixo("("), sufixo(")");
@@ -108,7 +109,8 @@ TEST(ValorExtenso, RaisesOutsideWhatItSpells) {
     for (const Caso &caso : casos) {
         SCOPED_TRACE(std::to_string(caso.valor) + " moeda " + std::to_string(caso.moeda));
         if (caso.erro == FX_ERRO_CONVERSAO)
-            EXPECT_THROW(valorExtenso(caso.valor, "(", ")", 1, 80, QLatin1Char('*'), caso.moeda), rtl::EConvertError);
+            EXPECT_THROW(valorExtenso(caso.valor, "(", ")", 1, 80, QLatin1Char('*'), caso.moeda),
+                         rtl::EConvertError);
         else
             EXPECT_THROW(valorExtenso(caso.valor, "(", ")", 1, 80, QLatin1Char('*'), caso.moeda),
                          std::invalid_argument);
@@ -120,7 +122,8 @@ TEST(ValorExtenso, RaisesOutsideWhatItSpells) {
     FxTexto mensagem{nullptr, 0};
     DLL_ValorExtenso(nullptr, 1, nullptr, nullptr, 1, 80, u'*', 4);
     EXPECT_EQ(FX_UltimoErro(&mensagem), FX_ERRO_ARGUMENTO);
-    EXPECT_TRUE(QString(reinterpret_cast<const QChar *>(mensagem.dados), mensagem.tamanho).contains("moeda 4"));
+    EXPECT_TRUE(
+        QString(reinterpret_cast<const QChar *>(mensagem.dados), mensagem.tamanho).contains("moeda 4"));
     FX_LiberaTexto(&mensagem);
 }
 
@@ -131,8 +134,12 @@ TEST(NumberTexts, StrFToFloatAndStrToRealUnderBrazilianSettings) {
         double real;
     };
     const Caso casos[] = {
-        {"1.234,56", 1234.56, 1234.56}, {"-1,5", -1.5, -1.5},     {"1.2.3", 123, 123},
-        {"", kNaN, 0},                  {"abc", kNaN, kNaN},      {"1,234.56", 1.23456, 1.23456},
+        {"1.234,56", 1234.56, 1234.56},
+        {"-1,5", -1.5, -1.5},
+        {"1.2.3", 123, 123},
+        {"", kNaN, 0},
+        {"abc", kNaN, kNaN},
+        {"1,234.56", 1.23456, 1.23456},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
@@ -180,14 +187,19 @@ TEST(NumberTexts, StrZero) {
         QString esperado;
     };
     const Caso casos[] = {
-        {12.5, 8, 2, "00012.50"},  {-12.5, 8, 2, "00-12.50"}, {12.5, 2, 2, "12.50"},
-        {12.5, 8, 0, "00000013"},  {12.5, 8, -1, "00000013"}, {0.005, 5, 2, "00.01"},
+        {12.5, 8, 2, "00012.50"},
+        {-12.5, 8, 2, "00-12.50"},
+        {12.5, 2, 2, "12.50"},
+        {12.5, 8, 0, "00000013"},
+        {12.5, 8, -1, "00000013"},
+        {0.005, 5, 2, "00.01"},
         {1234567.89, 13, 2, "0001234567.89"},
     };
     for (const Caso &caso : casos) {
         EXPECT_EQ(strZero(caso.valor, caso.largura, caso.casas), caso.esperado);
-        EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_StrZero(r, caso.valor, caso.largura, caso.casas); }),
-                             caso.esperado));
+        EXPECT_TRUE(
+            deuTexto(chamaTexto([&](FxTexto *r) { DLL_StrZero(r, caso.valor, caso.largura, caso.casas); }),
+                     caso.esperado));
     }
 }
 
@@ -211,8 +223,8 @@ TEST(NumberTexts, Booleans) {
         QString texto;
         bool valor;
     };
-    for (const Texto &caso : {Texto{"True", true}, Texto{"true", false}, Texto{"TRUE", false}, Texto{"", false},
-                              Texto{" True", false}}) {
+    for (const Texto &caso : {Texto{"True", true}, Texto{"true", false}, Texto{"TRUE", false},
+                              Texto{"", false}, Texto{" True", false}}) {
         EXPECT_EQ(strToBool(caso.texto), caso.valor);
         const Arg texto(caso.texto);
         EXPECT_EQ(DLL_StrToBool(&texto), caso.valor);
@@ -251,8 +263,8 @@ TEST(NumberTexts, PowersAndRounding) {
 }
 
 TEST(NumberTexts, Modulo) {
-    for (const auto &[numero, absoluto] : {std::pair{-5, 5}, {5, 5}, {0, 0}, {2147483647, 2147483647},
-                                           {-2147483647, 2147483647}}) {
+    for (const auto &[numero, absoluto] :
+         {std::pair{-5, 5}, {5, 5}, {0, 0}, {2147483647, 2147483647}, {-2147483647, 2147483647}}) {
         EXPECT_EQ(modulo(numero), absoluto);
         EXPECT_EQ(chamaValor([&] { return DLL_Modulo(numero); }).valor, absoluto);
     }

@@ -96,9 +96,10 @@ TEST(StringRoutines, SharedRoutinesExported) {
     const QString xml = "<B>http://h/B/x</B>";
     const Arg documento(xml), tag("B");
     EXPECT_EQ(common::SeparaTagXml(xml, "B", false, common::ClosingTag::LessThanSlash), "http://h/B/x");
-    EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_SeparaTagXml(r, &documento, &tag, false); }), "http://"));
     EXPECT_TRUE(
-        deuTexto(chamaTexto([&](FxTexto *r) { DLL_SeparaTagXml(r, &documento, &tag, true); }), "<B>http://h/B/"));
+        deuTexto(chamaTexto([&](FxTexto *r) { DLL_SeparaTagXml(r, &documento, &tag, false); }), "http://"));
+    EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_SeparaTagXml(r, &documento, &tag, true); }),
+                         "<B>http://h/B/"));
 }
 
 TEST(StringRoutines, SeparaCamposSelecionados) {
@@ -109,7 +110,7 @@ TEST(StringRoutines, SeparaCamposSelecionados) {
         QString esperado;
     };
     const Caso casos[] = {
-        {1, "a;;b;c", ";;", "a"}, {2, "a;;b;c", ";;", "b;c"}, {5, "a;;b;c", ";;", "b;c"},
+        {1, "a;;b;c", ";;", "a"}, {2, "a;;b;c", ";;", "b;c"},  {5, "a;;b;c", ";;", "b;c"},
         {0, "a;;b;c", ";;", ""},  {-1, "a;;b;c", ";;", "b;c"}, {-3, "a,b,c", ",", "c"},
         {2, "a,,b", ",", ""},     {1, "abc", "", "abc"},       {3, "", ",", ""},
     };
@@ -145,12 +146,9 @@ TEST(StringRoutines, StringToStringList) {
         QStringList esperado;
     };
     const Caso casos[] = {
-        {"a,,b,", ",", {"a", "", "b"}},
-        {",a", ",", {"", "a"}},
-        {",,", ",", {"", ""}},
+        {"a,,b,", ",", {"a", "", "b"}}, {",a", ",", {"", "a"}}, {",,", ",", {"", ""}},
         {"a;;b", ";;", {"a", ";b"}},  // only the first character of the separator is skipped
-        {"abc", "", {"abc"}},
-        {"", ",", {}},
+        {"abc", "", {"abc"}},           {"", ",", {}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
@@ -186,8 +184,8 @@ TEST(StringRoutines, CountingAndLetters) {
         QString letra;
         int numero;
     };
-    for (const Posicao &caso : {Posicao{"C", 3}, Posicao{"c", 0}, Posicao{"BC", 2}, Posicao{"", 0},
-                                Posicao{"\u00c7", 0}}) {
+    for (const Posicao &caso :
+         {Posicao{"C", 3}, Posicao{"c", 0}, Posicao{"BC", 2}, Posicao{"", 0}, Posicao{"\u00c7", 0}}) {
         EXPECT_EQ(letraToInt(caso.letra), caso.numero);
         const Arg letra(caso.letra);
         EXPECT_EQ(chamaValor([&] { return DLL_LetraToInt(&letra); }).valor, caso.numero);

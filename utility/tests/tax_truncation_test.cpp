@@ -24,10 +24,10 @@ TEST(TruncaValor, UnderBothExportNames) {
         double esperado;
     };
     const Caso casos[] = {
-        {1.2399, 2, 1.24},   {1.2349, 2, 1.23}, {5.96, 0, 6},     {5.94, 0, 5},
-        {-1.2399, 2, -1.24}, {-5.96, 0, -6},    {0, 2, 0},        {123456.0, 3, 123456.0},
-        {5.96, -1, 6},        // a negative count acts as 0
-        {1.5, 40, 1.5},       // above 17 acts as 17
+        {1.2399, 2, 1.24}, {1.2349, 2, 1.23},       {5.96, 0, 6},
+        {5.94, 0, 5},      {-1.2399, 2, -1.24},     {-5.96, 0, -6},
+        {0, 2, 0},         {123456.0, 3, 123456.0}, {5.96, -1, 6},  // a negative count acts as 0
+        {1.5, 40, 1.5},                                             // above 17 acts as 17
         {1e300, 2, 1e300},
     };
     for (const Caso &caso : casos) {
@@ -39,8 +39,9 @@ TEST(TruncaValor, UnderBothExportNames) {
             EXPECT_EQ(chamada.erro, FX_SEM_ERRO);
         }
     }
-    for (const double valor : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                               -std::numeric_limits<double>::infinity()}) {
+    for (const double valor :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
         EXPECT_THROW(truncaValor(valor, 2), rtl::EConvertError);
         for (const auto exportacao : {DLL_TruncaValor, DLL_Trunca})
             EXPECT_EQ(chamaValor([&] { return exportacao(valor, 2); }).erro, FX_ERRO_CONVERSAO);
@@ -56,13 +57,11 @@ TEST(KmMedia, KilometresPerMonth) {
         int esperado;
     };
     const Caso casos[] = {
-        {inicio, 0, inicio + 45, 0},
-        {inicio, -5, inicio + 45, 0},
-        {0, 3000, inicio + 45, 3000},          // a first date not set gives the kilometres
-        {inicio, 3000, inicio + 45, 2000},     // 45 days are 1.5 months
-        {inicio + 45, 3000, inicio, 2000},     // the order of the dates does not matter
-        {inicio, 10000, inicio + 365, 822},
-        {inicio + 365, 10000, inicio, 822},
+        {inicio, 0, inicio + 45, 0},          {inicio, -5, inicio + 45, 0},
+        {0, 3000, inicio + 45, 3000},       // a first date not set gives the kilometres
+        {inicio, 3000, inicio + 45, 2000},  // 45 days are 1.5 months
+        {inicio + 45, 3000, inicio, 2000},  // the order of the dates does not matter
+        {inicio, 10000, inicio + 365, 822},   {inicio + 365, 10000, inicio, 822},
         {inicio, 3000, inicio + 29, 3000},     // under 30 days: one month
         {inicio, 3000, inicio + 44.99, 2045},  // 44 whole days
         {inicio, 5, inicio + 120, 1},          // 5 / 4 = 1.25
@@ -95,8 +94,8 @@ struct Saidas {
 Saidas emCpp(const Icms &e) {
     Saidas s;
     try {
-        calculaValorICMSRetidoVeskUtils(e.a1, e.a2, e.a3, e.a4, e.a5, e.a6, e.a7, e.a8, e.a9, s.a10, s.a11, s.a12,
-                                        e.a13, e.a14, e.a15, e.a16, e.a17);
+        calculaValorICMSRetidoVeskUtils(e.a1, e.a2, e.a3, e.a4, e.a5, e.a6, e.a7, e.a8, e.a9, s.a10, s.a11,
+                                        s.a12, e.a13, e.a14, e.a15, e.a16, e.a17);
     } catch (const rtl::EDivByZero &) {
         s.erro = FX_ERRO_DIVISAO_POR_ZERO;
     }
@@ -106,8 +105,8 @@ Saidas emCpp(const Icms &e) {
 Saidas pelaExportacao(const Icms &e) {
     Saidas s;
     const Arg a1(e.a1), a13(e.a13), a14(e.a14);
-    DLL_CalculaValorICMSRetidoVeskUtils(&a1, e.a2, e.a3, e.a4, e.a5, e.a6, e.a7, e.a8, e.a9, &s.a10, &s.a11, &s.a12,
-                                        &a13, &a14, e.a15, e.a16, e.a17);
+    DLL_CalculaValorICMSRetidoVeskUtils(&a1, e.a2, e.a3, e.a4, e.a5, e.a6, e.a7, e.a8, e.a9, &s.a10, &s.a11,
+                                        &s.a12, &a13, &a14, e.a15, e.a16, e.a17);
     s.erro = FX_UltimoErro(nullptr);
     return s;
 }
@@ -198,7 +197,8 @@ TEST(IcmsRetido, OpCase) {
 TEST(IcmsRetido, NullOutputIsAnArgumentErrorBeforeAnythingIsWritten) {
     double a = -7, b = -7;
     const Arg v("V");
-    DLL_CalculaValorICMSRetidoVeskUtils(&v, 0, 0, 0, 0, 0, 0, 0, 0, &a, nullptr, &b, nullptr, nullptr, 0, 0, false);
+    DLL_CalculaValorICMSRetidoVeskUtils(&v, 0, 0, 0, 0, 0, 0, 0, 0, &a, nullptr, &b, nullptr, nullptr, 0, 0,
+                                        false);
     EXPECT_EQ(FX_UltimoErro(nullptr), FX_ERRO_ARGUMENTO);
     EXPECT_EQ(a, -7);
     EXPECT_EQ(b, -7);

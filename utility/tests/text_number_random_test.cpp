@@ -1,7 +1,7 @@
 // Seeded random inputs through the exports of the text and number families: every call returns, or leaves the
 // error class its routine names, and the shapes that callers rely on hold (a mask keeps its length, the
-// justifier and the amount in words give exactly lines x width characters). The test's time limit bounds every
-// call; the sanitizers watch the memory.
+// justifier and the amount in words give exactly lines x width characters). The test's time limit bounds
+// every call; the sanitizers watch the memory.
 #include <gtest/gtest.h>
 
 #include <QString>
@@ -99,8 +99,9 @@ TEST(TextNumberRandomInput, SplittersAndCleaners) {
         ASSERT_EQ(FX_UltimoErro(nullptr), FX_SEM_ERRO);
         EXPECT_LE(lista.quantidade, texto.size() + 1);
         for (int32_t i = 0; i < lista.quantidade; ++i)
-            EXPECT_TRUE(ehSubtexto(QString(reinterpret_cast<const QChar *>(lista.itens[i].dados), lista.itens[i].tamanho),
-                                   texto));
+            EXPECT_TRUE(ehSubtexto(
+                QString(reinterpret_cast<const QChar *>(lista.itens[i].dados), lista.itens[i].tamanho),
+                texto));
         FX_LiberaListaTextos(&lista);
 
         const auto acertado = chamaTexto([&](FxTexto *r) { DLL_AcertaCampoSel(r, &t); });
@@ -120,7 +121,8 @@ TEST(TextNumberRandomInput, SplittersAndCleaners) {
             ASSERT_EQ(invertido.erro, FX_SEM_ERRO);
             EXPECT_LE(invertido.valor.size(), ordem.size() / 2);
         } else {
-            ASSERT_TRUE(invertido.erro == FX_SEM_ERRO || invertido.erro == FX_ERRO_CONVERSAO) << invertido.erro;
+            ASSERT_TRUE(invertido.erro == FX_SEM_ERRO || invertido.erro == FX_ERRO_CONVERSAO)
+                << invertido.erro;
         }
 
         // In place: the same text as Qt's left-to-right replacement; the buffer kept when nothing changes.
@@ -160,7 +162,8 @@ TEST(TextNumberRandomInput, MasksFieldsAndJustifier) {
         const Arg l(linha);
         const auto inserido = chamaTexto([&](FxTexto *r) { DLL_InsereCampo(r, &v, &l, posicao); });
         ASSERT_EQ(inserido.erro, FX_SEM_ERRO);
-        EXPECT_EQ(inserido.valor.size(), std::max<qsizetype>(linha.size(), std::max(posicao, 1) - 1 + valor.size()));
+        EXPECT_EQ(inserido.valor.size(),
+                  std::max<qsizetype>(linha.size(), std::max(posicao, 1) - 1 + valor.size()));
 
         const QString busca = a.texto("ab", 2), troca = a.texto("ab", 3);
         const Arg b(busca), tr(troca);

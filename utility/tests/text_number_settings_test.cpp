@@ -1,5 +1,5 @@
-// The exports that read the decimal separator, under a machine whose FormatoRegional key says ".": the library
-// lays the key over its settings at its first call, so this program makes no call before writing it.
+// The exports that read the decimal separator, under a machine whose FormatoRegional key says ".": the
+// library lays the key over its settings at its first call, so this program makes no call before writing it.
 #include <gtest/gtest.h>
 
 #include "ferrix01_call.h"
