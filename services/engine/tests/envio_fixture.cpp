@@ -1,0 +1,184 @@
+#include "envio_fixture.h"
+
+#include <QFile>
+
+#include "rpc/errors.h"
+
+namespace qxs::services::testing {
+
+namespace {
+
+client::ParametroSql texto(const char *nome, const QString &valor) {
+    return {QLatin1String(nome), dataset::FieldType::String, db::Value(valor)};
+}
+
+client::ParametroSql inteiro(const char *nome, int valor) {
+    return {QLatin1String(nome), dataset::FieldType::Integer, db::Value(qint64(valor))};
+}
+
+}  // namespace
+
+client::OpcoesConexaoQxSZK Envio::opcoes() const {
+    client::OpcoesConexaoQxSZK o;
+    o.par = {QStringLiteral("QORV"), server::testing::kSenhaRemota};
+    o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
+    o.nomeExecutavel = QStringLiteral("Envidor");
+    return o;
+}
+
+void Envio::SetUp() {
+    ASSERT_TRUE(servidor.iniciou()) << servidor.log().toStdString();
+    ASSERT_TRUE(conexao.TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
+                                        .pDataBase = client::kTipoDataSnap,
+                                        .pPorta = QString::number(servidor.porta())}))
+        << conexao.sPbMensagem.toStdString();
+    executa(
+        "create table ORIGEM (ID integer, NOME varchar(30), TIPO_ITEM_SP char(1), PRECO numeric(15,2), "
+        "QTD integer, GRANDE bigint, DATA date, EMPRESA integer, REVENDA integer, CONTATO varchar(10), ORDEM "
+        "integer)");
+    executa(
+        "update or insert into QXS_PARAMETROS_SERVICO (ID, INDICATIVO_ERRO) values (1, '<EXCEPTION><ERROR>') "
+        "matching (ID)");
+}
+
+void Envio::executa(const QString &comando) {
+    ASSERT_TRUE(conexao.ExecutaDireto(comando))
+        << comando.toStdString() << ": " << conexao.GetMensagemErro().toStdString();
+}
+
+void Envio::executa(const QString &comando, const QList<client::ParametroSql> &parametros) {
+    ASSERT_TRUE(conexao.ExecutaDMLParam({comando, parametros}))
+        << comando.toStdString() << ": " << conexao.GetMensagemErro().toStdString();
+}
+
+QStringList Envio::linhas(const QString &consulta) {
+    std::unique_ptr<dataset::ClientDataSet> cds;
+    EXPECT_TRUE(conexao.RetornaDataset(cds, consulta, QString())) << conexao.GetMensagemErro().toStdString();
+    QStringList saida;
+    if (!cds) return saida;
+    for (cds->first(); !cds->eof(); cds->next()) {
+        QStringList valores;
+        for (int i = 0; i < cds->fieldCount(); ++i)
+            valores.append(cds->field(i).isNull() ? QStringLiteral("null") : cds->field(i).asString());
+        saida.append(valores.join(u'|'));
+    }
+    return saida;
+}
+
+void Envio::arvore(const QList<No> &nos) {
+    for (const No &n : nos)
+        executa(
+            "insert into QXS_WS_CAMPOS (CODIGO_WS, CODIGO_WS_CAMPO, NOME_CLASSE, NOME_CAMPO, TIPO, NIVEL, "
+            "TIPO_VALOR) values (:CODIGO_WS, :CODIGO_WS_CAMPO, :NOME_CLASSE, :NOME_CAMPO, :TIPO, :NIVEL, "
+            ":TIPO_VALOR)",
+            {inteiro("CODIGO_WS", n.ws), inteiro("CODIGO_WS_CAMPO", n.codigo), texto("NOME_CLASSE", n.classe),
+             texto("NOME_CAMPO", n.campo), texto("TIPO", n.tipo), inteiro("NIVEL", n.nivel),
+             texto("TIPO_VALOR", n.tipoValor)});
+}
+
+void Envio::registro(const QString &nome, const QString &sql, int posicaoId, int ws, const QString &banco,
+                     const QString &processo) {
+    if (linhas("select PROCESSO from QXS_PROCESSOS where PROCESSO = '" + processo + "'").isEmpty())
+        executa("insert into QXS_PROCESSOS (PROCESSO) values (:PROCESSO)", {texto("PROCESSO", processo)});
+    executa(
+        "insert into QXS_REGISTROS (PROCESSO, CODIGO_WS, NOME_REGISTRO, SQL_REGISTRO, BANCO, CONEXAO, "
+        "USUARIO, "
+        "SENHA, HOST, POSICAO_ID) values (:PROCESSO, :CODIGO_WS, :NOME_REGISTRO, :SQL_REGISTRO, :BANCO, "
+        ":CONEXAO, :USUARIO, :SENHA, :HOST, :POSICAO_ID)",
+        {texto("PROCESSO", processo), inteiro("CODIGO_WS", ws), texto("NOME_REGISTRO", nome),
+         texto("SQL_REGISTRO", sql), texto("BANCO", banco), texto("CONEXAO", servidor.banco().path()),
+         texto("USUARIO", "SYSDBA"), texto("SENHA", "x"), texto("HOST", "localhost"),
+         inteiro("POSICAO_ID", posicaoId)});
+}
+
+void Envio::mapeia(const QString &registro, const QList<Mapeamento> &campos, int ws,
+                   const QString &processo) {
+    for (const Mapeamento &m : campos)
+        executa(
+            "insert into QXS_CAMPOS_REGISTROS (PROCESSO, CODIGO_WS, NOME_REGISTRO, POSICAO_NO_SQL, "
+            "CODIGO_WS_CAMPO, PREENCHER, VALOR_DEFAULT, SEPARADOR_DECIMAL, FUNCAO, CODIGO_GRUPO, "
+            "POSICAO_NAO_GERA_XML) values (:PROCESSO, :CODIGO_WS, :NOME_REGISTRO, :POSICAO_NO_SQL, "
+            ":CODIGO_WS_CAMPO, :PREENCHER, :VALOR_DEFAULT, :SEPARADOR_DECIMAL, :FUNCAO, :CODIGO_GRUPO, "
+            ":POSICAO_NAO_GERA_XML)",
+            {texto("PROCESSO", processo), inteiro("CODIGO_WS", ws), texto("NOME_REGISTRO", registro),
+             inteiro("POSICAO_NO_SQL", m.posicao), inteiro("CODIGO_WS_CAMPO", m.wsCampo),
+             texto("PREENCHER", m.preencher), texto("VALOR_DEFAULT", m.valorDefault),
+             texto("SEPARADOR_DECIMAL", m.separador), texto("FUNCAO", m.funcao),
+             texto("CODIGO_GRUPO", m.grupo), inteiro("POSICAO_NAO_GERA_XML", m.naoGera)});
+}
+
+void Envio::mapeiaPadrao(const QString &registro, const QString &processo) {
+    if (linhas("select CODIGO_WS from QXS_WS_CAMPOS where CODIGO_WS = 3").isEmpty())
+        arvore({{3, 1, "MESSAGE", "MESSAGE", "U", 1, "N"},
+                {3, 2, "MESSAGE", "DTD", "U", 1, "A"},
+                {3, 3, "ORDER", "ORDER", "U", 2, "N"},
+                {3, 4, "ORDER", "ID", "U", 2, "A"},
+                {3, 5, "ITEM", "ITEM", "A", 3, "N"},
+                {3, 6, "ITEM", "PRECO", "A", 3, "A"},
+                {3, 7, "ITEM", "QTD", "A", 3, "A"},
+                {3, 8, "FIM", "FIM", "X", 2, "N"},
+                {3, 9, "FIM", "NOME", "X", 2, "T"}});
+    mapeia(registro,
+           {{1},
+            {2, 0, "S", "XMLMSG"},
+            {3},
+            {4, 1},
+            {5, 0, {}, {}, {}, {}, "0"},
+            {6, 4, {}, {}, ".", {}, "1"},
+            {7, 5, {}, {}, {}, {}, "2"},
+            {8},
+            {9, 2}},
+           3, processo);
+}
+
+void Envio::comando(int id, const QString &processo, const QString &complemento, const QString &dealer) {
+    executa(
+        "insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, DATAHORA_ENV, NUMERO_DN) values (:ID, "
+        ":PROCESSO, :COMPLEMENTO_SQL, cast('2020-01-02 03:04:05' as timestamp), :NUMERO_DN)",
+        {inteiro("ID", id), texto("PROCESSO", processo), texto("COMPLEMENTO_SQL", complemento),
+         texto("NUMERO_DN", dealer)});
+}
+
+PassosEnvio Envio::passos(Roteiro &roteiro) {
+    PassosEnvio p;
+    p.Sinaliza_Atividade_Monitor = [&roteiro](TdmSvColExp &modulo) {
+        roteiro.monitor.append(modulo.sPbNumeroDN);
+        if (roteiro.monitorFalha) throw std::runtime_error("monitor fora");
+    };
+    p.CriaEnviaXML = [&roteiro](TdmSvColExp &modulo, const DocumentoComando &documento, QString &enviado,
+                                QString &recebido) {
+        roteiro.codigos.append(documento.codigo);
+        TDocumentoXML construtor(
+            [&](const QString &codigo, const QString &ws) { return modulo.LinhasDocumento(codigo, ws); });
+        QString texto;
+        construtor.Retorna_XML(documento.codigo, documento.codigoWS, texto);
+        roteiro.documentos.append(texto);
+        enviado = "Enviado/" + documento.codigo;
+        recebido = "Recebido/" + documento.codigo;
+        if (roteiro.aoDocumento) roteiro.aoDocumento();
+        const QString resultado =
+            roteiro.resultados.isEmpty() ? QStringLiteral("0") : roteiro.resultados.takeFirst();
+        if (resultado.startsWith("erro:")) throw std::runtime_error(resultado.mid(5).toStdString());
+        if (resultado == "1") modulo.Desc_Exception = "documento " + documento.codigo + " recusado";
+        return resultado.toInt();
+    };
+    return p;
+}
+
+std::unique_ptr<TdmSvColExp> Envio::criaModulo(Roteiro &roteiro, client::TdmConexaoQxSZK *outra) {
+    auto modulo = std::make_unique<TdmSvColExp>(outra ? *outra : conexao, passos(roteiro));
+    modulo->sPbNumeroDN = kDealer;
+    modulo->setArquivoLog(arquivoLog());
+    return modulo;
+}
+
+QStringList Envio::log() const {
+    QFile arquivo(arquivoLog());
+    if (!arquivo.open(QIODevice::ReadOnly)) return {};
+    QStringList saida;
+    for (const QString &linha : QString::fromUtf8(arquivo.readAll()).split("\r\n", Qt::SkipEmptyParts))
+        saida.append(linha.mid(24));
+    return saida;
+}
+
+}  // namespace qxs::services::testing
