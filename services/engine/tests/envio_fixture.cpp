@@ -165,8 +165,8 @@ PassosEnvio Envio::passos(Roteiro &roteiro) {
     return p;
 }
 
-std::unique_ptr<TdmSvColExp> Envio::criaModulo(Roteiro &roteiro, client::TdmConexaoQxSZK *outra) {
-    auto modulo = std::make_unique<TdmSvColExp>(outra ? *outra : conexao, passos(roteiro));
+std::unique_ptr<TdmSvColExp> Envio::criaModulo(Roteiro &roteiro) {
+    auto modulo = std::make_unique<TdmSvColExp>(conexao, passos(roteiro));
     modulo->sPbNumeroDN = kDealer;
     modulo->setArquivoLog(arquivoLog());
     return modulo;

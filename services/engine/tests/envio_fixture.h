@@ -75,7 +75,7 @@ protected:
                  const QString &dealer = kDealer);
 
     PassosEnvio passos(Roteiro &roteiro);
-    std::unique_ptr<TdmSvColExp> criaModulo(Roteiro &roteiro, client::TdmConexaoQxSZK *conexao = nullptr);
+    std::unique_ptr<TdmSvColExp> criaModulo(Roteiro &roteiro);
     // The log's lines without their time stamps.
     QStringList log() const;
     QString arquivoLog() const { return servidor.pasta().file("envidor.log"); }
