@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/layout_tokens.h"
+#include "common/layout_values.h"
 #include "common/string_routines.h"
 #include "rtl/text.h"
 
@@ -129,7 +130,8 @@ QString MontaAtributos(const QString &items) {
         const qsizetype equals = item.indexOf(u'=');
         const QString name = equals < 0 ? item : item.left(equals);
         const QString value = equals < 0 ? QString() : item.mid(equals + 1);
-        result += u' ' + name + QStringLiteral("=\"") + value + u'"';
+        result += u' ' + RestauraValorLayout(name) + QStringLiteral("=\"") +
+                  EscapaAtributoXml(RestauraValorLayout(value)) + u'"';
     }
     return result;
 }
@@ -211,6 +213,11 @@ QString MarcaLoopsLayout(const QString &layout) {
 
 namespace {
 
+// A text without its leftover slots and blank markers.
+QString semMarcas(const QString &text) {
+    return rtl::stringReplace(RetiraTagsValor(text), kErroBranco, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
+}
+
 // State of MontaXmlLayout while it walks the lines.
 class XmlLayoutBuilder {
 public:
@@ -265,19 +272,19 @@ void XmlLayoutBuilder::linha(const QString &line) {
     drop_ = -1;
 
     QString element = blancos((d - 1) * 4) + u'<' + no.nome + kAtrib + u'>';
-    element.replace(kAtrib, MontaAtributos(attributes));
+    element.replace(kAtrib, MontaAtributos(semMarcas(attributes)));
     QString bare = RetiraTagsValor(value);
     if (valorEmBranco(bare) && !valueIfNull.isEmpty()) {
         value = valueIfNull;
         bare = valueIfNull;
     }
     const bool closedOnItsLine = !value.isEmpty() && value != kValorVazio;
-    if (closedOnItsLine) element += value + QStringLiteral("</") + no.nome + u'>';
+    if (closedOnItsLine)
+        element += EscapaTextoXml(RestauraValorLayout(semMarcas(value))) + QStringLiteral("</") + no.nome + u'>';
     n_ = d;
     previousPath_ = path;
     previousName_ = no.nome;
-    element = rtl::stringReplace(RetiraTagsValor(element), kErroBranco, QString(),
-                                 rtl::ReplaceAll | rtl::IgnoreCase);
+    element = semMarcas(element);
     if (mandatory == kNao && valorEmBranco(bare)) emit_ = false;
     if (skip_ > 0 && skip_ < d) emit_ = false;
     if (emit_) {

@@ -226,10 +226,11 @@ QString LeValorXPath(const QString &xml, const QString &xpath, const QString &at
     return xml::fromUtf8(nodes[static_cast<size_t>(index)].node().attribute(name.c_str()).value());
 }
 
-QString MontaMensagemRetorno(const QString &id, const QString &name, const QString &dtd,
-                             const QString &topicValue, const QString &topicName, const QString &requestText,
-                             const QString &version, const QString &errorText, const QString &errorCode,
-                             const QString &level) {
+namespace {
+
+QString mensagemRetorno(const QString &id, const QString &name, const QString &dtd, const QString &topicValue,
+                        const QString &topicName, const QString &requestText, const QString &version,
+                        const QString &errorText, const QString &errorCode, const QString &level, bool inteira) {
     const QString eId = xml::escape(id);
     const QString eName = xml::escape(name);
     const QString eDtd = xml::escape(dtd);
@@ -245,7 +246,7 @@ QString MontaMensagemRetorno(const QString &id, const QString &name, const QStri
         error += QStringLiteral("      <TOPIC NAME=\"") + xml::escape(topicName) + QStringLiteral("\">") +
                  xml::escape(topicValue) + QStringLiteral("</TOPIC>") + kCrLf;
     }
-    if (name == xmlmsg::kGetStockInformation) return error;
+    if (!inteira) return error;
 
     const QString laidOut = requestLines(requestText);
     const QStringList lines = linhasDoTexto(laidOut);
@@ -265,6 +266,24 @@ QString MontaMensagemRetorno(const QString &id, const QString &name, const QStri
     reply += QStringLiteral("  </EXCEPTION>") + kCrLf;
     reply += QStringLiteral("</MESSAGE>");
     return reply;
+}
+
+}  // namespace
+
+QString MontaMensagemRetorno(const QString &id, const QString &name, const QString &dtd,
+                             const QString &topicValue, const QString &topicName, const QString &requestText,
+                             const QString &version, const QString &errorText, const QString &errorCode,
+                             const QString &level) {
+    return mensagemRetorno(id, name, dtd, topicValue, topicName, requestText, version, errorText, errorCode, level,
+                           name != xmlmsg::kGetStockInformation);
+}
+
+QString MontaMensagemRetornoInteira(const QString &id, const QString &name, const QString &dtd,
+                                    const QString &topicValue, const QString &topicName,
+                                    const QString &requestText, const QString &version, const QString &errorText,
+                                    const QString &errorCode, const QString &level) {
+    return mensagemRetorno(id, name, dtd, topicValue, topicName, requestText, version, errorText, errorCode, level,
+                           true);
 }
 
 }  // namespace qxs::common

@@ -162,6 +162,12 @@ db::ResultSet DataModule::Consulta(const QString &sql, const db::Params &params)
     return conexao_.query(comando.sql, comando.params);
 }
 
+db::Rows DataModule::AbreConsulta(const QString &sql, const db::Params &params) {
+    const ComandoPreparado comando =
+        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
+    return conexao_.open(comando.sql, comando.params);
+}
+
 std::optional<db::ResultSet> DataModule::RetornaDataset(const QString &sql, const db::Params &params) {
     try {
         return Consulta(sql, params);

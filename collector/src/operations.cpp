@@ -9,9 +9,9 @@ namespace qxs::collector {
 namespace {
 
 QString respostaDms1001(const PedidoColetor &pedido, const QString &texto) {
-    return common::MontaMensagemRetorno(pedido.id, pedido.name, pedido.dtd, QString(), QString(),
-                                        pedido.texto, pedido.version, texto, kCodigoServicoNaoAcessivel,
-                                        common::xmlmsg::kLevelError);
+    return common::MontaMensagemRetornoInteira(pedido.id, pedido.name, pedido.dtd, QString(), QString(),
+                                               pedido.texto, pedido.version, texto, kCodigoServicoNaoAcessivel,
+                                               common::xmlmsg::kLevelError);
 }
 
 }  // namespace
@@ -24,8 +24,8 @@ QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido, const QString &
     return respostaDms1001(pedido, kTextoServicoNaoAcessivel + QLatin1Char('-') + mensagemErro);
 }
 
-// The fixed operations and the configured-service interpreter are not part of this build yet: their
-// requests get the DMS1001E answer, as a method without a configuration would.
+// The fixed operations are not part of this build yet: their requests get the DMS1001E answer, as a method
+// without a configuration would.
 
 QString ExecutaOperacaoOficina(DataModule &, const PedidoColetor &pedido) {
     if (pedido.name == QLatin1String("UpdateOrder") || pedido.name == QLatin1String("Calculate") ||
@@ -35,10 +35,6 @@ QString ExecutaOperacaoOficina(DataModule &, const PedidoColetor &pedido) {
 }
 
 QString ProcessaNewClaim(DataModule &, const PedidoColetor &pedido) {
-    return RespostaServicoNaoAcessivel(pedido);
-}
-
-QString ExecutaServicoConfigurado(DataModule &, const PedidoColetor &pedido, const QString &) {
     return RespostaServicoNaoAcessivel(pedido);
 }
 

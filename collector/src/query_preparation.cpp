@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <functional>
+#include <optional>
 
 namespace qxs::collector {
 
@@ -18,8 +20,10 @@ bool caractereDeNome(QChar c) {
     return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-// Writes each ":NAME" outside quotes as "/*NAME*/" + its literal; a name without a value stays as written.
-QString escreveValores(const QString &sql, const QHash<QString, QString> &literais) {
+// Each ":NAME" outside quotes whose name the function knows becomes what it gives for the name as written;
+// other names stay.
+QString trocaParametros(const QString &sql,
+                        const std::function<std::optional<QString>(const QString &nome)> &troca) {
     QString out;
     out.reserve(sql.size());
     QChar aspas;  // the quote of the literal or identifier being copied
@@ -38,15 +42,36 @@ QString escreveValores(const QString &sql, const QHash<QString, QString> &litera
         qsizetype fim = i + 1;
         while (c == u':' && fim < sql.size() && caractereDeNome(sql.at(fim))) ++fim;
         const QString nome = sql.mid(i + 1, fim - i - 1);
-        const auto literal = nome.isEmpty() ? literais.end() : literais.find(nome.toUpper());
-        if (literal == literais.end()) {
+        const std::optional<QString> novo = nome.isEmpty() ? std::nullopt : troca(nome);
+        if (!novo) {
             out += c;
             continue;
         }
-        out += QStringLiteral("/*") + nome + QStringLiteral("*/") + *literal;
+        out += *novo;
         i = fim - 1;
     }
     return out;
+}
+
+// The converter over a statement whose own parameters it sees under neutral names: its price-table step
+// passes over a statement that holds ":", which a bound value must not change.
+QString converte(const QString &sql, const db::Params &params, const QString &tipoBanco, int revenda,
+                 sqltext::ConverterBuild build) {
+    QHash<QString, QString> neutros;  // upper-cased name -> neutral name
+    for (const db::Param &param : params.items())
+        if (!param.name.isEmpty() && !neutros.contains(param.name.toUpper()))
+            neutros.insert(param.name.toUpper(),
+                           QStringLiteral("QXSPARAMETRONEUTRO%1X").arg(neutros.size()));
+    QHash<QString, QString> escritos;  // neutral name -> ":NAME" as written
+    const QString neutro = trocaParametros(sql, [&](const QString &nome) -> std::optional<QString> {
+        const auto n = neutros.find(nome.toUpper());
+        if (n == neutros.end()) return std::nullopt;
+        escritos.insert(*n, u':' + nome);
+        return *n;
+    });
+    QString convertido = sqltext::compatBanco(neutro, tipoBanco, revenda, false, build);
+    for (auto it = escritos.cbegin(); it != escritos.cend(); ++it) convertido.replace(it.key(), it.value());
+    return convertido;
 }
 
 }  // namespace
@@ -62,14 +87,20 @@ QString literalSqlServer(const db::Value &value) {
 
 ComandoPreparado preparaConsulta(const QString &sql, const db::Params &params, const QString &tipoBanco,
                                  int revenda, sqltext::ConverterBuild build) {
-    if (tipoBanco != kSqlServer) return {sqltext::compatBanco(sql, tipoBanco, revenda, false, build), params};
+    if (tipoBanco != kSqlServer) return {converte(sql, params, tipoBanco, revenda, build), params};
     QString text = sql;
     text.replace(QStringLiteral("||"), QStringLiteral("+"));
-    text = sqltext::compatBanco(text, tipoBanco, revenda, false, build);
+    text = converte(text, params, tipoBanco, revenda, build);
     QHash<QString, QString> literais;
     for (const db::Param &param : params.items())
         if (!param.name.isEmpty()) literais.insert(param.name.toUpper(), literalSqlServer(param.value));
-    return {escreveValores(text, literais), {}};
+    return {trocaParametros(text,
+                            [&](const QString &nome) -> std::optional<QString> {
+                                const auto literal = literais.find(nome.toUpper());
+                                if (literal == literais.end()) return std::nullopt;
+                                return QStringLiteral("/*") + nome + QStringLiteral("*/") + *literal;
+                            }),
+            {}};
 }
 
 }  // namespace qxs::collector

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "common/layout_routines.h"
+#include "common/layout_values.h"
 #include "common/string_routines.h"
 #include "rtl/text.h"
 
@@ -53,23 +54,42 @@ std::vector<pascal::Value> ScriptFunctions::arguments(const QString &text) const
     std::vector<pascal::Value> args;
     if (text.isEmpty() || (caller_ == ScriptCaller::Collector && text == kEmptyValueMarker)) return args;
     for (const QString &piece : text.split(kArgumentSeparator, Qt::KeepEmptyParts, Qt::CaseSensitive))
-        args.emplace_back(caller_ == ScriptCaller::Collector && piece == kEmptyValueMarker ? QString()
-                                                                                           : piece);
+        args.emplace_back(caller_ == ScriptCaller::Collector && piece == kEmptyValueMarker
+                              ? QString()
+                              : common::RestauraValorLayout(piece));
     return args;
+}
+
+void ScriptFunctions::setStepBudget(qint64 steps) {
+    budget_ = pascal::StepBudget{steps};
+}
+
+void ScriptFunctions::checkBudget() const {
+    if (budget_ && budget_->remaining <= 0)
+        throw ScriptBudgetExceeded(
+            QStringLiteral("As funções do pedido excederam o limite de passos de execução").toStdString());
 }
 
 QString ScriptFunctions::callResult(const QString &name, const QString &argumentText) {
     if (!program_) return kBlankResult;
+    checkBudget();
     try {
-        QString result = rtl::trim(program_->call(name, arguments(argumentText)).toString());
+        const std::vector<pascal::Value> args = arguments(argumentText);
+        QString result =
+            rtl::trim((budget_ ? program_->call(name, args, *budget_) : program_->call(name, args)).toString());
         return result.isEmpty() ? kBlankResult : result;
     } catch (const std::exception &) {
+        checkBudget();
         // A failing call leaves its mark in the line; the steps after it treat the mark as blank.
         return kBlankResult;
     }
 }
 
 QString ScriptFunctions::ExecutaComandoValor(const QString &linha) {
+    return resolve(linha, false);
+}
+
+QString ScriptFunctions::resolve(const QString &linha, bool guardResults) {
     const QString upper = rtl::upperAscii(linha);  // same length, so its positions hold in the line
     QString result;
     qsizetype done = 0;
@@ -87,8 +107,9 @@ QString ScriptFunctions::ExecutaComandoValor(const QString &linha) {
             done = nextOpen >= 0 ? nextOpen : linha.size();
             continue;
         }
-        result += callResult(linha.mid(nameStart, bracket - nameStart),
-                             linha.mid(bracket + 1, close - bracket - 1));
+        const QString value =
+            callResult(linha.mid(nameStart, bracket - nameStart), linha.mid(bracket + 1, close - bracket - 1));
+        result += guardResults ? common::GuardaValorLayout(value) : value;
         done = close + kCallClose.size();
     }
     return result + linha.mid(done);
@@ -105,7 +126,7 @@ QString ScriptFunctions::ExecutaComandoPascal(const QString &layout) {
         QStringList fields;
         for (int field : kept) {
             QString value = common::SeparaCampos(line, field, QLatin1Char(';'));
-            fields << (resolved(field) ? ExecutaComandoValor(value) : value);
+            fields << (resolved(field) ? resolve(value, true) : value);
         }
         lines << fields.join(QLatin1Char(';')) + QLatin1Char('\\');
     }

@@ -65,6 +65,8 @@ public:
     // A query prepared for the database kind and the request's branch (see query_preparation.h). Throws
     // db::DbError.
     db::ResultSet Consulta(const QString &sql, const db::Params &params = {});
+    // The same, its rows read one at a time. Throws db::DbError.
+    db::Rows AbreConsulta(const QString &sql, const db::Params &params = {});
     // The same; nothing when the query fails.
     std::optional<db::ResultSet> RetornaDataset(const QString &sql, const db::Params &params = {});
     // One statement with bound values, as written; errors pass to the caller.

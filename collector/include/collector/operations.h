@@ -18,7 +18,11 @@ QString ExecutaOperacaoOficina(DataModule &modulo, const PedidoColetor &pedido);
 // ClaimProcessing NewClaim.
 QString ProcessaNewClaim(DataModule &modulo, const PedidoColetor &pedido);
 
-// A method answered from its service layout document (QXS_CONFIG_OUVEX.CONFIGURACAO).
+// A method answered from its service layout document (QXS_CONFIG_OUVEX.CONFIGURACAO): the request values
+// bound into its commands, the main query's first 100 rows repeated through the output layout with the
+// nested loops, the user functions (one budget of steps per request), the XML answer; DMS1111I without
+// rows (GetStockInformation: its stock warnings instead), DMS1012E when filling the layout fails. Other
+// failures (a document that cannot run, a query error) throw, and the caller answers DMS1001E.
 QString ExecutaServicoConfigurado(DataModule &modulo, const PedidoColetor &pedido,
                                   const QString &configuracao);
 

@@ -11,7 +11,9 @@
 //   select … where NUMERO_DN = :DEALER   →   select … where NUMERO_DN = /*DEALER*/'1--'
 // A value is written unquoted only when it is a plain number (optional sign, digits, at most one decimal
 // point); any other value becomes a literal in single quotes with its quotes doubled; null and empty values
-// become NULL. The converter never sees a value. Other kinds keep the values bound.
+// become NULL. The converter never sees a value, and it sees the statement's own parameters under neutral
+// names (restored after it), so that its price-table step, which passes over a statement holding ":", runs
+// on a statement with bound values as on one with written values. Other kinds keep the values bound.
 namespace qxs::collector {
 
 struct ComandoPreparado {

@@ -63,7 +63,9 @@ QString MarcaLoopsLayout(const QString &layout);
 // begins with "<?xml" is copied. A blank element with mandatory "N" is left out with its subtree (no
 // closing tag of the left-out part is written). An element with text is closed on its own line; one
 // without text stays open as a container and is closed when a later line is not inside it. Leftover
-// "<OU>"/"<IN>" slots and "##ERRO_BRANCO##" are removed; values are not escaped.
+// "<OU>"/"<IN>" slots and "##ERRO_BRANCO##" are removed; the stand-ins of filled values are put back
+// (layout_values.h) and element texts and attribute values are escaped (EscapaTextoXml,
+// EscapaAtributoXml), so no value adds markup; a text that is already escaped comes out unchanged.
 QString MontaXmlLayout(const QString &layout);
 
 // Line n (from 1) of the text after every occurrence of the separator (any case) became a line break;
@@ -83,8 +85,8 @@ void SeparaLinhas(const QString &text, QStringList &lines, const QString &suffix
 QStringList SeparaLinhas(const QString &text, const QString &suffix = QString());
 
 // Attribute items ("name=value|name=value") in, attribute text (' name="value" name="value"') out.
-// Blank items are skipped; names and values are used untrimmed and unescaped; the value is everything
-// after the first "=".
+// Blank items are skipped; names and values are used untrimmed; the value is everything after the first
+// "=", its stand-ins put back and escaped for an attribute (EscapaAtributoXml).
 QString MontaAtributos(const QString &items);
 
 // Depth (number of "/") and element name (the last "/"-field) of a path.

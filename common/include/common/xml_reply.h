@@ -42,4 +42,10 @@ QString MontaMensagemRetorno(const QString &id, const QString &name, const QStri
                              const QString &version, const QString &errorText, const QString &errorCode,
                              const QString &level);
 
+// The same as a whole message for every method, GetStockInformation too (the collector's error answers).
+QString MontaMensagemRetornoInteira(const QString &id, const QString &name, const QString &dtd,
+                                    const QString &topicValue, const QString &topicName,
+                                    const QString &requestText, const QString &version, const QString &errorText,
+                                    const QString &errorCode, const QString &level);
+
 }  // namespace qxs::common

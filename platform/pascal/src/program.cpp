@@ -105,13 +105,39 @@ Program Program::compile(const QString &unitSource, const Limits &limits) {
 }
 
 Value Program::call(const QString &name, const std::vector<Value> &args) {
+    return call(name, args, limits_, nullptr);
+}
+
+Value Program::call(const QString &name, const std::vector<Value> &args, StepBudget &budget) {
+    Limits limits = limits_;
+    limits.maxSteps = std::min(limits.maxSteps, std::max<qint64>(0, budget.remaining));
+    qint64 used = 0;
+    try {
+        Value result = call(name, args, limits, &used);
+        budget.remaining -= used;
+        return result;
+    } catch (...) {
+        budget.remaining -= used;
+        throw;
+    }
+}
+
+Value Program::call(const QString &name, const std::vector<Value> &args, const Limits &limits,
+                    qint64 *stepsUsed) {
     const Function *f = unit_->byName.value(rtl::upperAscii(name));
     if (!f)
         throw RuntimeError(QStringLiteral("Exception"),
                            QStringLiteral("Função não declarada: '%1'").arg(name));
-    Exec ex(*unit_, *state_, limits_);
-    ex.stackLimit = stackLimit(limits_.maxStackBytes);
+    Exec ex(*unit_, *state_, limits);
+    ex.stackLimit = stackLimit(limits.maxStackBytes);
     std::vector<Value> argv(args);
+    struct Count {
+        Exec &ex;
+        qint64 *out;
+        ~Count() {
+            if (out) *out = ex.steps;
+        }
+    } count{ex, stepsUsed};
     return guarded(ex, [&] { return invoke(ex, *f, argv.data(), int(argv.size())); });
 }
 

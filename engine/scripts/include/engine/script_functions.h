@@ -2,11 +2,18 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "pascal/program.h"
 
 namespace qxs::engine {
+
+// The user functions of one run used up their common budget of steps.
+class ScriptBudgetExceeded : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // Which interpreter of the service layout language uses the script functions. The message engine keeps
 // four fields of a layout line and resolves the calls of the value and the attributes; the collector keeps
@@ -30,12 +37,19 @@ public:
 
     // The line with every call replaced by its result, trimmed; a blank result or any error gives
     // "##ERRO_BRANCO##". A call is "<FT>" in any case, the name up to the first "[", the arguments up to the
-    // next "]</FT>" split at "&&"; all other text is copied untouched.
+    // next "]</FT>" split at "&&"; all other text is copied untouched. Each argument is handed over with
+    // the stand-ins of filled values put back (common/layout_values.h), so a value is always one argument.
     QString ExecutaComandoValor(const QString &linha);
 
     // Expanded layout lines (each ended by "\", line breaks ignored) with the calls of their fields
-    // resolved, written again with their kept fields and "\", joined by CR LF.
+    // resolved, written again with their kept fields and "\", joined by CR LF. A result is a filled value:
+    // its syntax characters are held as stand-ins, so it adds no field and no call.
     QString ExecutaComandoPascal(const QString &layout);
+
+    // The steps that all further calls through this object may use together, beyond each call's own
+    // limit. Once they are used up, the call that used them up and every later one throw
+    // ScriptBudgetExceeded instead of giving a blank result. Without it only each call's limit holds.
+    void setStepBudget(qint64 steps);
 
     bool hasUnit() const { return program_.has_value(); }
 
@@ -45,10 +59,13 @@ public:
 private:
     std::vector<pascal::Value> arguments(const QString &text) const;
     QString callResult(const QString &name, const QString &argumentText);
+    QString resolve(const QString &linha, bool guardResults);
+    void checkBudget() const;
 
     ScriptCaller caller_;
     pascal::Limits limits_;
     std::optional<pascal::Program> program_;
+    std::optional<pascal::StepBudget> budget_;
 };
 
 }  // namespace qxs::engine

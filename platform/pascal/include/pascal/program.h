@@ -27,6 +27,11 @@ struct Limits {
     std::size_t maxStackBytes = 4 * 1024 * 1024;
 };
 
+// Steps that a series of calls may still use together.
+struct StepBudget {
+    qint64 remaining = 0;
+};
+
 // A compiled unit of user functions:
 //   Unit Name;  [interface] [implementation] [uses ...;]  { var | const | function | procedure }  end.
 // The language: functions and procedures with value, var and const parameters (String, Char, Integer and
@@ -56,6 +61,9 @@ public:
     // of its parameter. A procedure gives an empty value. Throws RuntimeError (an unknown name and a wrong
     // argument count included).
     Value call(const QString &name, const std::vector<Value> &args);
+    // The same within a budget of steps shared by several calls: the call may use no more than what is left
+    // (nor more than the program's own limit), and what it used, also when it fails, is taken off.
+    Value call(const QString &name, const std::vector<Value> &args, StepBudget &budget);
 
     bool hasFunction(const QString &name) const;
     // The unit's functions and procedures as declared.
@@ -68,6 +76,7 @@ public:
     ~Program();
 
 private:
+    Value call(const QString &name, const std::vector<Value> &args, const Limits &limits, qint64 *stepsUsed);
     Program(std::shared_ptr<const detail::Unit> unit, std::unique_ptr<detail::State> state);
 
     std::shared_ptr<const detail::Unit> unit_;
