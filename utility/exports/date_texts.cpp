@@ -139,5 +139,6 @@ FxDataHora DLL_AmdPData(const FxTexto *amd) {
 }
 
 FxDataHora DLL_DataHoraStrToDateTime(const FxTexto *texto, const FxTexto *formato) {
-    return abi::protege<FxDataHora>(0, [&] { return dataHoraStrToDateTime(abi::texto(texto), abi::texto(formato)); });
+    return abi::protege<FxDataHora>(
+        0, [&] { return dataHoraStrToDateTime(abi::texto(texto), abi::texto(formato)); });
 }

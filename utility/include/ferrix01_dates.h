@@ -1,11 +1,11 @@
 /*
- * libFerrix01.so: the exports of the date families (date and time texts, date arithmetic, month names and time
- * texts), with the conventions of ferrix01.h. Compiles as C11 and as C++.
+ * libFerrix01.so: the exports of the date families (date and time texts, date arithmetic, month names and
+ * time texts), with the conventions of ferrix01.h. Compiles as C11 and as C++.
  *
  * "sep" below is the date separator of the library's format settings, "tsep" its time separator: Brazilian
- * ("/", ":", decimal ",") unless the machine key Software\Qorv\QxS\FormatoRegional says otherwise, read once at
- * the library's first call. A text that must hold a whole number or a date and does not, a date-time outside
- * the years 1 to 9999 and a date that does not exist give FX_ERRO_CONVERSAO.
+ * ("/", ":", decimal ",") unless the machine key Software\Qorv\QxS\FormatoRegional says otherwise, read once
+ * at the library's first call. A text that must hold a whole number or a date and does not, a date-time
+ * outside the years 1 to 9999 and a date that does not exist give FX_ERRO_CONVERSAO.
  */
 #ifndef FERRIX01_DATES_H
 #define FERRIX01_DATES_H
@@ -19,17 +19,17 @@ extern "C" {
 /* ---- Date and time text conversions ---- */
 
 /* From a date-time. D, M: two digits; Y: the year; Yc: the year, one below 100 moved into 1950..2049. */
-FERRIX01_API void DLL_DmaPDma(FxTexto *resultado, FxDataHora data);     /* D M Yc */
-FERRIX01_API void DLL_DataPMda(FxTexto *resultado, FxDataHora data);    /* M sep D sep Y */
+FERRIX01_API void DLL_DmaPDma(FxTexto *resultado, FxDataHora data);  /* D M Yc */
+FERRIX01_API void DLL_DataPMda(FxTexto *resultado, FxDataHora data); /* M sep D sep Y */
 /* DLL_DataPMda, and " hh tsep nn tsep ss" unless the time is 00:00:00.000. */
 FERRIX01_API void DLL_DataPMdaHms(FxTexto *resultado, FxDataHora data);
-FERRIX01_API void DLL_DataPAm(FxTexto *resultado, FxDataHora data);     /* Yc M */
-FERRIX01_API int32_t DLL_DataPAmInt(FxDataHora data);                   /* Yc M */
-FERRIX01_API int32_t DLL_DataPAmd(FxDataHora data);                     /* Yc M D */
-FERRIX01_API void DLL_DataPMa(FxTexto *resultado, FxDataHora data);     /* M sep Yc */
-FERRIX01_API void DLL_DataPDm(FxTexto *resultado, FxDataHora data);     /* D "/" M */
-FERRIX01_API void DLL_DataPMd(FxTexto *resultado, FxDataHora data);     /* M D */
-FERRIX01_API void DLL_StrAno4(FxTexto *resultado, FxDataHora data);     /* Y */
+FERRIX01_API void DLL_DataPAm(FxTexto *resultado, FxDataHora data); /* Yc M */
+FERRIX01_API int32_t DLL_DataPAmInt(FxDataHora data);               /* Yc M */
+FERRIX01_API int32_t DLL_DataPAmd(FxDataHora data);                 /* Yc M D */
+FERRIX01_API void DLL_DataPMa(FxTexto *resultado, FxDataHora data); /* M sep Yc */
+FERRIX01_API void DLL_DataPDm(FxTexto *resultado, FxDataHora data); /* D "/" M */
+FERRIX01_API void DLL_DataPMd(FxTexto *resultado, FxDataHora data); /* M D */
+FERRIX01_API void DLL_StrAno4(FxTexto *resultado, FxDataHora data); /* Y */
 /* 1999 "99", 2000 "00", 2100 "100"; a year before 1900 is a conversion error. */
 FERRIX01_API void DLL_StrAno2(FxTexto *resultado, FxDataHora data);
 FERRIX01_API void DLL_StrMes(FxTexto *resultado, FxDataHora data);
@@ -96,7 +96,7 @@ FERRIX01_API FxDataHora DLL_UltDiaSem(FxDataHora data);
 
 /* Language: 1 Portuguese, 2 Spanish. A month outside 1 to 12 (or, in DLL_AmPMesAnoO, another language) keeps
    its two characters in place of the name. */
-FERRIX01_API void DLL_AmPMesAno(FxTexto *resultado, const FxTexto *anoMes);  /* "202403": "Mar 2024" */
+FERRIX01_API void DLL_AmPMesAno(FxTexto *resultado, const FxTexto *anoMes); /* "202403": "Mar 2024" */
 /* "03/2024" or "032024": "Mar 2024" */
 FERRIX01_API void DLL_MaPMesAno(FxTexto *resultado, const FxTexto *mesAno);
 /* "202403", 1: "Março 2024"; "" when the month part is empty. */

@@ -59,7 +59,8 @@ rtl::DateTime moveMeses(rtl::DateTime data, qint64 meses) {
     return noDia(m, int(ano), int(mes), dia);
 }
 
-// The date moved by whole days to the weekday that dias(weekday of the date, 1 = Sunday) says, time of day kept.
+// The date moved by whole days to the weekday that dias(weekday of the date, 1 = Sunday) says, time of day
+// kept.
 template <typename Dias>
 rtl::DateTime moveNaSemana(rtl::DateTime data, Dias dias) {
     const Momento m = decodifica(data);

@@ -111,7 +111,8 @@ QString dataPMdaHms(rtl::DateTime data) {
     const QString texto = doisDigitos(mes) + sep + doisDigitos(dia) + sep + QString::number(ano);
     if (hora == 0 && minuto == 0 && segundo == 0 && milissegundo == 0) return texto;
     const QString tsep(rtl::formatSettings().timeSeparator);
-    return texto + QLatin1Char(' ') + doisDigitos(hora) + tsep + doisDigitos(minuto) + tsep + doisDigitos(segundo);
+    return texto + QLatin1Char(' ') + doisDigitos(hora) + tsep + doisDigitos(minuto) + tsep +
+           doisDigitos(segundo);
 }
 
 QString dataPAm(rtl::DateTime data) {
@@ -125,7 +126,8 @@ int dataPAmInt(rtl::DateTime data) {
 
 int dataPAmd(rtl::DateTime data) {
     const Data d = decodifica(data);
-    return rtl::strToInt(QString::number(pieces::anoCompleto(d.ano)) + doisDigitos(d.mes) + doisDigitos(d.dia));
+    return rtl::strToInt(QString::number(pieces::anoCompleto(d.ano)) + doisDigitos(d.mes) +
+                         doisDigitos(d.dia));
 }
 
 QString dataPMa(rtl::DateTime data) {
@@ -150,7 +152,8 @@ QString strAno4(rtl::DateTime data) {
 QString strAno2(rtl::DateTime data) {
     const int a = decodifica(data).ano;
     if (a < 1900)
-        throw rtl::EConvertError(QStringLiteral("Ano %1 fora da faixa de dois dígitos (1900 em diante)").arg(a));
+        throw rtl::EConvertError(
+            QStringLiteral("Ano %1 fora da faixa de dois dígitos (1900 em diante)").arg(a));
     const int valor = a < 2000 ? a - 2000 + 100 : a - 2000;
     return doisDigitos(valor);
 }
@@ -274,7 +277,8 @@ int dmaPAmd(const QString &data) {
 rtl::DateTime mdaPData(const QString &data) {
     if (data.isEmpty()) return kPrimeiroDe1900;
     const Pecas p = divideSemSeparador(data);
-    return rtl::encodeDate(rtl::strToInt(completaB(p.ultima)), rtl::strToInt(p.primeira), rtl::strToInt(p.segunda));
+    return rtl::encodeDate(rtl::strToInt(completaB(p.ultima)), rtl::strToInt(p.primeira),
+                           rtl::strToInt(p.segunda));
 }
 
 rtl::DateTime amPData(const QString &am) {
@@ -300,8 +304,8 @@ rtl::DateTime dataHoraStrToDateTime(const QString &texto, const QString &formato
     rtl::FormatSettings leitura = rtl::formatSettings();
     leitura.dateSeparator = QLatin1Char('-');
     const QString letras = rtl::upperAscii(formato);
-    const bool temLetraDeData =
-        letras.contains(QLatin1Char('Y')) || letras.contains(QLatin1Char('M')) || letras.contains(QLatin1Char('D'));
+    const bool temLetraDeData = letras.contains(QLatin1Char('Y')) || letras.contains(QLatin1Char('M')) ||
+                                letras.contains(QLatin1Char('D'));
     leitura.shortDateFormat = temLetraDeData ? formato : QStringLiteral("mm-dd-yyyy");
     rtl::DateTime resultado = 0;
     if (rtl::tryStrToDateTime(legivel, resultado, leitura)) return resultado;

@@ -24,10 +24,12 @@ const QStringList kCurtosPortuguesMaiusculos = {"JAN", "FEV", "MAR", "ABR", "MAI
                                                 "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
 const QStringList kCurtosEspanholMaiusculos = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
                                                "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
-const QStringList kCompletosPortugues = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                         "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-const QStringList kCompletosEspanhol = {"Enero", "Febrero", "Marzo",      "Abril",   "Mayo",      "Junio",
-                                        "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const QStringList kCompletosPortugues = {"Janeiro",  "Fevereiro", "Março",    "Abril",
+                                         "Maio",     "Junho",     "Julho",    "Agosto",
+                                         "Setembro", "Outubro",   "Novembro", "Dezembro"};
+const QStringList kCompletosEspanhol = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                        "Mayo",       "Junio",   "Julio",     "Agosto",
+                                        "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 
 bool mesValido(int mes) {
     return mes >= 1 && mes <= 12;
@@ -66,7 +68,9 @@ QString amPMesAnoO(const QString &anoMes, int idioma) {
     if (mes.isEmpty()) return {};
     const QString ano = rtl::copy(anoMes, 1, 4);
     rtl::strToInt(ano);
-    const QStringList *tabela = idioma == 1 ? &kCompletosPortugues : idioma == 2 ? &kCompletosEspanhol : nullptr;
+    const QStringList *tabela = idioma == 1   ? &kCompletosPortugues
+                                : idioma == 2 ? &kCompletosEspanhol
+                                              : nullptr;
     return nomeOuCaracteres(tabela, mes) + QLatin1Char(' ') + ano;
 }
 
@@ -91,8 +95,9 @@ QString mesAnoPAm(const QString &mesAno, int idioma) {
     const int valor = rtl::strToInt(ano);
     if (valor < 100) ano = (valor >= 50 ? QStringLiteral("19") : QStringLiteral("20")) + ano;
     const QString nome = rtl::trim(rtl::upperAscii(rtl::copy(mesAno, 1, 3)));
-    const QStringList *tabela =
-        idioma == 1 ? &kCurtosPortuguesMaiusculos : idioma == 2 ? &kCurtosEspanholMaiusculos : nullptr;
+    const QStringList *tabela = idioma == 1   ? &kCurtosPortuguesMaiusculos
+                                : idioma == 2 ? &kCurtosEspanholMaiusculos
+                                              : nullptr;
     const qsizetype i = tabela != nullptr ? tabela->indexOf(nome) : -1;
     return i < 0 ? QString() : ano + doisDigitos(i + 1);
 }
@@ -103,16 +108,18 @@ QString mesAnoPDma(const QString &mesAno) {
 
 QString segPHms(const QString &segundos) {
     const int total = rtl::strToInt(segundos);
-    if (total < 0) throw rtl::EConvertError(QStringLiteral("'%1' não é uma quantidade de segundos").arg(segundos));
+    if (total < 0)
+        throw rtl::EConvertError(QStringLiteral("'%1' não é uma quantidade de segundos").arg(segundos));
     return doisDigitos(total / 3600) + QLatin1Char(':') + doisDigitos(total % 3600 / 60) + QLatin1Char(':') +
            doisDigitos(total % 60);
 }
 
 rtl::DateTime floatToTime(double horasMinutos) {
     const QString texto = rtl::floatToStr(horasMinutos);
-    const qsizetype virgula = std::find_if(texto.begin(), texto.end(), [](QChar c) {
-                                  return c == QLatin1Char(',') || c == QLatin1Char('.');
-                              }) - texto.begin();
+    const qsizetype virgula =
+        std::find_if(texto.begin(), texto.end(),
+                     [](QChar c) { return c == QLatin1Char(',') || c == QLatin1Char('.'); }) -
+        texto.begin();
     QString horas = texto.left(virgula);
     QString minutos = texto.mid(virgula + 1);
     minutos.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
@@ -130,7 +137,8 @@ rtl::DateTime floatToTime(double horasMinutos) {
 
 double timeToFloat(rtl::DateTime hora) {
     const QString texto = rtl::timeToStr(hora);
-    return rtl::strToFloat(rtl::copy(texto, 1, 2) + rtl::formatSettings().decimalSeparator + rtl::copy(texto, 4, 2));
+    return rtl::strToFloat(rtl::copy(texto, 1, 2) + rtl::formatSettings().decimalSeparator +
+                           rtl::copy(texto, 4, 2));
 }
 
 QString duracaoHMS(rtl::DateTime a, rtl::DateTime b) {

@@ -1,7 +1,7 @@
-// Many generated texts, formats and numbers from a fixed seed, fed to every date routine that reads a text and
-// to DLL_FloatToTime: through the C++ API each call returns or raises the conversion error and nothing else;
-// through the exports the error slot holds nothing or the conversion error. The test's time limit bounds the
-// calls, the sanitizers watch the memory.
+// Many generated texts, formats and numbers from a fixed seed, fed to every date routine that reads a text
+// and to DLL_FloatToTime: through the C++ API each call returns or raises the conversion error and nothing
+// else; through the exports the error slot holds nothing or the conversion error. The test's time limit
+// bounds the calls, the sanitizers watch the memory.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,19 +15,75 @@
 namespace qxs::utility::testing {
 namespace {
 
-const QStringList kPedacos = {"0",  "1",  "5",   "9",   "12",  "24",   "31",  "49",   "50",   "99",  "124",
-                              "2024", "99999", "/",  "-",   ":",   ".",    ",",   " ",    "T",    "t",   "$",
-                              "+",  "E",  "FEV", "fev", "ENE", "Dez",  "Mar", "xx",   "AM",   "PM",  "\u00e7",
-                              QString(QChar(0)), QString(QChar(0xFFFF)), QString(QChar(0xD800))};
-const QStringList kLetrasDeFormato = {"y", "Y", "m", "M", "d", "D", "h", "n", "s", "-", "/", ":", " ", "T", "yyyy"};
+const QStringList kPedacos = {"0",
+                              "1",
+                              "5",
+                              "9",
+                              "12",
+                              "24",
+                              "31",
+                              "49",
+                              "50",
+                              "99",
+                              "124",
+                              "2024",
+                              "99999",
+                              "/",
+                              "-",
+                              ":",
+                              ".",
+                              ",",
+                              " ",
+                              "T",
+                              "t",
+                              "$",
+                              "+",
+                              "E",
+                              "FEV",
+                              "fev",
+                              "ENE",
+                              "Dez",
+                              "Mar",
+                              "xx",
+                              "AM",
+                              "PM",
+                              "\u00e7",
+                              QString(QChar(0)),
+                              QString(QChar(0xFFFF)),
+                              QString(QChar(0xD800))};
+const QStringList kLetrasDeFormato = {"y", "Y", "m", "M", "d", "D", "h",   "n",
+                                      "s", "-", "/", ":", " ", "T", "yyyy"};
 
 // The routines that read a text (first argument), with the text-and-number ones taking the row's number.
-const char *const kRotinasDeTexto[] = {
-    "DmaPMda",   "MdaPDma",   "MdaPMa",         "DmaPMa",     "DmaPAm",       "MdaPAm",     "AmPDma",
-    "AmPMda",    "AmPMa",     "AmdPDma",        "DataPAmdF",  "HoraPHmsF",    "DmaPAmd",    "MdaPData",
-    "AmPData",   "AmdPData",  "DataHoraStrToDateTime", "UltimoDiaStr", "PrimeiroDiaStr", "SomaMesAnoMes",
-    "DifAnoMes", "AmPMesAno", "MaPMesAno",      "AmPMesAnoO", "MesPMesExt3Pos", "RetornaMes", "MesAnoPAm",
-    "MesAnoPDma", "SegPHms"};
+const char *const kRotinasDeTexto[] = {"DmaPMda",
+                                       "MdaPDma",
+                                       "MdaPMa",
+                                       "DmaPMa",
+                                       "DmaPAm",
+                                       "MdaPAm",
+                                       "AmPDma",
+                                       "AmPMda",
+                                       "AmPMa",
+                                       "AmdPDma",
+                                       "DataPAmdF",
+                                       "HoraPHmsF",
+                                       "DmaPAmd",
+                                       "MdaPData",
+                                       "AmPData",
+                                       "AmdPData",
+                                       "DataHoraStrToDateTime",
+                                       "UltimoDiaStr",
+                                       "PrimeiroDiaStr",
+                                       "SomaMesAnoMes",
+                                       "DifAnoMes",
+                                       "AmPMesAno",
+                                       "MaPMesAno",
+                                       "AmPMesAnoO",
+                                       "MesPMesExt3Pos",
+                                       "RetornaMes",
+                                       "MesAnoPAm",
+                                       "MesAnoPDma",
+                                       "SegPHms"};
 
 class Gerador {
 public:
@@ -99,8 +155,8 @@ void chamaPelosDoisLados(const Rotina &rotina, const Entrada &e, const char *nom
     } catch (const rtl::EConvertError &) {
         // the conversion error is an answer
     } catch (const std::exception &erro) {
-        ADD_FAILURE() << nome << " (\"" << e.texto.toStdString() << "\", \"" << e.texto2.toStdString() << "\", "
-                      << e.numero << ", " << e.data << "): " << erro.what();
+        ADD_FAILURE() << nome << " (\"" << e.texto.toStdString() << "\", \"" << e.texto2.toStdString()
+                      << "\", " << e.numero << ", " << e.data << "): " << erro.what();
     }
     rotina.exportada(e);
     const int32_t classe = FX_UltimoErro(nullptr);
@@ -117,7 +173,7 @@ TEST(DateRandomInput, EveryCallReturnsOrRaisesTheConversionError) {
             Entrada e;
             e.texto = gerador.texto();
             e.texto2 = std::strcmp(nome, "DataHoraStrToDateTime") == 0 ? gerador.de(kLetrasDeFormato, 5)
-                                                                         : gerador.texto();
+                                                                       : gerador.texto();
             e.numero = gerador.numero();
             chamaPelosDoisLados(rotinas.at(nome), e, nome);
         }

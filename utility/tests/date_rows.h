@@ -29,8 +29,10 @@ inline const rtl::DateTime kRelogioFixo = rtl::encodeDateTime(2024, 6, 15, 10, 0
 
 enum class Relogio { Nenhum, Ano, Momento };
 
+// A routine's arguments: texts, date-times (also a number that is not whole: hours and minutes, a time of
+// day, DescMes's month), and a whole number (months, language, year).
 struct Entrada {
-    QString texto, texto2;
+    QString texto{}, texto2{};
     rtl::DateTime data = 0, data2 = 0;
     int numero = 0;
 };
@@ -117,8 +119,8 @@ inline std::function<QString(const Entrada &)> dataDeTexto(FxDataHora (*f)(const
 
 inline QString descreve(const Caso &c) {
     QString s = QString::fromUtf8(c.rotina) + "(\"" + c.entrada.texto + "\", \"" + c.entrada.texto2 + "\", " +
-                QString::number(c.entrada.data, 'g', 17) + ", " + QString::number(c.entrada.data2, 'g', 17) + ", " +
-                QString::number(c.entrada.numero) + ")";
+                QString::number(c.entrada.data, 'g', 17) + ", " + QString::number(c.entrada.data2, 'g', 17) +
+                ", " + QString::number(c.entrada.numero) + ")";
     if (c.emenda) s += QStringLiteral(" [emenda: ") + c.emenda + "]";
     return s;
 }

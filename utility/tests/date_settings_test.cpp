@@ -1,6 +1,6 @@
 // The date families under the format settings: a time-stamp reader that leaves the settings of other threads
-// alone, and the same rows under settings other than Brazilian (date separator "-", decimal point), which reach
-// the library through the machine key FormatoRegional.
+// alone, and the same rows under settings other than Brazilian (date separator "-", decimal point), which
+// reach the library through the machine key FormatoRegional.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,44 +22,36 @@ namespace {
 const char kRaizDoPai[] = "QXS_DATAS_RAIZ_DO_PAI";
 const int kRodadas = 5000;
 
-Entrada texto(const QString &valor, const QString &formato = {}) {
-    Entrada e;
-    e.texto = valor;
-    e.texto2 = formato;
-    return e;
-}
-Entrada numero(double valor) {
-    Entrada e;
-    e.data = valor;
-    return e;
-}
-
 // Date separator "-", decimal ".", grouping ",": what uses the settings changes, what writes a fixed "/" or
 // ":" does not.
 const std::vector<Caso> kCasosComOutraConfiguracao = {
-    {"DataPMda", numero(rtl::encodeDate(2024, 3, 5)), "03-05-2024"},
-    {"DataPMdaHms", numero(rtl::encodeDateTime(2024, 3, 5, 13, 14, 15, 0)), "03-05-2024 13:14:15"},
-    {"DataPMa", numero(rtl::encodeDate(2024, 3, 5)), "03-2024"},
-    {"DataPDm", numero(rtl::encodeDate(2024, 3, 5)), "05/03"},
-    {"DmaPMda", texto("5-1-24"), "01-05-2024"},
-    {"DmaPMda", texto("5/1/24"), "--5/1/24"},  // no separator of these settings: the whole text is the year
-    {"MdaPDma", texto("01-05-2024"), "05-01-2024"},
-    {"DmaPAm", texto("05-01-2024"), "202401"},
-    {"DmaPAmd", texto("5-1-2024"), "202415"},
-    {"AmPDma", texto("202403"), "01-03-2024"},
-    {"AmPMda", texto(""), "-01-"},
-    {"DataPAmdF", texto("05032024"), "05-03-2024"},
-    {"HoraPHmsF", texto("101520"), "10:15:20"},
-    {"DataHoraStrToDateTime", texto("2024-01-05T10:20:30", "yyyy-mm-dd"), "2024-01-05 10:20:30.000"},
-    {"UltimoDiaStr", texto("15-02-24"), "29-02-2024"},
-    {"PrimeiroDiaStr", texto("15-02-2024"), "01-02-2024"},
-    {"MaPMesAno", texto("03-2024"), "Mar 2024"},
-    {"MaPMesAno", texto("03/2024"), kErroConversao},  // "/" is no separator here: the year is "/202"
-    {"MesAnoPDma", texto("FEV 24"), "01-02-2024"},
-    {"SegPHms", texto("3661"), "01:01:01"},
-    {"FloatToTime", numero(8.3), "1899-12-30 08:30:00.000"},
-    {"FloatToTime", numero(8.05), "1899-12-30 08:05:00.000"},
-    {"TimeToFloat", numero(rtl::encodeTime(17, 5, 0, 0)), "17.05"},
+    {"DataPMda", {.data = rtl::encodeDate(2024, 3, 5)}, "03-05-2024"},
+    {"DataPMdaHms", {.data = rtl::encodeDateTime(2024, 3, 5, 13, 14, 15, 0)}, "03-05-2024 13:14:15"},
+    {"DataPMa", {.data = rtl::encodeDate(2024, 3, 5)}, "03-2024"},
+    {"DataPDm", {.data = rtl::encodeDate(2024, 3, 5)}, "05/03"},
+    {"DmaPMda", {.texto = "5-1-24"}, "01-05-2024"},
+    // no separator of these settings: the whole text is the year
+    {"DmaPMda", {.texto = "5/1/24"}, "--5/1/24"},
+    {"MdaPDma", {.texto = "01-05-2024"}, "05-01-2024"},
+    {"DmaPAm", {.texto = "05-01-2024"}, "202401"},
+    {"DmaPAmd", {.texto = "5-1-2024"}, "202415"},
+    {"AmPDma", {.texto = "202403"}, "01-03-2024"},
+    {"AmPMda", {.texto = ""}, "-01-"},
+    {"DataPAmdF", {.texto = "05032024"}, "05-03-2024"},
+    {"HoraPHmsF", {.texto = "101520"}, "10:15:20"},
+    {"DataHoraStrToDateTime",
+     {.texto = "2024-01-05T10:20:30", .texto2 = "yyyy-mm-dd"},
+     "2024-01-05 10:20:30.000"},
+    {"UltimoDiaStr", {.texto = "15-02-24"}, "29-02-2024"},
+    {"PrimeiroDiaStr", {.texto = "15-02-2024"}, "01-02-2024"},
+    {"MaPMesAno", {.texto = "03-2024"}, "Mar 2024"},
+    // "/" is no separator here: the year is "/202"
+    {"MaPMesAno", {.texto = "03/2024"}, kErroConversao},
+    {"MesAnoPDma", {.texto = "FEV 24"}, "01-02-2024"},
+    {"SegPHms", {.texto = "3661"}, "01:01:01"},
+    {"FloatToTime", {.data = 8.3}, "1899-12-30 08:30:00.000"},
+    {"FloatToTime", {.data = 8.05}, "1899-12-30 08:05:00.000"},
+    {"TimeToFloat", {.data = rtl::encodeTime(17, 5, 0, 0)}, "17.05"},
 };
 
 void escreveOutraConfiguracao() {
@@ -118,7 +110,8 @@ TEST(DateSettings, RowsUnderTheMachineKeyOfTheParent) {
     const QByteArray raiz = qgetenv(kRaizDoPai);
     if (raiz.isEmpty()) GTEST_SKIP() << "started by OtherSettingsThroughTheExportsComeFromTheMachineKey";
     setenv("QXS_SETTINGS_ROOT", raiz.constData(), 1);
-    // The C++ side takes the key as our programs do at start; the library takes it by itself at its first call.
+    // The C++ side takes the key as our programs do at start; the library takes it by itself at its first
+    // call.
     ASSERT_EQ(settings::applyMachineFormatSettings(), "");
     confere(todasAsRotinas(), kCasosComOutraConfiguracao);
     rtl::setFormatSettings(rtl::brazilianFormatSettings());

@@ -25,9 +25,9 @@ QString mesPMesExt3Pos(const QString &mes, int idioma);
 QString descMes(int mes, int idioma);
 // 1..12 of a short capital-initial Portuguese name compared exactly ("Dez" 12); 1 for anything else.
 int retornaMes(const QString &nome);
-// "FEV 2024" or "FEV 24" (name in characters 1-3, year in 5-8) to "202402": a year below 100 gets "19" (50 and
-// above) or "20" in front; the upper-cased, trimmed name is looked up among the short capitals of language 1
-// or 2; "" when it is not there or for another language. The year is read before the name.
+// "FEV 2024" or "FEV 24" (name in characters 1-3, year in 5-8) to "202402": a year below 100 gets "19" (50
+// and above) or "20" in front; the upper-cased, trimmed name is looked up among the short capitals of
+// language 1 or 2; "" when it is not there or for another language. The year is read before the name.
 QString mesAnoPAm(const QString &mesAno, int idioma);
 // amPDma(mesAnoPAm(mesAno, 1)): "01" sep month sep year.
 QString mesAnoPDma(const QString &mesAno);
