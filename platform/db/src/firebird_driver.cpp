@@ -315,6 +315,9 @@ private:
                     break;
                 case SQL_INT64:
                     number(ColumnType::BigInt, 18);
+                    // NUMERIC and DECIMAL of 10 to 18 digits are exact numbers even without decimals; only
+                    // BIGINT is a large integer.
+                    if (output_->getSubType(&status, i) != 0) c.type = ColumnType::Decimal;
                     break;
                 case SQL_FLOAT:
                 case SQL_DOUBLE:

@@ -248,4 +248,17 @@ TEST(FirebirdCreateTest, RefusesToOverwriteADatabase) {
     EXPECT_THROW(createFirebirdDatabase(dir.file("a.fdb")), DbError);
 }
 
+TEST_F(FirebirdTest, NumericWithoutDecimalsStoredAsLargeIntegerIsADecimalColumn) {
+    const ResultSet r = db_->query(
+        "select cast(1 as numeric(10)), cast(2 as decimal(18,0)), cast(3 as bigint), cast(4 as numeric(9)) "
+        "from RDB$DATABASE");
+    ASSERT_EQ(r.columns.size(), 4u);
+    EXPECT_EQ(r.columns[0].type, ColumnType::Decimal);
+    EXPECT_EQ(r.columns[0].scale, 0);
+    EXPECT_EQ(r.columns[1].type, ColumnType::Decimal);
+    EXPECT_EQ(r.columns[2].type, ColumnType::BigInt);
+    EXPECT_EQ(r.columns[3].type, ColumnType::Integer);
+    EXPECT_EQ(r.rows.at(0).at(0), Value(qint64(1)));
+}
+
 }  // namespace

@@ -207,7 +207,8 @@ TEST_F(Preparacao, NumericAndTextIdentifiersAreAcceptedAsTheirText) {
         {"NUMERIC", "select PRECO from ORIGEM"},
         {"TEXTO", "select NOME from ORIGEM"},
         {"SMALLINT", "select cast(ID as smallint) from ORIGEM"},
-        {"CHAR", "select cast(NOME as char(3)) from ORIGEM"}};
+        {"CHAR", "select cast(NOME as char(3)) from ORIGEM"},
+        {"NUMERIC10", "select cast(ID as numeric(10)) from ORIGEM"}};
     QStringList codigos;
     for (const auto &[nome, sql] : casos) {
         registro(nome, sql);
@@ -215,7 +216,7 @@ TEST_F(Preparacao, NumericAndTextIdentifiersAreAcceptedAsTheirText) {
         EXPECT_EQ(prepara(nome), "") << nome;
         codigos.append(linhas("select CODIGO from QXS_ENVIO"));
     }
-    EXPECT_EQ(codigos, QStringList({"12,5", "Ab", "1", "Ab "}));
+    EXPECT_EQ(codigos, QStringList({"12,5", "Ab", "1", "Ab ", "1"}));
 }
 
 TEST_F(Preparacao, ARejectedRowEndsThePreparationAndKeepsTheRowsBeforeIt) {
