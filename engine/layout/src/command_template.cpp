@@ -3,6 +3,7 @@
 #include "common/layout_routines.h"
 #include "common/layout_tokens.h"
 #include "common/layout_values.h"
+#include "engine/layout/statement_values.h"
 #include "rtl/text.h"
 
 namespace qxs::engine::layout {
@@ -123,9 +124,12 @@ QString chamadaPreenchida(const QString &chamada, const ValoresComando &valores)
         }
         const QString escrito = chamada.mid(i, fim - i);
         if (slot.tipo == Tipo::Entrada && valores.entradas && valores.entradas->contains(slot.texto))
-            out += common::GuardaValorLayout(dobraAspas(valores.entradas->value(slot.texto))) + kMarcaValorComando;
+            out += valores.literais ? common::GuardaValorLayout(valores.entradas->value(slot.texto))
+                                    : common::GuardaValorLayout(dobraAspas(valores.entradas->value(slot.texto))) +
+                                          kMarcaValorComando;
         else if (slot.tipo == Tipo::Laco && valorLaco(valores, slot.texto))
-            out += common::GuardaValorLayout(dobraAspas(valorLaco(valores, slot.texto)->texto));
+            out += common::GuardaValorLayout(valores.literais ? valorLaco(valores, slot.texto)->texto
+                                                              : dobraAspas(valorLaco(valores, slot.texto)->texto));
         else if (slot.tipo == Tipo::Sufixo)
             out += common::GuardaValorLayout(valores.sufixo);
         else
@@ -158,18 +162,18 @@ public:
             break;
         case Tipo::Entrada:
             if (valores_.entradas && valores_.entradas->contains(p.texto))
-                vincula(valores_.entradas->value(p.texto));
+                valor(valores_.entradas->value(p.texto), valores_.entradas->value(p.texto));
             else
                 sql_ += kInIni + p.texto + kInFim;
             break;
         case Tipo::Laco:
             if (const ValorLaco *v = valorLaco(valores_, p.texto))
-                vincula(v->valor);
+                valor(v->valor, v->texto);
             else
                 sql_ += kLoopValorIni + p.texto + kLoopValorFim;
             break;
         case Tipo::Sufixo:
-            vincula(valores_.sufixo);
+            valor(valores_.sufixo, valores_.sufixo);
             break;
         }
     }
@@ -177,6 +181,19 @@ public:
     ComandoMontado resultado() { return {sql_, params_}; }
 
 private:
+    // A filled value: bound, or written as a literal of its text.
+    void valor(const db::Value &vinculado, const QString &texto) {
+        if (valores_.literais)
+            sql_ += LiteralSql(common::GuardaValorLayout(texto));
+        else
+            vincula(vinculado);
+    }
+
+    // A filled value inside a literal: its text, held when the literal is written out.
+    QString parteLiteral(const QString &texto) const {
+        return valores_.literais ? common::GuardaValorLayout(texto) : texto;
+    }
+
     void vincula(const db::Value &valor) {
         const QString nome = kPrefixoParametro + QString::number(++contador_);
         params_.set(nome, valor);
@@ -190,36 +207,38 @@ private:
             sql_ += p.original;
             return;
         }
-        QString valor;
+        QString conteudo;
         for (const Pedaco &parte : p.partes) {
             switch (parte.tipo) {
             case Tipo::Texto:
-                valor += parte.texto;
+                conteudo += parte.texto;
                 break;
             case Tipo::Entrada:
-                valor += valores_.entradas && valores_.entradas->contains(parte.texto)
-                             ? valores_.entradas->value(parte.texto)
+                conteudo += valores_.entradas && valores_.entradas->contains(parte.texto)
+                             ? parteLiteral(valores_.entradas->value(parte.texto))
                              : kInIni + parte.texto + kInFim;
                 break;
             case Tipo::Laco: {
                 const ValorLaco *v = valorLaco(valores_, parte.texto);
-                valor += v ? v->texto : kLoopValorIni + parte.texto + kLoopValorFim;
+                conteudo += v ? parteLiteral(v->texto) : kLoopValorIni + parte.texto + kLoopValorFim;
                 break;
             }
             case Tipo::Sufixo:
-                valor += valores_.sufixo;
+                conteudo += parteLiteral(valores_.sufixo);
                 break;
             case Tipo::Funcao:
-                valor += resultadoFuncao(parte.texto, valores_);
+                conteudo += resultadoFuncao(parte.texto, valores_);
                 break;
             case Tipo::Literal:
                 break;
             }
         }
-        if (valor.isEmpty())
+        if (valores_.literais)
+            sql_ += LiteralSql(conteudo);
+        else if (conteudo.isEmpty())
             sql_ += QStringLiteral("''");
         else
-            vincula(valor);
+            vincula(conteudo);
     }
 
     const ValoresComando &valores_;

@@ -24,46 +24,68 @@ BlocoLayout bloco(const QString &nome, const QString &campos, QStringList linhas
     return {nome, campos, campos.split(kSeparadorItem), std::move(linhas)};
 }
 
-// LeLayoutsXml.
-void cortaLayouts(const QString &marcado, DocumentoServico &documento) {
-    QStringList texto;
+}  // namespace
+
+void LeLayoutsXml(const QString &marcado, DocumentoServico &documento, LacoSemFim semFim) {
+    struct Linha {
+        QString texto;
+        bool tomada = false;  // a start line already taken (its block had no end)
+    };
+    QList<Linha> texto;
     for (const QString &linha : common::SeparaLinhas(marcado)) {
         const qsizetype prefixo = linha.indexOf(kSeparadorPrefixo);
-        texto << (prefixo < 0 ? linha : linha.mid(prefixo + kSeparadorPrefixo.size()));
+        texto.append({prefixo < 0 ? linha : linha.mid(prefixo + kSeparadorPrefixo.size())});
     }
+    const auto inicio = [&](qsizetype i) { return !texto.at(i).tomada && texto.at(i).texto.startsWith(kLoopIni); };
     const int cortes = int(std::count_if(texto.cbegin(), texto.cend(),
-                                         [](const QString &l) { return l.startsWith(kLoopIni); }));
+                                         [](const Linha &l) { return l.texto.startsWith(kLoopIni); }));
     for (int corte = 0; corte < cortes; ++corte) {
         qsizetype ini = texto.size() - 1;
-        while (ini >= 0 && !texto.at(ini).startsWith(kLoopIni)) --ini;
+        while (ini >= 0 && !inicio(ini)) --ini;
         if (ini < 0) break;
-        const QString nome = campo(texto.at(ini), 2);
-        const QString campos = campo(texto.at(ini), 3);
+        const QString nome = campo(texto.at(ini).texto, 2);
+        const QString campos = campo(texto.at(ini).texto, 3);
         qsizetype fim = ini + 1;
-        while (fim < texto.size() && !(texto.at(fim).startsWith(kLoopFim) &&
-                                       campo(texto.at(fim), 2) == nome && campo(texto.at(fim), 3) == campos))
+        while (fim < texto.size() && !(texto.at(fim).texto.startsWith(kLoopFim) &&
+                                       campo(texto.at(fim).texto, 2) == nome &&
+                                       campo(texto.at(fim).texto, 3) == campos))
             ++fim;
-        if (fim >= texto.size())
-            throw ErroLayout(QStringLiteral("Laço %1 sem o fim (#LOOPFIM) no layout de saída")
-                                 .arg(nome)
-                                 .toStdString());
-        const QStringList blocoCortado = texto.mid(ini, fim - ini + 1);
+        if (fim >= texto.size()) {
+            if (semFim == LacoSemFim::Erro)
+                throw ErroLayout(QStringLiteral("Laço %1 sem o fim (#LOOPFIM) no layout de saída")
+                                     .arg(nome)
+                                     .toStdString());
+            BlocoLayout vazio = bloco(nome, campos, {});
+            vazio.completo = false;
+            documento.lacos.append(vazio);
+            texto[ini].tomada = true;
+            continue;
+        }
+        QStringList blocoCortado;
+        for (qsizetype i = ini; i <= fim; ++i) blocoCortado << texto.at(i).texto;
         documento.lacos.append(bloco(nome, campos, blocoCortado.mid(1, blocoCortado.size() - 2)));
         // Every occurrence of the block becomes its "#LOOP:" line.
         const QString linhaLaco = kLoop + nome + kSeparadorCampo + campos;
-        QStringList novo;
+        QList<Linha> novo;
         for (qsizetype i = 0; i < texto.size();) {
-            if (texto.mid(i, blocoCortado.size()) == blocoCortado) {
-                novo << linhaLaco;
+            bool igual = i + blocoCortado.size() <= texto.size();
+            for (qsizetype k = 0; igual && k < blocoCortado.size(); ++k)
+                igual = texto.at(i + k).texto == blocoCortado.at(k);
+            if (igual) {
+                novo.append({linhaLaco});
                 i += blocoCortado.size();
             } else {
-                novo << texto.at(i++);
+                novo.append(texto.at(i++));
             }
         }
         texto = novo;
     }
-    documento.principal = {kBlocoPrincipal, QString(), {}, texto};
+    QStringList principal;
+    for (const Linha &l : std::as_const(texto)) principal << l.texto;
+    documento.principal = {kBlocoPrincipal, QString(), {}, principal};
 }
+
+namespace {
 
 QString valorDoNo(const pugi::xpath_node &no, const QString &atributo) {
     if (atributo.isEmpty()) return xml::trimXmlSpace(xml::textOf(no));
@@ -82,7 +104,7 @@ DocumentoServico LeConfigLayout(const QString &documentoTexto) {
         documento.comandos.append({comando.Nome, ModeloComando::le(comando.Comando)});
     if (documento.comandos.isEmpty())
         throw ErroLayout(QStringLiteral("O documento do serviço não tem comando").toStdString());
-    cortaLayouts(common::MarcaLoopsLayout(common::LeSecaoSaida(documentoTexto)), documento);
+    LeLayoutsXml(common::MarcaLoopsLayout(common::LeSecaoSaida(documentoTexto)), documento);
     documento.modulo = common::LeSecaoModulo(documentoTexto);
     return documento;
 }
@@ -155,14 +177,17 @@ QString TrocaConstantes(const QString &linha) {
     return rtl::stringReplace(out, kDfLang, kValorLang, cs);
 }
 
+QString TrocaValoresTexto(const QString &texto, const QHash<QString, QString> &valores, const QString &marcador) {
+    QString out = texto;
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        out.replace(kInIni + it.key() + kInFim, common::GuardaValorLayout(it.value()) + marcador);
+    return TrocaConstantes(out);
+}
+
 void TrocaValoresLayouts(DocumentoServico &documento, const QHash<QString, QString> &valores,
                          const QString &marcador) {
     auto troca = [&](BlocoLayout &b) {
-        for (QString &linha : b.linhas) {
-            for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-                linha.replace(kInIni + it.key() + kInFim, common::GuardaValorLayout(it.value()) + marcador);
-            linha = TrocaConstantes(linha);
-        }
+        for (QString &linha : b.linhas) linha = TrocaValoresTexto(linha, valores, marcador);
     };
     troca(documento.principal);
     for (BlocoLayout &b : documento.lacos) troca(b);

@@ -47,6 +47,13 @@ struct ValoresComando {
     const LacoEnvolvente *laco = nullptr;  // none for the main command
     // Resolves one "<FT>…]</FT>" call written with its arguments filled; the result as statement text.
     std::function<QString(const QString &chamada)> chamaFuncao;
+    // How values enter the statement. false (the collector): bound, as above, and a call's arguments get a
+    // request value with its quotes doubled and "$!@!$" after it. true (the message engine, whose statements
+    // go out as text): every value is written as an SQL literal (LiteralSql; a literal holding slots becomes
+    // one literal of its filled text, and '' when empty) of the value's text, held with its stand-ins
+    // (common/layout_values.h) so that it forges no slot; a call's arguments get the values unchanged. Slots
+    // without a value stay as written, so a second filling can fill them.
+    bool literais = false;
 };
 
 class ModeloComando {

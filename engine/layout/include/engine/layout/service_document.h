@@ -28,6 +28,7 @@ struct BlocoLayout {
     QString campos;        // the loop's columns joined by "|"
     QStringList colunas;   // the same, one per entry
     QStringList linhas;
+    bool completo = true;  // false: its "#LOOPFIM" is missing (LacoSemFim::LayoutVazio), no lines
 };
 
 struct ComandoDocumento {
@@ -50,6 +51,14 @@ struct DocumentoServico {
 // its "#LOOPFIM".
 DocumentoServico LeConfigLayout(const QString &documento);
 
+// What the cutting does with a "#LOOPINI" whose "#LOOPFIM" is missing: the collector refuses the document
+// (ErroLayout); the message engine gives the loop an empty layout and leaves its start line in the text.
+enum class LacoSemFim { Erro, LayoutVazio };
+
+// LeLayoutsXml: cuts the marked output layout into the document's loops and its main text. Each start line
+// is taken once; an empty block never replaces anything.
+void LeLayoutsXml(const QString &marcado, DocumentoServico &documento, LacoSemFim semFim = LacoSemFim::Erro);
+
 // LocalizaLayout: the first loop of that name, and of those columns when given (both any case); null
 // when none. LocalizaComandoSql: the first command of that name (exact case); null when none.
 const BlocoLayout *LocalizaLayout(const DocumentoServico &documento, const QString &nome,
@@ -71,6 +80,8 @@ ValoresPedido LeValoresPedido(const QList<common::LinhaEntrada> &entradas, const
 // with its stand-ins and followed by the marker) and then the constants (TrocaConstantes).
 void TrocaValoresLayouts(DocumentoServico &documento, const QHash<QString, QString> &valores,
                          const QString &marcador);
+// The same for one text of layout lines.
+QString TrocaValoresTexto(const QString &texto, const QHash<QString, QString> &valores, const QString &marcador);
 
 // TrocaConstantes: "<DF>VAR_CURRENCY</DF>" "BRL", "<DF>VAR_COUNTRY</DF>" "BRA", "<DF>VAR_LANG</DF>" "pt",
 // any case.
