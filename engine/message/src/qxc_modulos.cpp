@@ -1,6 +1,7 @@
 #include "engine/message/qxc_modulos.h"
 
 #include "common/ini_file.h"
+#include "common/layout_values.h"
 #include "common/module_info.h"
 #include "engine/layout/statement_values.h"
 #include "engine/message/soap_reply.h"
@@ -32,8 +33,9 @@ struct FechaAoSair {
 };
 
 // "]]>" cannot stay inside one CDATA section: the first section ends after "]]", the next begins before ">".
+// The statement's filled values come held with their stand-ins: they are put back here.
 QString cdata(const QString &text) {
-    QString inner = text;
+    QString inner = common::RestauraValorLayout(text);
     inner.replace(QLatin1String("]]>"), QLatin1String("]]]]><![CDATA[>"));
     return QStringLiteral("<![CDATA[") + inner + QStringLiteral("]]>");
 }

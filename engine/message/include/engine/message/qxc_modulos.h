@@ -6,6 +6,7 @@
 
 #include "common/layout_routines.h"
 #include "dataset/client_data_set.h"
+#include "engine/layout/layout_filling.h"
 #include "engine/message/qxcs_service.h"
 #include "engine/script_functions.h"
 #include "http/http.h"
@@ -89,6 +90,36 @@ public:
     QString SoapBuscaXmlData(const QString &AComando);
     // The whole status reply to one statement.
     QString ConsultaSoap(const QString &AComando);
+
+    // ---- Reading a document and filling in values
+    // The document's input lines (without "\"), commands (line breaks removed, "\" kept), loop blocks
+    // (element 0 "MAIN", then one per group, the innermost and last first; a group without its "#LOOPFIM"
+    // gets an empty Layout) and script lines (each followed by "\"). A text that is not XML gives none.
+    void LeConfigLayout(const QString &AXml, QStringList &AXmlInput, common::TComandosSql &AComandosSql,
+                        common::TLayoutsXml &ALayoutsXml, QStringList &AComandoPascal);
+    // Puts the request's values into the commands (as statement literals; a value inside a call's
+    // arguments unchanged) and into every block (held with its stand-ins), the constants into every block,
+    // and resolves the commands' calls: each command becomes a plain statement. Input lines beginning
+    // "#COMANDO" are passed over. An invalid XPath throws xml::XPathError; a value holding U+0000 throws
+    // layout::StatementValueError.
+    void TrocaValoresComandos(const QString &ARequest, const QStringList &AXmlInput,
+                              common::TComandosSql &AComandosSql, common::TLayoutsXml &ALayoutsXml);
+    static QString TrocaConstantes(const QString &AValue);
+    // The older variant on plain line lists (input lines "variable;path;attribute"): values into both lists,
+    // the statement lines' calls resolved; nothing passed over, no constants, "##ERRO_BRANCO##" kept.
+    void MontaComandoSQL(const QString &ARequest, const QStringList &AXmlInput, QStringList &AComandoSQL,
+                         QStringList &AXmlOutput);
+
+    // ---- Loop expansion
+    // The expanded layout (lines of seven fields, each ended by "\", joined by CR LF): element 0 filled from
+    // the main rows' first row (every slot "##ERRO_BRANCO##" without rows), the block "PRINCIPAL|S"
+    // repeated for at most limites.linhasPrincipais rows, every nested "#LOOP:" line expanded with its
+    // command's rows, sent with the enclosing row's values. Any error (a failed reply, a missing block or
+    // command, a guard passed) gives an empty text and its message in AErro.
+    QString MontaResultadoLayout(const common::TComandosSql &AComandosSql, const common::TLayoutsXml &ALayoutsXml,
+                                 dataset::ClientDataSet &AResultPrincipal, QString &AErro);
+    // The guards of the expansion.
+    layout::LimitesLayout limites;
 
     // ---- Script functions (jvComando)
     ScriptFunctions &jvComando() { return jvComando_; }
