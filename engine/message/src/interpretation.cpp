@@ -40,15 +40,16 @@ common::TLayoutsXml paraLayoutsXml(const layout::DocumentoServico &documento) {
         common::TLayoutXml layout{b.nome, b.campos, {}, QString()};
         for (const QString &coluna : b.colunas) layout.Valor.append({coluna, QVariant()});
         if (b.completo)
-            layout.Layout =
-                textoLayout(QStringList{marcaIni(b.nome, b.campos)} + b.linhas + QStringList{marcaFim(b.nome, b.campos)});
+            layout.Layout = textoLayout(QStringList{marcaIni(b.nome, b.campos)} + b.linhas +
+                                        QStringList{marcaFim(b.nome, b.campos)});
         layouts.append(layout);
     }
     return layouts;
 }
 
 // The blocks and commands as the core reads them; a block's markers are removed (any case).
-layout::DocumentoServico paraDocumento(const common::TComandosSql &comandos, const common::TLayoutsXml &layouts) {
+layout::DocumentoServico paraDocumento(const common::TComandosSql &comandos,
+                                       const common::TLayoutsXml &layouts) {
     layout::DocumentoServico documento;
     for (const common::TComandoSql &c : comandos)
         documento.comandos.append({c.Nome, layout::ModeloComando::le(c.Comando)});
@@ -92,8 +93,9 @@ layout::Linhas linhaNula(const QStringList &colunas) {
 
 }  // namespace
 
-void TdmQxCModulos::LeConfigLayout(const QString &AXml, QStringList &AXmlInput, common::TComandosSql &AComandosSql,
-                                   common::TLayoutsXml &ALayoutsXml, QStringList &AComandoPascal) {
+void TdmQxCModulos::LeConfigLayout(const QString &AXml, QStringList &AXmlInput,
+                                   common::TComandosSql &AComandosSql, common::TLayoutsXml &ALayoutsXml,
+                                   QStringList &AComandoPascal) {
     AXmlInput = common::SeparaLinhas(common::LeSecaoEntrada(AXml));
     AComandosSql = common::LeComandosLayout(AXml);
     layout::DocumentoServico documento;
@@ -108,7 +110,8 @@ QString TdmQxCModulos::TrocaConstantes(const QString &AValue) {
 }
 
 void TdmQxCModulos::TrocaValoresComandos(const QString &ARequest, const QStringList &AXmlInput,
-                                         common::TComandosSql &AComandosSql, common::TLayoutsXml &ALayoutsXml) {
+                                         common::TComandosSql &AComandosSql,
+                                         common::TLayoutsXml &ALayoutsXml) {
     QList<common::LinhaEntrada> entradas;
     for (const QString &linha : AXmlInput) {
         if (common::LinhaEntradaIgnorada(linha)) continue;
@@ -124,14 +127,15 @@ void TdmQxCModulos::TrocaValoresComandos(const QString &ARequest, const QStringL
     comando.chamaFuncao = [this](const QString &chamada) { return jvComando_.ExecutaComandoValor(chamada); };
     for (common::TComandoSql &c : AComandosSql) {
         int contador = 0;
-        c.Comando = rtl::stringReplace(layout::ModeloComando::le(c.Comando).monta(comando, contador).sql, kErroBranco,
-                                       QString(), rtl::ReplaceAll | rtl::IgnoreCase);
+        c.Comando = rtl::stringReplace(layout::ModeloComando::le(c.Comando).monta(comando, contador).sql,
+                                       kErroBranco, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
     }
-    for (common::TLayoutXml &l : ALayoutsXml) l.Layout = layout::TrocaValoresTexto(l.Layout, valores, QString());
+    for (common::TLayoutXml &l : ALayoutsXml)
+        l.Layout = layout::TrocaValoresTexto(l.Layout, valores, QString());
 }
 
-void TdmQxCModulos::MontaComandoSQL(const QString &ARequest, const QStringList &AXmlInput, QStringList &AComandoSQL,
-                                    QStringList &AXmlOutput) {
+void TdmQxCModulos::MontaComandoSQL(const QString &ARequest, const QStringList &AXmlInput,
+                                    QStringList &AComandoSQL, QStringList &AXmlOutput) {
     QHash<QString, QString> valores;
     QString saida = common::textoDasLinhas(AXmlOutput);
     for (const QString &linha : AXmlInput) {
@@ -153,7 +157,8 @@ void TdmQxCModulos::MontaComandoSQL(const QString &ARequest, const QStringList &
         layout::ModeloComando::le(common::textoDasLinhas(AComandoSQL)).monta(comando, contador).sql;
     AComandoSQL.clear();
     for (const QString &linha : common::linhasDoTexto(sql))
-        AComandoSQL << (linha.contains(kFtIni, Qt::CaseInsensitive) ? jvComando_.ExecutaComandoValor(linha) : linha);
+        AComandoSQL << (linha.contains(kFtIni, Qt::CaseInsensitive) ? jvComando_.ExecutaComandoValor(linha)
+                                                                    : linha);
     AXmlOutput = common::linhasDoTexto(saida);
 }
 
@@ -170,8 +175,11 @@ QString TdmQxCModulos::MontaResultadoLayout(const common::TComandosSql &AComando
 
         layout::ValoresComando valores;
         valores.literais = true;
-        valores.chamaFuncao = [this](const QString &chamada) { return jvComando_.ExecutaComandoValor(chamada); };
-        const layout::ExecutaConsulta consulta = [this](const layout::ComandoMontado &comando, qint64 maximo) {
+        valores.chamaFuncao = [this](const QString &chamada) {
+            return jvComando_.ExecutaComandoValor(chamada);
+        };
+        const layout::ExecutaConsulta consulta = [this](const layout::ComandoMontado &comando,
+                                                        qint64 maximo) {
             const QString reply = ConsultaSoap(comando.sql);
             const StatusResposta status = LeStatusResposta(reply);
             if (!status.sucesso())

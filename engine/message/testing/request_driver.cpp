@@ -21,7 +21,8 @@ RespostaPedido RespondePedido(TdmQxCModulos &modulos, const QString &pedido, qin
         QString tipo;
         const QString documento = modulos.BuscaServicoConfig(dtd, name, tipo);
         if (tipo == QLatin1String("N")) return {modulos.MetodoNaoImplementado(id, name, dtd), {}};
-        if (tipo != QLatin1String("C")) return {{}, QStringLiteral("Serviço não configurado: %1.%2").arg(dtd, name)};
+        if (tipo != QLatin1String("C"))
+            return {{}, QStringLiteral("Serviço não configurado: %1.%2").arg(dtd, name)};
 
         QStringList entradas, funcoes;
         common::TComandosSql comandos;
@@ -35,7 +36,9 @@ RespostaPedido RespondePedido(TdmQxCModulos &modulos, const QString &pedido, qin
         const QString reply = modulos.ConsultaSoap(comandos.first().Comando);
         const StatusResposta status = LeStatusResposta(reply);
         if (!status.sucesso())
-            return {{}, QStringLiteral("A consulta principal falhou: código \"%1\" - %2").arg(status.codigo, status.descricao)};
+            return {{},
+                    QStringLiteral("A consulta principal falhou: código \"%1\" - %2")
+                        .arg(status.codigo, status.descricao)};
         dataset::ClientDataSet principal;
         CarregaDadosResposta(reply, principal);
 

@@ -1,0 +1,186 @@
+// Whole requests over DMS rows through the test's query service: the main loop and its limit, no main row,
+// nested groups with the enclosing row's values, and every way a nested query or the expansion can fail.
+#include <QElapsedTimer>
+
+#include "engine/message/soap_reply.h"
+#include "engine/message/testing/request_driver.h"
+#include "engine_fixture.h"
+#include "xml/xml.h"
+
+namespace {
+
+using namespace qxs::engine;
+using namespace qxs::engine::testing;
+using qxs::db::Params;
+
+const QString kCabecalho =
+    "1|0|0[$]/MESSAGE;;;0;;;S\\\r\n"
+    "2|1|0[$]/MESSAGE/RESULT;;;0;;;S\\\r\n"
+    "3|2|0[$]/MESSAGE/RESULT/PRIMEIRO;<OU>NOME</OU>;;0;;;S\\\r\n"
+    "4|2|1[$]/MESSAGE/RESULT/PRINCIPAL;;;1;CLIENTE|NOME;;N\\\r\n"
+    "5|4|0[$]/MESSAGE/RESULT/PRINCIPAL/CLIENTE;<OU>NOME</OU>;ID=<OU>CLIENTE</OU>;0;;;S\\\r\n";
+const QString kContatos =
+    "6|4|1[$]/MESSAGE/RESULT/PRINCIPAL/CONTATOS;;;1;CONTATO;;N\\\r\n"
+    "7|6|0[$]/MESSAGE/RESULT/PRINCIPAL/CONTATOS/CONTATO;<OU>CONTATO</OU>;;0;;;S\\\r\n";
+const QString kPrincipal = "select CLIENTE, NOME from FAT_CLIENTE order by CLIENTE\\";
+const QString kSqlContatos =
+    "select C.CONTATO from CAC_CONTATO C\\ join FAT_CLIENTE F on F.CLIENTE = C.CLIENTE\\"
+    " where F.NOME = <#PRINCIPAL|S:NOME#> order by C.CONTATO\\";
+
+QString documento(const QString &saida, const QString &contatos = kSqlContatos) {
+    return "<?xml version=\"1.0\" "
+           "encoding=\"UTF-8\"?><QorvTVConfig><INPUT><ELEMENT_INPUT><![CDATA[]]></ELEMENT_INPUT>"
+           "<COMMAND_INPUT NAME=\"PRINCIPAL\"><![CDATA[" +
+           kPrincipal + "]]></COMMAND_INPUT><COMMAND_INPUT NAME=\"CONTATOS\"><![CDATA[" + contatos +
+           "]]></COMMAND_INPUT></INPUT><OUTPUT><XML_OUTPUT NAME=\"MASTER\"><![CDATA[" + saida +
+           "]]></XML_OUTPUT></OUTPUT><SOURCE><MODULO "
+           "NAME=\"F\"><![CDATA[]]></MODULO></SOURCE></QorvTVConfig>";
+}
+
+const QString kPedido =
+    "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\"><COMMAND><REQUEST NAME=\"GetClientes\" "
+    "DTD=\"Clientes\" ID=\"1\" VERSION=\"1.0\"/></COMMAND></MESSAGE>";
+
+class Expansion : public EngineTest {
+protected:
+    void configura(const QString &doc) {
+        database.execute("delete from QXS_CONFIG_OUVEX");
+        database.execute(
+            "insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, VERSAO, TIPO_CONFIG, CONFIGURACAO) "
+            "values ('Clientes', 'GetClientes', '1', 'C', ?)",
+            Params{doc});
+    }
+    void cliente(int id, const QString &nome) {
+        database.execute("insert into FAT_CLIENTE (CLIENTE, NOME) values (?, ?)", Params{id, nome});
+    }
+    void contato(int id, int cliente) {
+        database.execute("insert into CAC_CONTATO (EMPRESA, REVENDA, CONTATO, CLIENTE) values (1, 1, ?, ?)",
+                         Params{id, cliente});
+    }
+    // The children of RESULT as "NAME=text" items.
+    static QStringList filhos(const QString &xml) {
+        pugi::xml_document doc;
+        EXPECT_TRUE(qxs::xml::load(doc, xml)) << xml.toStdString();
+        QStringList out;
+        for (const pugi::xml_node &n : doc.child("MESSAGE").child("RESULT").children())
+            out << QString::fromUtf8(n.name()) + u'=' + qxs::xml::textOf(pugi::xpath_node(n));
+        return out;
+    }
+};
+
+TEST_F(Expansion, TheMainLoopStopsAtOneHundredRows) {
+    configura(documento(kCabecalho));
+    database.begin();
+    for (int i = 1; i <= 150; ++i) cliente(i, QStringLiteral("C%1").arg(i));
+    database.commit();
+    const RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+    ASSERT_EQ(resposta.erro, "");
+    const QStringList itens = filhos(resposta.xml);
+    EXPECT_EQ(itens.first(), "PRIMEIRO=C1");
+    EXPECT_EQ(itens.size(), 101);
+    EXPECT_EQ(itens.last(), "CLIENTE=C100");
+}
+
+TEST_F(Expansion, NoMainRowGivesBlankSlotsOutsideTheGroup) {
+    configura(documento(kCabecalho + kContatos));
+    QStringList entradas, funcoes;
+    qxs::common::TComandosSql comandos;
+    qxs::common::TLayoutsXml layouts;
+    QString tipo;
+    modulos->LeConfigLayout(modulos->BuscaServicoConfig("clientes", "getclientes", tipo), entradas, comandos,
+                            layouts, funcoes);
+    modulos->TrocaValoresComandos(kPedido, entradas, comandos, layouts);
+    qxs::dataset::ClientDataSet principal;
+    CarregaDadosResposta(modulos->ConsultaSoap(comandos.first().Comando), principal);
+    ASSERT_TRUE(principal.isActive());
+    QString erro;
+    EXPECT_EQ(modulos->MontaResultadoLayout(comandos, layouts, principal, erro),
+              "/MESSAGE;;;0;;;S\\\r\n/MESSAGE/RESULT;;;0;;;S\\\r\n/MESSAGE/RESULT/"
+              "PRIMEIRO;##ERRO_BRANCO##;;0;;;S\\\r\n");
+    EXPECT_EQ(erro, "");
+    EXPECT_EQ(server.calls().size(), 2);  // the look-up and the main query: no nested query
+}
+
+TEST_F(Expansion, NestedGroupsTakeTheEnclosingRowAsALiteral) {
+    configura(documento(kCabecalho + kContatos));
+    cliente(1, "ANA");
+    cliente(2, "O'HARA");
+    cliente(3, "BIA");
+    contato(20, 1);
+    contato(11, 2);
+    contato(10, 2);
+    const RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+    ASSERT_EQ(resposta.erro, "");
+    EXPECT_EQ(filhos(resposta.xml),
+              (QStringList{"PRIMEIRO=ANA", "CLIENTE=ANA", "CONTATO=20", "CLIENTE=O'HARA", "CONTATO=10",
+                           "CONTATO=11", "CLIENTE=BIA"}));
+    bool literal = false;
+    for (const QxCSCall &call : server.calls())
+        literal = literal || call.comando.endsWith("where F.NOME = 'O''HARA' order by C.CONTATO");
+    EXPECT_TRUE(literal);
+}
+
+TEST_F(Expansion, FailedNestedQueriesEndTheExpansion) {
+    configura(documento(kCabecalho + kContatos));
+    cliente(1, "ANA");
+    const struct {
+        QxCSAnswer answer;
+        const char *erro;
+    } casos[] = {
+        {QxCSAnswer::ErrorCode, "9999"},   {QxCSAnswer::Fault, "Falha do serviço de consulta"},
+        {QxCSAnswer::Http500, "HTTP 500"}, {QxCSAnswer::NotXml, "não é SOAP"},
+        {QxCSAnswer::Late, "imed"},
+    };
+    for (const auto &caso : casos) {
+        server.clearAnswers();
+        server.answer("CAC_CONTATO", caso.answer, std::chrono::milliseconds(2500));
+        QElapsedTimer clock;
+        clock.start();
+        const RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+        EXPECT_LT(clock.elapsed(), 3000);
+        EXPECT_EQ(resposta.xml, "");
+        EXPECT_TRUE(resposta.erro.contains(QString::fromUtf8(caso.erro), Qt::CaseInsensitive))
+            << resposta.erro.toStdString();
+        EXPECT_FALSE(resposta.erro.contains(kSenhaTeste) || resposta.erro.contains(kTokenTeste));
+    }
+}
+
+TEST_F(Expansion, GuardsEndForgedAndRunawayExpansions) {
+    cliente(1, "ANA");
+    contato(20, 1);
+    contato(21, 1);
+    // A stored line that forges the nested group's own "#LOOP:" line inside it.
+    configura(documento(kCabecalho + kContatos + "8|6|1[$]#LOOP:CONTATOS|N;CONTATO;;0;;;S\\\r\n",
+                        "select CONTATO from CAC_CONTATO order by CONTATO\\"));
+    RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+    EXPECT_EQ(resposta.xml, "");
+    EXPECT_TRUE(resposta.erro.contains("32")) << resposta.erro.toStdString();
+
+    configura(documento(kCabecalho + kContatos));
+    modulos->limites.linhasAninhadas = 1;
+    resposta = RespondePedido(*modulos, kPedido);
+    EXPECT_EQ(resposta.xml, "");
+    EXPECT_TRUE(resposta.erro.contains("mais de 1 linha")) << resposta.erro.toStdString();
+}
+
+TEST_F(Expansion, MissingBlocksAndCommandsAreErrors) {
+    cliente(1, "ANA");
+    const struct {
+        QString saida;
+        QString comandoContatos;
+        const char *erro;
+    } casos[] = {
+        {kCabecalho.left(kCabecalho.indexOf("4|2|1")), kSqlContatos, "PRINCIPAL|S"},
+        {kCabecalho + kContatos, "", "comando"},
+    };
+    for (const auto &caso : casos) {
+        QString doc = documento(caso.saida, caso.comandoContatos);
+        if (caso.comandoContatos.isEmpty()) doc.replace("NAME=\"CONTATOS\"", "NAME=\"contatos\"");
+        configura(doc);
+        const RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+        EXPECT_EQ(resposta.xml, "");
+        EXPECT_TRUE(resposta.erro.contains(QString::fromUtf8(caso.erro))) << resposta.erro.toStdString();
+    }
+}
+
+}  // namespace

@@ -14,10 +14,12 @@ using namespace qxs::engine;
 using qxs::common::TComandosSql;
 using qxs::common::TLayoutsXml;
 
-QString documento(const QString &entrada, const QList<QPair<QString, QString>> &comandos, const QString &saida,
-                  const QString &modulo = {}) {
-    QString doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<QorvTVConfig>\r\n<INPUT>\r\n<ELEMENT_INPUT><![CDATA[" +
-                  entrada + "]]></ELEMENT_INPUT>\r\n";
+QString documento(const QString &entrada, const QList<QPair<QString, QString>> &comandos,
+                  const QString &saida, const QString &modulo = {}) {
+    QString doc =
+        "<?xml version=\"1.0\" "
+        "encoding=\"UTF-8\"?>\r\n<QorvTVConfig>\r\n<INPUT>\r\n<ELEMENT_INPUT><![CDATA[" +
+        entrada + "]]></ELEMENT_INPUT>\r\n";
     for (const auto &[nome, texto] : comandos)
         doc += "<COMMAND_INPUT NAME=\"" + nome + "\"><![CDATA[" + texto + "]]></COMMAND_INPUT>\r\n";
     return doc + "</INPUT>\r\n<OUTPUT>\r\n<XML_OUTPUT NAME=\"MASTER\"><![CDATA[" + saida +
@@ -51,18 +53,19 @@ protected:
 };
 
 TEST_F(Interpretation, LeConfigLayoutCutsNestedGroupsFromTheEnd) {
-    const QString saida = "1|0|0[$]/M;;;0;;;S\\\r\n"
-                          "2|1|0[$]/M/A;;;1;CA;;N\\\r\n"
-                          "3|2|0[$]/M/A/XA;<OU>CA</OU>;;0;;;S\\\r\n"
-                          "4|2|1[$]/M/A/B;;;1;CB;;N\\\r\n"
-                          "5|4|0[$]/M/A/B/XB;<OU>CB</OU>;;0;;;S\\\r\n"
-                          "6|1|1[$]/M/C;;;1;CC;;N\\\r\n"
-                          "7|6|0[$]/M/C/XC;<OU>CC</OU>;;0;;;S\\\r\n";
+    const QString saida =
+        "1|0|0[$]/M;;;0;;;S\\\r\n"
+        "2|1|0[$]/M/A;;;1;CA;;N\\\r\n"
+        "3|2|0[$]/M/A/XA;<OU>CA</OU>;;0;;;S\\\r\n"
+        "4|2|1[$]/M/A/B;;;1;CB;;N\\\r\n"
+        "5|4|0[$]/M/A/B/XB;<OU>CB</OU>;;0;;;S\\\r\n"
+        "6|1|1[$]/M/C;;;1;CC;;N\\\r\n"
+        "7|6|0[$]/M/C/XC;<OU>CC</OU>;;0;;;S\\\r\n";
     QStringList entradas, funcoes;
     TComandosSql comandos;
     TLayoutsXml layouts;
-    modulos.LeConfigLayout(documento("V;/a;;;N\\\r\n#COMANDO1;x\\\r\n", {{"A", "select 1\\\r\nfrom T\\"}}, saida,
-                                     "function F: String;\\\r\nbegin Result := 'x'; end;\\"),
+    modulos.LeConfigLayout(documento("V;/a;;;N\\\r\n#COMANDO1;x\\\r\n", {{"A", "select 1\\\r\nfrom T\\"}},
+                                     saida, "function F: String;\\\r\nbegin Result := 'x'; end;\\"),
                            entradas, comandos, layouts, funcoes);
     EXPECT_EQ(entradas, (QStringList{"V;/a;;;N", "#COMANDO1;x"}));
     ASSERT_EQ(comandos.size(), 1);
@@ -93,9 +96,10 @@ TEST_F(Interpretation, LeConfigLayoutCutsNestedGroupsFromTheEnd) {
 
 TEST_F(Interpretation, AGroupWithoutItsEndGetsAnEmptyLayoutAndNonXmlGivesNothing) {
     // A stored line that begins with the start marker opens a group that never ends.
-    const QString saida = "1|0|0[$]/M;;;0;;;S\\\r\n"
-                          "2|1|0[$]#LOOPINI;SOLTO|N;X\\\r\n"
-                          "3|1|1[$]/M/Y;1;;0;;;S\\\r\n";
+    const QString saida =
+        "1|0|0[$]/M;;;0;;;S\\\r\n"
+        "2|1|0[$]#LOOPINI;SOLTO|N;X\\\r\n"
+        "3|1|1[$]/M/Y;1;;0;;;S\\\r\n";
     QStringList entradas, funcoes;
     TComandosSql comandos;
     TLayoutsXml layouts;
@@ -127,7 +131,8 @@ TEST_F(Interpretation, StatementValues) {
         {"where NOME like '<IN>NOME</IN>%'", "where NOME like 'O''HARA%'"},
         {"where N = 'it''s' and COD = <IN>COD</IN>", "where N = 'it''s' and COD = '42'"},
         {"where N = <FT>F[<IN>NOME</IN>]</FT>", "where N = xO'HARAy"},
-        {"select 1 -- it's\\from T where COD = <IN>COD</IN>\\", "select 1 -- it's\r\nfrom T where COD = '42'"},
+        {"select 1 -- it's\\from T where COD = <IN>COD</IN>\\",
+         "select 1 -- it's\r\nfrom T where COD = '42'"},
         {"select /* it's */ <IN>COD</IN> from T", "select /* it's */ '42' from T"},
     };
     for (const auto &caso : casos) {
@@ -148,14 +153,22 @@ namespace {
 TEST_F(Interpretation, SlotsConstantsAndPassedOverLines) {
     const QString request = pedido(param("dn", "123") + param("DN", "456"));
     TComandosSql comandos{{"PRINCIPAL", "where A = <IN>DN</IN> and B = <IN>dn</IN>"}};
-    TLayoutsXml layouts{{"MAIN", "", {}, "/M/A;<IN>DN</IN>;;0;;;S\\\r\n/M/L;<df>var_lang</df><DF>VAR_COUNTRY</DF>;;0;;;S\\\r\n"}};
-    modulos.TrocaValoresComandos(request, linhas(entradaParam("dn") + "#COMANDO1;/MESSAGE/COMMAND/REQUEST/PARAM;NAME=\"DN\";VALUE;N\\"),
-                                 comandos, layouts);
+    TLayoutsXml layouts{
+        {"MAIN",
+         "",
+         {},
+         "/M/A;<IN>DN</IN>;;0;;;S\\\r\n/M/L;<df>var_lang</df><DF>VAR_COUNTRY</DF>;;0;;;S\\\r\n"}};
+    modulos.TrocaValoresComandos(
+        request,
+        linhas(entradaParam("dn") + "#COMANDO1;/MESSAGE/COMMAND/REQUEST/PARAM;NAME=\"DN\";VALUE;N\\"),
+        comandos, layouts);
     EXPECT_EQ(comandos[0].Comando, "where A = <IN>DN</IN> and B = '123'");
     EXPECT_EQ(layouts[0].Layout, "/M/A;<IN>DN</IN>;;0;;;S\\\r\n/M/L;ptBRA;;0;;;S\\\r\n");
 
     // Without any usable input line the constants are still replaced.
-    TLayoutsXml semEntradas{{"MAIN", "", {}, "/M/L;<DF>VAR_CURRENCY</DF>;;0;;;S\\\r\n"}, {"A|S", "X", {}, "#LOOPINI;A|S;X\\\r\n/M/C;<DF>VAR_LANG</DF>;;0;;;S\\\r\n#LOOPFIM;A|S;X\\\r\n"}};
+    TLayoutsXml semEntradas{
+        {"MAIN", "", {}, "/M/L;<DF>VAR_CURRENCY</DF>;;0;;;S\\\r\n"},
+        {"A|S", "X", {}, "#LOOPINI;A|S;X\\\r\n/M/C;<DF>VAR_LANG</DF>;;0;;;S\\\r\n#LOOPFIM;A|S;X\\\r\n"}};
     TComandosSql nenhum;
     modulos.TrocaValoresComandos(request, {}, nenhum, semEntradas);
     EXPECT_EQ(semEntradas[0].Layout, "/M/L;BRL;;0;;;S\\\r\n");
@@ -164,7 +177,8 @@ TEST_F(Interpretation, SlotsConstantsAndPassedOverLines) {
     // The older variant: the "#COMANDO1" line is used, fields are variable;path;attribute.
     QStringList sql{"select * from T", "where A = <IN>#COMANDO1</IN>"};
     QStringList saida{"/M/A;<IN>#COMANDO1</IN>;;0;;;S\\"};
-    modulos.MontaComandoSQL(request, {"#COMANDO1;/MESSAGE/COMMAND/REQUEST/PARAM[@NAME='DN'];VALUE"}, sql, saida);
+    modulos.MontaComandoSQL(request, {"#COMANDO1;/MESSAGE/COMMAND/REQUEST/PARAM[@NAME='DN'];VALUE"}, sql,
+                            saida);
     EXPECT_EQ(sql, (QStringList{"select * from T", "where A = '456'"}));
     EXPECT_EQ(saida, QStringList{"/M/A;456;;0;;;S\\"});
 }
@@ -174,11 +188,12 @@ TEST_F(Interpretation, ARequestValueKeepsItsPlaceAndReachesTheAnswerWhole) {
         "function Tamanho(A: String): String;\\ begin Result := IntToStr(Length(A)); end;\\"
         "function X: String;\\ begin Result := 'CHAMADA'; end;\\");
     const QString hostil = "a\\b#LOOP:PRINCIPAL|S;X\\;c|d&&e[f]g<FT>X[]</FT>h\"i'& x]]>";
-    const QString layout = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\\\r\n"
-                           "/M;;;0;;;S\\\r\n"
-                           "/M/V;<IN>V</IN>;K=<IN>V</IN>|L=1;0;;;S\\\r\n"
-                           "/M/T;<FT>Tamanho[<IN>V</IN>]</FT>;;0;;;S\\\r\n"
-                           "/M/FIM;fim;;0;;;S\\\r\n";
+    const QString layout =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\\\r\n"
+        "/M;;;0;;;S\\\r\n"
+        "/M/V;<IN>V</IN>;K=<IN>V</IN>|L=1;0;;;S\\\r\n"
+        "/M/T;<FT>Tamanho[<IN>V</IN>]</FT>;;0;;;S\\\r\n"
+        "/M/FIM;fim;;0;;;S\\\r\n";
     TComandosSql comandos;
     TLayoutsXml layouts{{"MAIN", "", {}, layout}};
     modulos.TrocaValoresComandos(pedido(param("V", hostil)), linhas(entradaParam("V")), comandos, layouts);

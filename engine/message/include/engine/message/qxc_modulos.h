@@ -116,7 +116,8 @@ public:
     // repeated for at most limites.linhasPrincipais rows, every nested "#LOOP:" line expanded with its
     // command's rows, sent with the enclosing row's values. Any error (a failed reply, a missing block or
     // command, a guard passed) gives an empty text and its message in AErro.
-    QString MontaResultadoLayout(const common::TComandosSql &AComandosSql, const common::TLayoutsXml &ALayoutsXml,
+    QString MontaResultadoLayout(const common::TComandosSql &AComandosSql,
+                                 const common::TLayoutsXml &ALayoutsXml,
                                  dataset::ClientDataSet &AResultPrincipal, QString &AErro);
     // The guards of the expansion.
     layout::LimitesLayout limites;

@@ -16,6 +16,7 @@ struct RespostaPedido {
 };
 
 // The user functions of one request may run at most `passosFuncoes` steps together.
-RespostaPedido RespondePedido(TdmQxCModulos &modulos, const QString &pedido, qint64 passosFuncoes = 10'000'000);
+RespostaPedido RespondePedido(TdmQxCModulos &modulos, const QString &pedido,
+                              qint64 passosFuncoes = 10'000'000);
 
 }  // namespace qxs::engine::testing
