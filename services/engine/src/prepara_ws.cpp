@@ -59,14 +59,6 @@ bool identificadorAceito(dataset::FieldType tipo) {
     }
 }
 
-client::ParametroSql texto(const char *nome, const QString &valor) {
-    return {QLatin1String(nome), dataset::FieldType::String, db::Value(valor)};
-}
-
-client::ParametroSql inteiro(const char *nome, int valor) {
-    return {QLatin1String(nome), dataset::FieldType::Integer, db::Value(qint64(valor))};
-}
-
 }  // namespace
 
 QString ObtemValorCampo(const CampoMapeado &campo, dataset::ClientDataSet &origem, int sequencia,
@@ -145,7 +137,8 @@ QString TPreparaWS::prepara(const QString &processo, const QString &complemento,
         return {};
     }
     if (mExcluirRegistros &&
-        !conexao.ExecutaDMLParam({kSqlExcluiEnvio, {texto("NUMERO_DN", modulo_.sPbNumeroDN)}}))
+        !conexao.ExecutaDMLParam(
+            {kSqlExcluiEnvio, {ValorTexto(QStringLiteral("NUMERO_DN"), modulo_.sPbNumeroDN)}}))
         throw std::runtime_error(conexao.GetMensagemErro().toStdString());
 
     // Every marker of the complement is one bound value.
@@ -298,9 +291,13 @@ bool TPreparaWS::insere(const QString &codigo, int codigoWS, const QString &nome
                         const QString &tipoValor) {
     return modulo_.conexao().ExecutaDMLParam(
         {kSqlInsereEnvio,
-         {texto("CODIGO", codigo), inteiro("CODIGOSERVICO", codigoWS), texto("NOMECAMPO", nomeCampo),
-          inteiro("SEQUENCIA", seq), texto("NOMESUBCAMPO", nomeSubcampo), texto("VALOR", valor),
-          inteiro("NIVEL", nivel), texto("TIPO_VALOR", tipoValor), texto("NUMERO_DN", modulo_.sPbNumeroDN)}});
+         {ValorTexto(QStringLiteral("CODIGO"), codigo),
+          ValorInteiro(QStringLiteral("CODIGOSERVICO"), codigoWS),
+          ValorTexto(QStringLiteral("NOMECAMPO"), nomeCampo), ValorInteiro(QStringLiteral("SEQUENCIA"), seq),
+          ValorTexto(QStringLiteral("NOMESUBCAMPO"), nomeSubcampo),
+          ValorTexto(QStringLiteral("VALOR"), valor), ValorInteiro(QStringLiteral("NIVEL"), nivel),
+          ValorTexto(QStringLiteral("TIPO_VALOR"), tipoValor),
+          ValorTexto(QStringLiteral("NUMERO_DN"), modulo_.sPbNumeroDN)}});
 }
 
 }  // namespace qxs::services

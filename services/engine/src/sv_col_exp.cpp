@@ -54,11 +54,15 @@ QString idValido(const QString &id) {
     return id;
 }
 
-client::ParametroSql parametroSql(const QString &nome, const QString &valor) {
+}  // namespace
+
+client::ParametroSql ValorTexto(const QString &nome, const QString &valor) {
     return {nome, dataset::FieldType::String, db::Value(valor)};
 }
 
-}  // namespace
+client::ParametroSql ValorInteiro(const QString &nome, qint64 valor) {
+    return {nome, dataset::FieldType::Integer, db::Value(valor)};
+}
 
 rpc::ProviderParam ParametroTexto(const QString &nome, const QString &valor) {
     return {nome, rpc::ParamType::Text, QCborValue(valor)};
@@ -185,9 +189,9 @@ void TdmSvColExp::AtualizaComando(const QString &id, const QString &status, rtl:
     client::ComandoSql comando;
     comando.comando = kSqlAtualizaComando.arg(id, engine::dataHoraPSql(inicio, banco),
                                               engine::dataHoraPSql(DataHoraBD(), banco));
-    comando.parametros = {parametroSql(QStringLiteral("STATUS"), status),
-                          parametroSql(QStringLiteral("DESCRSTAT"), Desc_Exception),
-                          parametroSql(QStringLiteral("NUMERO_DN"), sPbNumeroDN)};
+    comando.parametros = {ValorTexto(QStringLiteral("STATUS"), status),
+                          ValorTexto(QStringLiteral("DESCRSTAT"), Desc_Exception),
+                          ValorTexto(QStringLiteral("NUMERO_DN"), sPbNumeroDN)};
     if (!conexao_.ExecutaDMLParam(comando))
         throw std::runtime_error(conexao_.GetMensagemErro().toStdString());
 }
@@ -275,8 +279,8 @@ int TdmSvColExp::ProcessaProcessos(bool soGera) {
         GravaLog(QStringLiteral("Processo: [") + processo + u']');
         const bool ok = ProcessaUmProcesso(processo, QStringLiteral("null"), soGera, QString()) == 0;
         client::ComandoSql marca{kSqlMarcaAgenda.arg(agora),
-                                 {parametroSql(QStringLiteral("STATUS"), ok ? kStatusSucesso : kStatusErro),
-                                  parametroSql(QStringLiteral("PROCESSO"), processo)}};
+                                 {ValorTexto(QStringLiteral("STATUS"), ok ? kStatusSucesso : kStatusErro),
+                                  ValorTexto(QStringLiteral("PROCESSO"), processo)}};
         if (!conexao_.ExecutaDMLParam(marca))
             throw std::runtime_error(conexao_.GetMensagemErro().toStdString());
         if (ok) ++sucessos;

@@ -31,8 +31,7 @@ protected:
     }
     void funcao(int codigo, const QString &fonte) {
         executa("insert into QXS_FUNCAO (CODIGO, COMANDO) values (:C, :F)",
-                {{"C", dataset::FieldType::Integer, db::Value(qint64(codigo))},
-                 {"F", dataset::FieldType::String, db::Value(fonte)}});
+                {ValorInteiro("C", codigo), ValorTexto("F", fonte)});
     }
 
     Roteiro roteiro;
@@ -240,6 +239,23 @@ TEST_F(Comando, TheLogLinesOfACommandInOrder) {
         }));
     EXPECT_EQ(horaBanco.size(), QStringLiteral("17/12/2026 23:59:59").size()) << horaBanco.toStdString();
     EXPECT_EQ(situacao(4), "E|Erro na Execução do SQL!");
+}
+
+TEST_F(Comando, TheDueRowsOfTodaysScheduleRunAsProcesses) {
+    tresDocumentos();
+    registro("X", "select ID from NAO_EXISTE", 1, 3, "F", "FALHA");
+    mapeiaPadrao("X", "FALHA");
+    for (const char *linha : {"'2000-01-01 08:00:00', 'PROC'", "'2000-01-01 09:00:00', 'PROC'",
+                              "'2000-01-01 08:00:00', 'FALHA'", "'2999-01-01 08:00:00', 'PROC'"})
+        executa(QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values (%1)").arg(linha));
+    auto modulo = criaModulo(roteiro);
+    EXPECT_EQ(modulo->ProcessaProcessos(false), 1);
+    EXPECT_EQ(
+        linhas("select PROCESSO, extract(year from DATAHORA), coalesce(STATUS, '-') from QXS_AGENDA_DIA "
+               "order by PROCESSO, DATAHORA"),
+        QStringList({"FALHA|2000|E", "PROC|2000|S", "PROC|2000|S", "PROC|2999|-"}));
+    EXPECT_EQ(roteiro.codigos, QStringList({"1", "2", "3"}));
+    EXPECT_TRUE(log().contains("Processo: [PROC]"));
 }
 
 TEST_F(Comando, TheSeamsStepsAreRequired) {

@@ -6,18 +6,6 @@
 
 namespace qxs::services::testing {
 
-namespace {
-
-client::ParametroSql texto(const char *nome, const QString &valor) {
-    return {QLatin1String(nome), dataset::FieldType::String, db::Value(valor)};
-}
-
-client::ParametroSql inteiro(const char *nome, int valor) {
-    return {QLatin1String(nome), dataset::FieldType::Integer, db::Value(qint64(valor))};
-}
-
-}  // namespace
-
 client::OpcoesConexaoQxSZK Envio::opcoes() const {
     client::OpcoesConexaoQxSZK o;
     o.par = {QStringLiteral("QORV"), server::testing::kSenhaRemota};
@@ -71,24 +59,26 @@ void Envio::arvore(const QList<No> &nos) {
             "insert into QXS_WS_CAMPOS (CODIGO_WS, CODIGO_WS_CAMPO, NOME_CLASSE, NOME_CAMPO, TIPO, NIVEL, "
             "TIPO_VALOR) values (:CODIGO_WS, :CODIGO_WS_CAMPO, :NOME_CLASSE, :NOME_CAMPO, :TIPO, :NIVEL, "
             ":TIPO_VALOR)",
-            {inteiro("CODIGO_WS", n.ws), inteiro("CODIGO_WS_CAMPO", n.codigo), texto("NOME_CLASSE", n.classe),
-             texto("NOME_CAMPO", n.campo), texto("TIPO", n.tipo), inteiro("NIVEL", n.nivel),
-             texto("TIPO_VALOR", n.tipoValor)});
+            {ValorInteiro("CODIGO_WS", n.ws), ValorInteiro("CODIGO_WS_CAMPO", n.codigo),
+             ValorTexto("NOME_CLASSE", n.classe), ValorTexto("NOME_CAMPO", n.campo),
+             ValorTexto("TIPO", n.tipo), ValorInteiro("NIVEL", n.nivel),
+             ValorTexto("TIPO_VALOR", n.tipoValor)});
 }
 
 void Envio::registro(const QString &nome, const QString &sql, int posicaoId, int ws, const QString &banco,
                      const QString &processo) {
     if (linhas("select PROCESSO from QXS_PROCESSOS where PROCESSO = '" + processo + "'").isEmpty())
-        executa("insert into QXS_PROCESSOS (PROCESSO) values (:PROCESSO)", {texto("PROCESSO", processo)});
+        executa("insert into QXS_PROCESSOS (PROCESSO) values (:PROCESSO)",
+                {ValorTexto("PROCESSO", processo)});
     executa(
         "insert into QXS_REGISTROS (PROCESSO, CODIGO_WS, NOME_REGISTRO, SQL_REGISTRO, BANCO, CONEXAO, "
         "USUARIO, "
         "SENHA, HOST, POSICAO_ID) values (:PROCESSO, :CODIGO_WS, :NOME_REGISTRO, :SQL_REGISTRO, :BANCO, "
         ":CONEXAO, :USUARIO, :SENHA, :HOST, :POSICAO_ID)",
-        {texto("PROCESSO", processo), inteiro("CODIGO_WS", ws), texto("NOME_REGISTRO", nome),
-         texto("SQL_REGISTRO", sql), texto("BANCO", banco), texto("CONEXAO", servidor.banco().path()),
-         texto("USUARIO", "SYSDBA"), texto("SENHA", "x"), texto("HOST", "localhost"),
-         inteiro("POSICAO_ID", posicaoId)});
+        {ValorTexto("PROCESSO", processo), ValorInteiro("CODIGO_WS", ws), ValorTexto("NOME_REGISTRO", nome),
+         ValorTexto("SQL_REGISTRO", sql), ValorTexto("BANCO", banco),
+         ValorTexto("CONEXAO", servidor.banco().path()), ValorTexto("USUARIO", "SYSDBA"),
+         ValorTexto("SENHA", "x"), ValorTexto("HOST", "localhost"), ValorInteiro("POSICAO_ID", posicaoId)});
 }
 
 void Envio::mapeia(const QString &registro, const QList<Mapeamento> &campos, int ws,
@@ -100,11 +90,12 @@ void Envio::mapeia(const QString &registro, const QList<Mapeamento> &campos, int
             "POSICAO_NAO_GERA_XML) values (:PROCESSO, :CODIGO_WS, :NOME_REGISTRO, :POSICAO_NO_SQL, "
             ":CODIGO_WS_CAMPO, :PREENCHER, :VALOR_DEFAULT, :SEPARADOR_DECIMAL, :FUNCAO, :CODIGO_GRUPO, "
             ":POSICAO_NAO_GERA_XML)",
-            {texto("PROCESSO", processo), inteiro("CODIGO_WS", ws), texto("NOME_REGISTRO", registro),
-             inteiro("POSICAO_NO_SQL", m.posicao), inteiro("CODIGO_WS_CAMPO", m.wsCampo),
-             texto("PREENCHER", m.preencher), texto("VALOR_DEFAULT", m.valorDefault),
-             texto("SEPARADOR_DECIMAL", m.separador), texto("FUNCAO", m.funcao),
-             texto("CODIGO_GRUPO", m.grupo), inteiro("POSICAO_NAO_GERA_XML", m.naoGera)});
+            {ValorTexto("PROCESSO", processo), ValorInteiro("CODIGO_WS", ws),
+             ValorTexto("NOME_REGISTRO", registro), ValorInteiro("POSICAO_NO_SQL", m.posicao),
+             ValorInteiro("CODIGO_WS_CAMPO", m.wsCampo), ValorTexto("PREENCHER", m.preencher),
+             ValorTexto("VALOR_DEFAULT", m.valorDefault), ValorTexto("SEPARADOR_DECIMAL", m.separador),
+             ValorTexto("FUNCAO", m.funcao), ValorTexto("CODIGO_GRUPO", m.grupo),
+             ValorInteiro("POSICAO_NAO_GERA_XML", m.naoGera)});
 }
 
 void Envio::mapeiaPadrao(const QString &registro, const QString &processo) {
@@ -135,8 +126,8 @@ void Envio::comando(int id, const QString &processo, const QString &complemento,
     executa(
         "insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, DATAHORA_ENV, NUMERO_DN) values (:ID, "
         ":PROCESSO, :COMPLEMENTO_SQL, cast('2020-01-02 03:04:05' as timestamp), :NUMERO_DN)",
-        {inteiro("ID", id), texto("PROCESSO", processo), texto("COMPLEMENTO_SQL", complemento),
-         texto("NUMERO_DN", dealer)});
+        {ValorInteiro("ID", id), ValorTexto("PROCESSO", processo), ValorTexto("COMPLEMENTO_SQL", complemento),
+         ValorTexto("NUMERO_DN", dealer)});
 }
 
 PassosEnvio Envio::passos(Roteiro &roteiro) {

@@ -158,6 +158,9 @@ private:
     QString ultimaFalha_;
 };
 
+// A text or an integer value of a statement run through the connection module (ExecutaDMLParam).
+client::ParametroSql ValorTexto(const QString &nome, const QString &valor);
+client::ParametroSql ValorInteiro(const QString &nome, qint64 valor);
 // A text or an integer parameter of a provider.
 rpc::ProviderParam ParametroTexto(const QString &nome, const QString &valor);
 rpc::ProviderParam ParametroInteiro(const QString &nome, qint64 valor);
