@@ -87,34 +87,65 @@ TEST(DateSettings, ATimeStampReadInOneThreadLeavesTheSettingsOfAnotherAlone) {
     EXPECT_EQ(resultadoDe(r), "03/05/2024");
 }
 
-// The library reads the machine key at its first call, so the rows run through the exports in a process of
-// their own, started after the key was written under this test's settings root.
-TEST(DateSettings, OtherSettingsThroughTheExportsComeFromTheMachineKey) {
-    escreveOutraConfiguracao();
+// Runs one test of this program in a process of its own that sees this test's settings root; its output.
+QString rodaNoFilho(const QString &teste) {
     QProcess filho;
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(kRaizDoPai, qEnvironmentVariable("QXS_SETTINGS_ROOT"));
     filho.setProcessEnvironment(ambiente);
     filho.setProcessChannelMode(QProcess::MergedChannels);
-    filho.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=DateSettings.RowsUnderTheMachineKeyOfTheParent"});
-    ASSERT_TRUE(filho.waitForFinished(120000));
+    filho.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=DateSettings." + teste});
+    if (!filho.waitForFinished(120000)) return QStringLiteral("the child did not finish");
     const QString saida = QString::fromLocal8Bit(filho.readAll());
-    EXPECT_EQ(filho.exitCode(), 0) << saida.toStdString();
-    EXPECT_TRUE(saida.contains("[  PASSED  ] 1 test")) << saida.toStdString();
+    return filho.exitCode() == 0 && saida.contains("[  PASSED  ] 1 test") ? saida : "FAILED\n" + saida;
+}
+
+// In the child: takes the parent's settings root; false when the test runs by itself.
+bool usaRaizDoPai() {
+    const QByteArray raiz = qgetenv(kRaizDoPai);
+    if (raiz.isEmpty()) return false;
+    setenv("QXS_SETTINGS_ROOT", raiz.constData(), 1);
+    return true;
+}
+
+// The library reads the machine key at its first call, so the rows run through the exports in a process of
+// their own, started after the key was written under this test's settings root.
+TEST(DateSettings, OtherSettingsThroughTheExportsComeFromTheMachineKey) {
+    escreveOutraConfiguracao();
+    const QString saida = rodaNoFilho("RowsUnderTheMachineKeyOfTheParent");
+    EXPECT_FALSE(saida.startsWith("FAILED")) << saida.toStdString();
     settings::Registry(settings::Hive::Machine).deleteKey(settings::kFormatSettingsKey);
 }
 
-// Run by the test above in a process of its own.
 TEST(DateSettings, RowsUnderTheMachineKeyOfTheParent) {
-    const QByteArray raiz = qgetenv(kRaizDoPai);
-    if (raiz.isEmpty()) GTEST_SKIP() << "started by OtherSettingsThroughTheExportsComeFromTheMachineKey";
-    setenv("QXS_SETTINGS_ROOT", raiz.constData(), 1);
+    if (!usaRaizDoPai()) GTEST_SKIP() << "started by another test of DateSettings";
     // The C++ side takes the key as our programs do at start; the library takes it by itself at its first
     // call.
     ASSERT_EQ(settings::applyMachineFormatSettings(), "");
     confere(todasAsRotinas(), kCasosComOutraConfiguracao);
     rtl::setFormatSettings(rtl::brazilianFormatSettings());
+}
+
+// A bad value in the key keeps the library's Brazilian settings and says why on standard error.
+TEST(DateSettings, ABadMachineKeyKeepsTheBrazilianSettings) {
+    escreveOutraConfiguracao();
+    settings::Registry(settings::Hive::Machine)
+        .writeString(settings::kFormatSettingsKey, "DecimalSeparator", ",,");
+    const QString saida = rodaNoFilho("BrazilianUnderTheBadMachineKeyOfTheParent");
+    EXPECT_FALSE(saida.startsWith("FAILED")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("Ferrix01: configuração regional brasileira mantida")) << saida.toStdString();
+    EXPECT_TRUE(saida.contains("DecimalSeparator")) << saida.toStdString();
+    settings::Registry(settings::Hive::Machine).deleteKey(settings::kFormatSettingsKey);
+}
+
+TEST(DateSettings, BrazilianUnderTheBadMachineKeyOfTheParent) {
+    if (!usaRaizDoPai()) GTEST_SKIP() << "started by another test of DateSettings";
+    const std::vector<Caso> casos = {
+        {"DataPMda", {.data = rtl::encodeDate(2024, 3, 5)}, "03/05/2024"},
+        {"UltimoDiaStr", {.texto = "15/02/24"}, "29/02/2024"},
+        {"TimeToFloat", {.data = rtl::encodeTime(17, 5, 0, 0)}, "17.05"},
+    };
+    confere(todasAsRotinas(), casos);
 }
 
 }  // namespace
