@@ -77,7 +77,9 @@ public:
     // found no data, otherwise the result of a document that failed (one that raised counts as 1).
     int ProcessaUmRegistro(const QString &processo, const QString &idComando, bool soGera,
                            const QString &complemento, const QString &codigoWS, const QString &nomeRegistro);
-    // The due rows of today's schedule (QXS_AGENDA_DIA) run as processes; the number that succeeded.
+    // Each process with due rows in the day's schedule (QXS_AGENDA_DIA: before the database's time, no
+    // status) runs once, without command id or complement, and its due rows get "S" or "E"; the number of
+    // processes that succeeded.
     int ProcessaProcessos(bool soGera);
 
     // ---- Helpers
