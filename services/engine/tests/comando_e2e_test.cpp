@@ -149,6 +149,22 @@ TEST_F(Comando, AFailingMonitorStepLeavesTheCommandUnchanged) {
     EXPECT_TRUE(roteiro.codigos.isEmpty());
 }
 
+TEST_F(Comando, AStatusUpdateThatFailsLeavesTheCommandPendingWithTheServersText) {
+    tresDocumentos();
+    comando(6, kProcesso);
+    executa("create exception E_COMANDO_FECHADO 'comando fechado para teste'");
+    executa(
+        "create trigger T_COMANDO_FECHADO for QXS_COMANDO before update as begin exception "
+        "E_COMANDO_FECHADO; "
+        "end");
+    auto modulo = criaModulo(roteiro);
+    EXPECT_FALSE(modulo->ExecutaComando(false));
+    EXPECT_TRUE(modulo->Desc_Exception.contains("comando fechado para teste"))
+        << modulo->Desc_Exception.toStdString();
+    EXPECT_EQ(situacao(6), "null|null");
+    EXPECT_FALSE(log().contains("Retorno [0]"));
+}
+
 TEST_F(Comando, AServerStoppedInTheMiddleLeavesTheCommandPendingForTheRestartedSender) {
     tresDocumentos();
     comando(5, kProcesso);
