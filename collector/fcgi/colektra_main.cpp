@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 #include "collector/web_module.h"
@@ -74,11 +73,6 @@ void instalaTerminacao() {
     sigaction(SIGTERM, &acao, nullptr);
 }
 
-QString pastaDoModulo() {
-    const QString configured = qEnvironmentVariable("QXS_MODULE_DIR");
-    return configured.isEmpty() ? QFileInfo(qxs::common::CaminhoModulo()).absolutePath() : configured;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -91,7 +85,7 @@ int main(int argc, char **argv) {
         return 1;
     }
     qxs::collector::ModuleProfile profile;
-    profile.folder = pastaDoModulo();
+    profile.folder = qxs::collector::pastaDoModulo();
     profile.version = qxs::common::VersaoArquivo();
     qxs::collector::WebModule module(profile);
 

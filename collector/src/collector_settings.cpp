@@ -1,9 +1,11 @@
 #include "collector/collector_settings.h"
 
+#include <QFileInfo>
 #include <exception>
 
 #include "common/ferrix_local.h"
 #include "common/ini_file.h"
+#include "common/module_info.h"
 #include "files/case_lookup.h"
 #include "settings/registry.h"
 
@@ -44,6 +46,11 @@ QString leSenhaBanco(const ModuleProfile &profile) {
         // The connection is tried with the password read so far; its failure names no password.
     }
     return senha;
+}
+
+QString pastaDoModulo() {
+    const QString configured = qEnvironmentVariable("QXS_MODULE_DIR");
+    return configured.isEmpty() ? QFileInfo(common::CaminhoModulo()).absolutePath() : configured;
 }
 
 }  // namespace qxs::collector

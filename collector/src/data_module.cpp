@@ -36,16 +36,19 @@ DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config)
     : profile_(std::move(profile)), config_(std::move(config)) {}
 
 void DataModule::AbrirConexao() {
-    const QString prefixo = QStringLiteral("Tipo Banco:") + config_.tipo + QStringLiteral(" - Banco:") +
-                            config_.banco + QStringLiteral(" - Usuario:") + config_.usuario +
-                            QStringLiteral(" - ");
+    const QString prefixo = !profile_.connectionValues
+                                ? QString()
+                                : QStringLiteral("Tipo Banco:") + config_.tipo + QStringLiteral(" - Banco:") +
+                                      config_.banco + QStringLiteral(" - Usuario:") + config_.usuario +
+                                      QStringLiteral(" - ");
     if (!tipoSuportado(config_.tipo))
         throw ErroConexao(
             (prefixo + QStringLiteral("Tipo de banco de dados não suportado: \"%1\"").arg(config_.tipo))
                 .toStdString());
     try {
         conexao_ = db::Connection::open(parametrosConexao(config_, leSenhaBanco(profile_)));
-        if (config_.tipo == kSqlServer) conexao_.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
+        if (config_.tipo == kSqlServer && profile_.brazilianLanguage)
+            conexao_.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
     } catch (const db::DbError &error) {
         conexao_.close();
         throw ErroConexao((prefixo + error.text()).toStdString());

@@ -58,7 +58,8 @@ WebModule::WebModule(ModuleProfile profile)
     : profile_(std::move(profile)), sPvArquivo_(profile_.file(kArquivoLogChamada)) {}
 
 HttpResponse WebModule::handle(const HttpRequest &request) {
-    const ConfiguracaoColetor config = leConfiguracao(profile_.iniPath());
+    ConfiguracaoColetor config = leConfiguracao(profile_.iniPath());
+    if (!profile_.callLog) config.gravaXml.clear();
     if (!PeerAllowList(config.ipsPermitidos).permite(request.remoteAddress)) {
         gravaLog(QStringLiteral("Acesso recusado: %1 %2 de %3 (fora de IPS_PERMITIDOS)")
                      .arg(request.method, request.pathInfo, request.remoteAddress));
@@ -195,6 +196,7 @@ void WebModule::GravaLogChamada(DataModule &modulo, const QString &body, const Q
 }
 
 void WebModule::aposDespacho(const ConfiguracaoColetor &config) {
+    if (!profile_.memoryRelease) return;
     ++iPcCont_;
     if (iPcCont_ % 20 != 0) return;
     common::LiberaMemoria();
@@ -202,7 +204,7 @@ void WebModule::aposDespacho(const ConfiguracaoColetor &config) {
 }
 
 void WebModule::gravaLog(const QString &text) const {
-    common::GravaLogArquivo(sPvArquivo_, text);
+    if (profile_.callLog) common::GravaLogArquivo(sPvArquivo_, text);
 }
 
 }  // namespace qxs::collector

@@ -18,10 +18,36 @@ struct ModuleProfile {
     QString version;
     common::ClosingTag closingTag = common::ClosingTag::LessThanSlash;
     sqltext::ConverterBuild converterBuild = sqltext::ConverterBuild::Colektra;
+    // The web-server build's host behaviours that the stand-alone build has not:
+    bool callLog = true;             // the call log, the request capture and the ini's GRAVA_XML
+    bool memoryRelease = true;       // the request counter and the memory release after every 20th
+    bool connectionValues = true;    // a connection failure names kind, database and user before the message
+    bool brazilianLanguage = true;   // "SET LANGUAGE 'Brazilian'" after connecting to SQL Server
+
+    // The stand-alone collector Colektrix in a folder: "Colektrix.ini", AliveTest version "1.0.0.0", the
+    // library builds of the converter and of SeparaTagXml, none of the behaviours above.
+    static ModuleProfile standalone(const QString &folder);
 
     QString iniPath() const { return folder + QLatin1Char('/') + iniFileName; }
     QString file(const QString &name) const { return folder + QLatin1Char('/') + name; }
 };
+
+inline ModuleProfile ModuleProfile::standalone(const QString &folder) {
+    ModuleProfile p;
+    p.folder = folder;
+    p.iniFileName = QStringLiteral("Colektrix.ini");
+    p.version = QStringLiteral("1.0.0.0");
+    p.closingTag = common::ClosingTag::Slash;
+    p.converterBuild = sqltext::ConverterBuild::Library;
+    p.callLog = false;
+    p.memoryRelease = false;
+    p.connectionValues = false;
+    p.brazilianLanguage = false;
+    return p;
+}
+
+// The module's folder: QXS_MODULE_DIR when the host is given one, else the running program's folder.
+QString pastaDoModulo();
 
 // Files of the module's folder.
 inline const QString kArquivoLogChamada = QStringLiteral("LogChamadaQxS.txt");

@@ -1,0 +1,44 @@
+#include "colektrix/form2_logic.h"
+
+#include "rtl/convert.h"
+#include "rtl/errors.h"
+#include "utility/dialogs.h"
+
+namespace qxs::colektrix {
+
+namespace {
+
+void mostraErro(const QString &texto) {
+    utility::Dialogo d;
+    d.tipo = utility::TipoDialogo::Erro;
+    d.texto = texto;
+    utility::mostraDialogo(d);
+}
+
+}  // namespace
+
+Form2Logica::Form2Logica(collector::ModuleProfile profile, QString endereco)
+    : endereco_(std::move(endereco)), servidor_(std::move(profile)) {}
+
+bool Form2Logica::IniciaServidor(const QString &porta) {
+    if (servidor_.ativo()) return true;
+    int numero = 0;
+    try {
+        numero = rtl::strToInt(porta);
+    } catch (const rtl::EConvertError &erro) {
+        mostraErro(QString::fromUtf8(erro.what()));
+        return false;
+    }
+    if (const std::optional<QString> erro = servidor_.inicia(endereco_, numero)) {
+        mostraErro(*erro);
+        return false;
+    }
+    return true;
+}
+
+QUrl Form2Logica::ButtonOpenBrowserClick(const QString &porta) {
+    if (!IniciaServidor(porta)) return {};
+    return QUrl(QStringLiteral("http://localhost:") + porta.trimmed());
+}
+
+}  // namespace qxs::colektrix
