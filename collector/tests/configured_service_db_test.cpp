@@ -41,11 +41,7 @@ protected:
     }
 
     void configura(const QString &metodo, const QString &documento) {
-        conexao.execute("delete from QXS_CONFIG_OUVEX where NOME_METODO = ?", {metodo});
-        conexao.execute(
-            "insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, VERSAO, TIPO_CONFIG, CONFIGURACAO) "
-            "values ('ShopData', ?, '1.0.0.0', 'C', ?)",
-            {metodo, documento});
+        configuraServico(conexao, metodo, documento);
     }
     void configura(const QString &metodo, const LayoutDocument &documento) {
         configura(metodo, common::MontaConfiguracao(documento));
@@ -65,33 +61,6 @@ protected:
 
 QString param(const QString &nome, const QString &valor) {
     return QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(nome, xml::escape(valor));
-}
-
-// A GetEntry-style look-up: one order by a single input, a nested loop whose command reads the main row's
-// number, date and decimal, a value-if-null, an optional element and the constants.
-LayoutDocument documentoOrdem() {
-    LayoutDocument d;
-    d.entradas = {entradaId(), parametro(1, "OS", "ORDER_NO")};
-    d.comandos = {
-        {1, "PRINCIPAL",
-         "select O.NRO_OS, O.DTA_EMISSAO, O.KILOMETRAGEM, cast(12.5 as numeric(15,2)) VALOR\n"
-         "from OFI_ORDEM_SERVICO O where O.EMPRESA = 1 and O.NRO_OS = <IN>OS</IN>"},
-        {2, "ITENS",
-         "select I.ITEM_ESTOQUE, I.DES_ITEM from PEC_ITEM_ESTOQUE I\n"
-         "where I.PRECO_PUBLICO_ATUAL = <#PRINCIPAL|S:VALOR#>\n"
-         "and exists (select 1 from OFI_ORDEM_SERVICO X where X.DTA_EMISSAO = <#PRINCIPAL|S:DTA_EMISSAO#>\n"
-         "and X.NRO_OS = <#PRINCIPAL|S:NRO_OS#>) order by I.ITEM_ESTOQUE"}};
-    d.nos = envelopeResposta("GetEntry");
-    d.nos += {grupo(5, 4, "PRINCIPAL", {"NRO_OS", "DTA_EMISSAO", "VALOR"}),
-              elemento(6, 5, "ORDER", {}, {{"NO", "<OU>NRO_OS</OU>"}}),
-              elemento(7, 6, "DATE", "<OU>DTA_EMISSAO</OU>"),
-              elemento(8, 6, "MILEAGE", "<OU>KILOMETRAGEM</OU>", {}, "0"),
-              elemento(9, 6, "NOTE", "<OU>KILOMETRAGEM</OU>", {}, {}, "N"),
-              elemento(10, 6, "AMOUNT", "<OU>VALOR</OU>", {{"CURRENCY", "<DF>VAR_CURRENCY</DF>"}}),
-              grupo(11, 6, "ITENS", {"ITEM_ESTOQUE"}),
-              elemento(12, 11, "ITEM", "<OU>DES_ITEM</OU>", {{"CODE", "<OU>ITEM_ESTOQUE</OU>"}}),
-              elemento(13, 6, "LANG", "<DF>VAR_LANG</DF>")};
-    return d;
 }
 
 TEST_F(ServicoConfigurado, ALookUpWithANestedLoopIsAnsweredWhole) {

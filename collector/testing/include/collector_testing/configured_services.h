@@ -11,6 +11,14 @@
 // DMS rows they answer from: for the collector's tests and its benchmark.
 namespace qxs::collector::testing {
 
+// Configures a method of ShopData as type "C" with the document.
+inline void configuraServico(db::Connection &c, const QString &metodo, const QString &documento) {
+    c.execute("delete from QXS_CONFIG_OUVEX where NOME_METODO = ?", {metodo});
+    c.execute("insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, VERSAO, TIPO_CONFIG, CONFIGURACAO) "
+              "values ('ShopData', ?, '1.0.0.0', 'C', ?)",
+              {metodo, documento});
+}
+
 // An element of the output tree; its order among its siblings is its ID.
 inline common::NoSaida elemento(int id, int pai, const QString &nome, const QString &valor = {},
                                 const QList<common::AtributoNo> &atributos = {}, const QString &seNulo = {},
@@ -41,6 +49,33 @@ inline QList<common::NoSaida> envelopeResposta(const QString &metodo) {
 }
 inline common::VariavelEntrada entradaId() {
     return entrada(0, QStringLiteral("ID"), QStringLiteral("//MESSAGE/COMMAND/REQUEST"), QStringLiteral("ID"));
+}
+
+// A GetEntry-style look-up: one order by a single input, a nested loop whose command reads the main row's
+// number, date and decimal, a value-if-null, an optional element and the constants.
+inline common::LayoutDocument documentoOrdem() {
+    common::LayoutDocument d;
+    d.entradas = {entradaId(), parametro(1, "OS", "ORDER_NO")};
+    d.comandos = {
+        {1, "PRINCIPAL",
+         "select O.NRO_OS, O.DTA_EMISSAO, O.KILOMETRAGEM, cast(12.5 as numeric(15,2)) VALOR\n"
+         "from OFI_ORDEM_SERVICO O where O.EMPRESA = 1 and O.NRO_OS = <IN>OS</IN>"},
+        {2, "ITENS",
+         "select I.ITEM_ESTOQUE, I.DES_ITEM from PEC_ITEM_ESTOQUE I\n"
+         "where I.PRECO_PUBLICO_ATUAL = <#PRINCIPAL|S:VALOR#>\n"
+         "and exists (select 1 from OFI_ORDEM_SERVICO X where X.DTA_EMISSAO = <#PRINCIPAL|S:DTA_EMISSAO#>\n"
+         "and X.NRO_OS = <#PRINCIPAL|S:NRO_OS#>) order by I.ITEM_ESTOQUE"}};
+    d.nos = envelopeResposta("GetEntry");
+    d.nos += {grupo(5, 4, "PRINCIPAL", {"NRO_OS", "DTA_EMISSAO", "VALOR"}),
+              elemento(6, 5, "ORDER", {}, {{"NO", "<OU>NRO_OS</OU>"}}),
+              elemento(7, 6, "DATE", "<OU>DTA_EMISSAO</OU>"),
+              elemento(8, 6, "MILEAGE", "<OU>KILOMETRAGEM</OU>", {}, "0"),
+              elemento(9, 6, "NOTE", "<OU>KILOMETRAGEM</OU>", {}, {}, "N"),
+              elemento(10, 6, "AMOUNT", "<OU>VALOR</OU>", {{"CURRENCY", "<DF>VAR_CURRENCY</DF>"}}),
+              grupo(11, 6, "ITENS", {"ITEM_ESTOQUE"}),
+              elemento(12, 11, "ITEM", "<OU>DES_ITEM</OU>", {{"CODE", "<OU>ITEM_ESTOQUE</OU>"}}),
+              elemento(13, 6, "LANG", "<DF>VAR_LANG</DF>")};
+    return d;
 }
 
 // GetStockInformation: one RESULT row per part asked for (a multiple input), the part's stock (a nested

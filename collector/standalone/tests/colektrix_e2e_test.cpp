@@ -1,0 +1,207 @@
+// Colektrix --headless and Colektra behind Apache, each on its own copy of the same seeded database, asked
+// the same requests: the same answers byte for byte, but for the differences of the stand-alone build.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <memory>
+
+#include "collector/answers.h"
+#include "collector/module_profile.h"
+#include "collector_testing/apache_host.h"
+#include "collector_testing/collector_database.h"
+#include "collector_testing/collector_requests.h"
+#include "collector_testing/configured_services.h"
+#include "schema_testing/test_database.h"
+#include "testsupport/free_port.h"
+#include "testsupport/temp_dir.h"
+
+namespace qxs::collector {
+namespace {
+
+using namespace qxs::collector::testing;
+
+[[gnu::constructor]] void comoUsuarioDoTeste() {
+    prepareProcessForApache();
+}
+
+const QByteArray kPrefixoColektra = "/QorvDms/Colektra.dll";
+
+// The rows both collectors answer from.
+void semeia(db::Connection &c) {
+    semeiaBase(c);
+    semeiaEstoque(c);
+    c.execute("update OFI_ORDEM_SERVICO set DTA_EMISSAO = '2026-03-05' where NRO_OS = 777");
+    configuraServico(c, "GetEntry", common::MontaConfiguracao(documentoOrdem()));
+    configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoque()));
+}
+
+QStringList ambienteDoProcesso() {
+    return QProcess::systemEnvironment();
+}
+
+class ColektrixEColektra : public ::testing::Test {
+protected:
+    // Colektra behind Apache.
+    schema::testing::TestDatabase baseA;
+    qxs::testing::TempDir moduloA;
+    qxs::testing::TempDir servidorA;
+    quint16 portaA = qxs::testing::freePort();
+    ApacheHost apache;
+    // Colektrix --headless.
+    schema::testing::TestDatabase baseB;
+    qxs::testing::TempDir moduloB;
+    quint16 portaB = qxs::testing::freePort();
+    QProcess colektrix;
+
+    void SetUp() override {
+        {
+            db::Connection a = baseA.connect();
+            semeia(a);
+            db::Connection b = baseB.connect();
+            semeia(b);
+        }
+        escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", baseA.path(), "GRAVA_XML=S\r\n");
+        escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", baseB.path(), "GRAVA_XML=S\r\n");
+        ApacheOptions options;
+        options.folder = servidorA.path();
+        options.port = portaA;
+        options.colektraDir = QStringLiteral(QXS_COLEKTRA_DIR);
+        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
+        options.fcgiEnvironment.insert("QXS_MODULE_DIR", moduloA.path());
+        for (const char *nome : {"FIREBIRD_LOCK", "QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT",
+                                 "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (qEnvironmentVariableIsSet(nome))
+                options.fcgiEnvironment.insert(nome, qEnvironmentVariable(nome));
+        QString erro;
+        ASSERT_TRUE(apache.start(options, &erro)) << erro.toStdString();
+
+        QStringList ambiente = ambienteDoProcesso();
+        ambiente << "QXS_MODULE_DIR=" + moduloB.path();
+        colektrix.setEnvironment(ambiente);
+        colektrix.start(QStringLiteral(QXS_COLEKTRIX),
+                        {"--headless", "--port", QString::number(portaB), "--address", "127.0.0.1"});
+        ASSERT_TRUE(colektrix.waitForStarted());
+        for (int i = 0; i < 300 && httpRequest(portaB, "GET", "/").status == 0; ++i) QThread::msleep(100);
+        ASSERT_EQ(httpRequest(portaB, "GET", "/").status, 200) << colektrix.readAllStandardError().toStdString();
+    }
+
+    void TearDown() override {
+        apache.stop();
+        const QString log = apache.errorLog();
+        if (colektrix.state() != QProcess::NotRunning) {
+            ::kill(pid_t(colektrix.processId()), SIGTERM);
+            colektrix.waitForFinished(30'000);
+        }
+        const QString saida = QString::fromUtf8(colektrix.readAllStandardError());
+        for (const char *falha : {"Sanitizer", "runtime error:", "terminating forcefully", "segfault"}) {
+            EXPECT_FALSE(log.contains(falha)) << log.toStdString();
+            EXPECT_FALSE(saida.contains(falha)) << saida.toStdString();
+        }
+    }
+
+    HttpAnswer colektra(const QByteArray &metodo, const QByteArray &path, const QString &body,
+                        const char *origem = nullptr) {
+        return httpRequest(portaA, metodo, kPrefixoColektra + path, body.toUtf8(), origem);
+    }
+    HttpAnswer standalone(const QByteArray &metodo, const QByteArray &path, const QString &body,
+                          const char *origem = nullptr) {
+        return httpRequest(portaB, metodo, path, body.toUtf8(), origem);
+    }
+};
+
+struct Pedido {
+    const char *nome;
+    QByteArray metodo;
+    QByteArray path;
+    QString body;
+    QByteArray contem;  // what the answer holds
+    const char *origem = nullptr;
+};
+
+TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
+    const QString claim = "      <PARAM NAME=\"ORDER_NO\" VALUE=\"777\"/>\r\n";
+    const QList<Pedido> pedidos = {
+        {"type N", "POST", "/BusinessPartnerData", pedidoXml("BusinessPartnerData", "GetPartner", "9", "12345"), "DMS1003E"},
+        {"unknown method", "POST", "/ShopData", pedidoXml("ShopData", "Nothing", "10", "12345"), "DMS1001E"},
+        {"configured look-up", "POST", "/ShopData",
+         pedidoXml("ShopData", "GetEntry", "11", "12345", "      <PARAM NAME=\"ORDER_NO\" VALUE=\"777\"/>\r\n"),
+         "<ITEM CODE=\"1002\">Vela</ITEM>"},
+        {"configured stock", "POST", "/ShopData", pedidoEstoque("12", {"P1", "PX", "P2"}), "DMS1115I"},
+        {"claim notification", "POST", "/ClaimProcessing", notificacaoXml("conv-wappo", "<ERRO_GARANTIA/>\r\n"), "mshAccept"},
+        {"claim response", "POST", "/ClaimProcessing", notificacaoXml("conv-osvsd", QString(), true), "mshAccept"},
+        {"claim request", "POST", "/ClaimProcessing", pedidoXml("ClaimProcessing", "NewClaim", "13", "12345", claim), "DMS1001E"},
+        {"empty body", "POST", "/ShopData", QString(), "Trunval"},
+        {"root", "GET", "/", QString(), "Trunval"},
+        {"unknown path", "GET", "/Nada", QString(), "Trunval"},
+        {"malformed body", "POST", "/WorkshopOrder", "<MESSAGE><COMMAND><REQUEST NAME=", "DMS1001E"},
+        {"peer outside the allow-list", "POST", "/ShopData", pedidoXml("ShopData", "GetEntry", "14", "12345"),
+         "Acesso negado", "127.0.0.2"},
+    };
+    for (const Pedido &p : pedidos) {
+        SCOPED_TRACE(p.nome);
+        const HttpAnswer a = colektra(p.metodo, p.path, p.body, p.origem);
+        const HttpAnswer b = standalone(p.metodo, p.path, p.body, p.origem);
+        EXPECT_TRUE(a.body.contains(p.contem)) << a.body.toStdString();
+        EXPECT_EQ(b.status, a.status);
+        EXPECT_EQ(b.contentType, a.contentType);
+        EXPECT_EQ(b.body.toStdString(), a.body.toStdString());
+    }
+
+    // AliveTest on each path: the stand-alone build reports the version 1.0.0.0.
+    for (const QByteArray path :
+         {"/BusinessPartnerData", "/CustomerVehicleData", "/WorkshopOrder", "/ClaimProcessing", "/ShopData"}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString pedido = pedidoXml("ShopData", "AliveTest", "31", "12345");
+        const HttpAnswer a = colektra("POST", path, pedido);
+        const HttpAnswer b = standalone("POST", path, pedido);
+        ASSERT_EQ(a.status, 200);
+        EXPECT_EQ(b.status, 200);
+        EXPECT_TRUE(b.body.contains("VERSION=\"1.0.0.0\" VENDOR=")) << b.body.toStdString();
+        QByteArray esperado = a.body;
+        esperado.replace("VERSION=\"1.0.0.4\" VENDOR=", "VERSION=\"1.0.0.0\" VENDOR=");
+        EXPECT_EQ(b.body.toStdString(), esperado.toStdString());
+    }
+
+    // The capture and the call log of GRAVA_XML=S: Colektra only.
+    EXPECT_TRUE(QFile::exists(moduloA.file(kArquivoLogChamada)));
+    EXPECT_TRUE(QDir(moduloA.file(kPastaCaptura)).exists());
+    EXPECT_FALSE(QFile::exists(moduloB.file(kArquivoLogChamada)));
+    EXPECT_FALSE(QDir(moduloB.file(kPastaCaptura)).exists());
+
+    // A database that cannot be opened: Colektra names the connection values, Colektrix gives the
+    // driver's message alone.
+    const QString ausente = moduloA.file("ausente.fdb");
+    escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", ausente);
+    escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", ausente);
+    const QString pedido = pedidoXml("ShopData", "GetEntry", "15", "12345");
+    const HttpAnswer a = colektra("POST", "/ShopData", pedido);
+    const HttpAnswer b = standalone("POST", "/ShopData", pedido);
+    EXPECT_EQ(a.status, 500);
+    EXPECT_EQ(b.status, 500);
+    EXPECT_FALSE(b.body.isEmpty());
+    EXPECT_EQ(a.body.toStdString(),
+              ("Tipo Banco:FIREBIRD - Banco:" + ausente + " - Usuario:SYSDBA - ").toStdString() + b.body.toStdString());
+
+    // SIGTERM ends the headless process cleanly; then both databases hold the same call rows.
+    ::kill(pid_t(colektrix.processId()), SIGTERM);
+    ASSERT_TRUE(colektrix.waitForFinished(30'000));
+    EXPECT_EQ(colektrix.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(colektrix.exitCode(), 0);
+    apache.stop();
+    db::Connection ca = baseA.connect();
+    db::Connection cb = baseB.connect();
+    const db::ResultSet la = linhasChamada(ca);
+    const db::ResultSet lb = linhasChamada(cb);
+    ASSERT_EQ(la.rows.size(), lb.rows.size());
+    EXPECT_GT(la.rows.size(), 5u);
+    for (std::size_t i = 0; i < la.rows.size(); ++i)
+        for (std::size_t c = 0; c + 1 < la.columns.size(); ++c)  // DATA_HORA, the last, differs
+            EXPECT_EQ(lb.rows[i][c].toString(), la.rows[i][c].toString()) << "row " << i << " column " << c;
+}
+
+}  // namespace
+}  // namespace qxs::collector
