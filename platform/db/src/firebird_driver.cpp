@@ -3,6 +3,7 @@
 // sizes of text columns are counted in characters.
 #include "driver.h"
 #include "firebird_client.h"
+#include "placeholders.h"
 
 #include <QDate>
 #include <cstring>
@@ -99,6 +100,7 @@ public:
     }
 
     std::unique_ptr<DriverStatement> prepare(const QString &sql) override;
+    Firebird::IStatement *prepareStatement(FirebirdStatus &status, const QString &sql);
 
     void begin() override {
         try {
@@ -148,20 +150,25 @@ private:
 
 class FirebirdStatement : public DriverStatement {
 public:
-    FirebirdStatement(FirebirdConnection &connection, Firebird::IStatement *statement, FirebirdStatus &status)
-        : connection_(connection), statement_(statement) {
-        type_ = statement_->getType(&status);
-        input_ = statement_->getInputMetadata(&status);
-        output_ = statement_->getOutputMetadata(&status);
-        outputBuffer_.resize(output_->getMessageLength(&status));
-        describeColumns(status);
+    FirebirdStatement(FirebirdConnection &connection, const QString &sql, Firebird::IStatement *statement,
+                      FirebirdStatus &status)
+        : connection_(connection), sql_(sql) {
+        adopt(status, statement, sql);
+        const unsigned count = input_->getCount(&status);
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned type = input_->getType(&status, i) & ~1u;
+            const unsigned charset = input_->getCharSet(&status, i);
+            declaredWidth_.push_back(type == SQL_TEXT || type == SQL_VARYING
+                                         ? qsizetype(input_->getLength(&status, i)) /
+                                               bytesPerCharacter(charset)
+                                         : -1);
+            declaredInOctets_.push_back(charset == charsetOctets);
+        }
     }
 
     ~FirebirdStatement() override {
         abandonCursor();
-        input_->release();
-        output_->release();
-        statement_->release();
+        releasePrepared();
     }
 
     bool execute(const std::vector<Value> &values) override {
@@ -171,6 +178,7 @@ public:
                 throw DbError(QString("O comando espera %1 parâmetro(s) e recebeu %2")
                                   .arg(input_->getCount(&status))
                                   .arg(values.size()));
+            usePreparedFor(status, values);
             transaction_ = connection_.transaction();
             ownTransaction_ = transaction_ == nullptr && !isQuery();
             if (ownTransaction_)
@@ -255,6 +263,75 @@ public:
     }
 
 private:
+    void adopt(FirebirdStatus &status, Firebird::IStatement *statement, const QString &sql) {
+        statement_ = statement;
+        preparedSql_ = sql;
+        type_ = statement_->getType(&status);
+        input_ = statement_->getInputMetadata(&status);
+        output_ = statement_->getOutputMetadata(&status);
+        outputBuffer_.assign(output_->getMessageLength(&status), 0);
+        columns_.clear();
+        describeColumns(status);
+    }
+
+    void releasePrepared() {
+        if (input_) input_->release();
+        if (output_) output_->release();
+        if (statement_) statement_->release();
+        input_ = output_ = nullptr;
+        statement_ = nullptr;
+    }
+
+    // The engine describes a text parameter with the width of what it meets (a column of 6 characters
+    // gives a parameter of 6) and refuses a longer value before the statement runs ("string right
+    // truncation"), even where the value is only compared. The marks of such values are cast to the
+    // values' own lengths for that run, so that a comparison finds nothing, as on the other kinds, and only
+    // storing the value into the shorter column fails.
+    void usePreparedFor(FirebirdStatus &status, const std::vector<Value> &values) {
+        const QString wanted = widenedSql(values);
+        const QString &sql = wanted.isEmpty() ? sql_ : wanted;
+        if (sql == preparedSql_) return;
+        abandonCursor();
+        Firebird::IStatement *statement = connection_.prepareStatement(status, sql);
+        releasePrepared();
+        adopt(status, statement, sql);
+    }
+
+    // The text with the marks of too long texts and bytes cast to their lengths; empty when none is.
+    QString widenedSql(const std::vector<Value> &values) const {
+        std::vector<std::pair<std::size_t, QString>> casts;
+        for (std::size_t i = 0; i < values.size() && i < declaredWidth_.size(); ++i) {
+            const Value &v = values[i];
+            const bool isText = v.type() == Value::Type::Text;
+            if (declaredWidth_[i] < 0 || (!isText && v.type() != Value::Type::Bytes)) continue;
+            const QByteArray bytes = v.toBytes();
+            if (bytes.size() > maxVaryingBytes) continue;  // travels as a BLOB, converted by the engine
+            const qsizetype length = isText && !declaredInOctets_[i] ? utf8Characters(bytes) : bytes.size();
+            if (length <= declaredWidth_[i]) continue;
+            QString cast;
+            if (!isText)
+                cast = QString("cast(? as varchar(%1) character set OCTETS)").arg(length);
+            else if (utf8Characters(bytes) <= maxVaryingBytes / 4)
+                cast = QString("cast(? as varchar(%1) character set UTF8)").arg(utf8Characters(bytes));
+            else
+                cast = "cast(? as blob sub_type text character set UTF8)";
+            casts.emplace_back(i, cast);
+        }
+        if (casts.empty()) return {};
+        const std::vector<qsizetype> offsets = parsePlaceholders(sql_).offsets;
+        QString sql = sql_;
+        for (auto c = casts.rbegin(); c != casts.rend(); ++c)
+            if (c->first < offsets.size()) sql.replace(offsets[c->first], 1, c->second);
+        return sql;
+    }
+
+    static qsizetype utf8Characters(const QByteArray &bytes) {
+        qsizetype count = 0;
+        for (const char b : bytes)
+            if ((static_cast<unsigned char>(b) & 0xC0) != 0x80) ++count;
+        return count;
+    }
+
     bool run(FirebirdStatus &status, const std::vector<Value> &values) {
         std::vector<unsigned char> inputBuffer;
         Released<IMessageMetadata> input{inputMessage(status, values, inputBuffer)};
@@ -567,7 +644,11 @@ private:
     }
 
     FirebirdConnection &connection_;
-    Firebird::IStatement *statement_;
+    const QString sql_;                     // as the caller's statement reads
+    QString preparedSql_;                   // as statement_ was prepared: sql_, or sql_ with widened marks
+    std::vector<qsizetype> declaredWidth_;  // per parameter of sql_: its width when a text, else -1
+    std::vector<bool> declaredInOctets_;    // per parameter of sql_: its width counts bytes
+    Firebird::IStatement *statement_ = nullptr;
     IMessageMetadata *input_ = nullptr;
     IMessageMetadata *output_ = nullptr;
     unsigned type_ = 0;
@@ -581,15 +662,18 @@ private:
     qint64 affected_ = 0;
 };
 
+Firebird::IStatement *FirebirdConnection::prepareStatement(FirebirdStatus &status, const QString &sql) {
+    const QByteArray text = sql.toUtf8();
+    return attachment_->prepare(&status, readTransaction(status), unsigned(text.size()), text.constData(), 3,
+                                Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+}
+
 std::unique_ptr<DriverStatement> FirebirdConnection::prepare(const QString &sql) {
     try {
         FirebirdStatus status;
-        const QByteArray text = sql.toUtf8();
-        Firebird::IStatement *statement =
-            attachment_->prepare(&status, readTransaction(status), unsigned(text.size()), text.constData(), 3,
-                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        Firebird::IStatement *statement = prepareStatement(status, sql);
         try {
-            return std::make_unique<FirebirdStatement>(*this, statement, status);
+            return std::make_unique<FirebirdStatement>(*this, sql, statement, status);
         } catch (...) {
             statement->release();
             throw;

@@ -60,6 +60,7 @@ ParsedSql parsePlaceholders(const QString &sql) {
         } else if (c == '?') {
             parsed.positional = true;
             parsed.marks.push_back(int(parsed.marks.size()));
+            parsed.offsets.push_back(parsed.driverSql.size() + (i - copied));
             ++i;
         } else if (c == ':' && i + 1 < sql.size() && isNameStart(sql[i + 1]) &&
                    (i == 0 || (!isNameChar(sql[i - 1]) && sql[i - 1] != ':'))) {
@@ -73,6 +74,7 @@ ParsedSql parsePlaceholders(const QString &sql) {
             }
             parsed.marks.push_back(index);
             parsed.driverSql += QStringView(sql).mid(copied, i - copied);
+            parsed.offsets.push_back(parsed.driverSql.size());
             parsed.driverSql += '?';
             copied = i = end;
             named = true;

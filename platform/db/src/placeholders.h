@@ -12,9 +12,10 @@ namespace qxs::db::detail {
 // A statement's text with its ":NAME" parameters turned into "?" marks, which every driver takes.
 struct ParsedSql {
     QString driverSql;
-    QStringList names;        // distinct names in order of first appearance; empty for "?" marks
-    std::vector<int> marks;   // per "?" of driverSql: index into names, or the position of a "?" mark
-    bool positional = false;  // the text used "?" marks
+    QStringList names;               // distinct names in order of first appearance; empty for "?" marks
+    std::vector<int> marks;          // per "?" of driverSql: index into names, or the position of a "?" mark
+    std::vector<qsizetype> offsets;  // per "?" of driverSql: where it stands in driverSql
+    bool positional = false;         // the text used "?" marks
 };
 
 // Reads the parameters outside quoted texts, quoted names and comments. Throws DbError for a text that

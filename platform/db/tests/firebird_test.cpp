@@ -125,6 +125,36 @@ TEST_F(FirebirdTest, TextsLongerThanAVarcharParameterAreNeverCut) {
     EXPECT_EQ(r.rows.at(0).at(0), Value(70000));
 }
 
+// A value longer than the column it is compared with matches no row, as on the other kinds; only storing a
+// value longer than its column fails. Texts and bytes, in a comparison, a list and a function's argument.
+TEST_F(FirebirdTest, AValueLongerThanItsColumnFindsNothingAndIsNotStored) {
+    db_->execute("create table CURTA (T varchar(6), F char(3), B varchar(4) character set octets)");
+    db_->execute("insert into CURTA (T, F, B) values (?, ?, ?)", {"123456", "abc", QByteArray("\x01\x02")});
+    const struct {
+        const char *sql;
+        Value value;
+    } cases[] = {
+        {"select T from CURTA where T = ?", "1234567"},
+        {"select T from CURTA where T = ?", QString(200, QChar(u'ç'))},
+        {"select T from CURTA where F = :X or T = :X", "abcd"},
+        {"select T from CURTA where T in (?, 'x')", "12345678"},
+        {"select T from CURTA where upper(T) = ?", "1234567"},
+        {"select T from CURTA where B = ?", QByteArray("\x01\x02\x03\x04\x05")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_TRUE(db_->query(c.sql, {c.value}).rows.empty());
+    }
+    // The values that fit still find their row through the same statements.
+    EXPECT_EQ(db_->query("select T from CURTA where T = ?", {"123456"}).rows.size(), 1u);
+    EXPECT_EQ(db_->query("select T from CURTA where F = ?", {"abc"}).rows.size(), 1u);
+
+    EXPECT_THROW(db_->execute("insert into CURTA (T) values (?)", {"1234567"}), DbError);
+    EXPECT_THROW(db_->execute("update CURTA set F = ?", {"abcd"}), DbError);
+    EXPECT_THROW(db_->execute("insert into CURTA (B) values (?)", {QByteArray(5, 'x')}), DbError);
+    EXPECT_EQ(db_->query("select count(*) from CURTA").rows.at(0).at(0), Value(1));
+}
+
 TEST_F(FirebirdTest, QueriesOutsideATransactionSeeEveryCommit) {
     Connection other = connect();
     EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(0));

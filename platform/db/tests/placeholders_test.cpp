@@ -26,7 +26,12 @@ TEST(PlaceholdersTest, TurnsNamesIntoMarksOutsideQuotesAndComments) {
         const auto parsed = parsePlaceholders(c.sql);
         EXPECT_EQ(parsed.driverSql, c.driverSql) << c.sql.toStdString();
         EXPECT_EQ(parsed.names, c.names) << c.sql.toStdString();
+        // Each mark's offset points at its "?" of the driver's text.
+        ASSERT_EQ(parsed.offsets.size(), parsed.marks.size()) << c.sql.toStdString();
+        for (const qsizetype offset : parsed.offsets) EXPECT_EQ(parsed.driverSql.at(offset), u'?');
     }
+    EXPECT_EQ(parsePlaceholders("select '?', ? from T where A = ? -- ?\n").offsets,
+              (std::vector<qsizetype>{12, 31}));
 }
 
 TEST(PlaceholdersTest, RejectsMixedStyles) {
