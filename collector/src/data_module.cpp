@@ -7,6 +7,7 @@
 #include "collector/sql_trace.h"
 #include "common/status_reply.h"
 #include "db/kind.h"
+#include "schema/tables.h"
 
 namespace qxs::collector {
 
@@ -18,6 +19,16 @@ const QString kSqlServer = QStringLiteral("SQLSERVER");
 bool tipoSuportado(const QString &tipo) {
     return tipo == kOracle || tipo == kSqlServer || tipo == QLatin1String("INTERBASE") ||
            tipo == QLatin1String("FIREBIRD");
+}
+
+// The call row is the audit of a request and is always written: a value longer than its column of
+// QXS_LOG is cut to the column's width for that row.
+QString cabeNoLog(const QString &valor, const char *coluna) {
+    const int largura = schema::integrationTextWidth("QXS_LOG", coluna);
+    if (largura <= 0 || valor.size() <= largura) return valor;
+    QString cortado = valor.left(largura);
+    if (cortado.back().isHighSurrogate()) cortado.chop(1);
+    return cortado;
 }
 
 }  // namespace
@@ -138,14 +149,14 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
     try {
         db::Params params;
         params.set(QStringLiteral("DATA_HORA"), DataHoraBanco())
-            .set(QStringLiteral("ID_SERVICO"), registro.processo)
-            .set(QStringLiteral("ID_REGISTRO"), registro.codWs)
+            .set(QStringLiteral("ID_SERVICO"), cabeNoLog(registro.processo, "ID_SERVICO"))
+            .set(QStringLiteral("ID_REGISTRO"), cabeNoLog(registro.codWs, "ID_REGISTRO"))
             .set(QStringLiteral("XML_ENVIADO"), mascaraToken(registro.xmlEnviado))
             .set(QStringLiteral("XML_RECEBIDO"), mascaraToken(registro.xmlRecebido))
-            .set(QStringLiteral("NUMERO_DN"), registro.numeroDn)
+            .set(QStringLiteral("NUMERO_DN"), cabeNoLog(registro.numeroDn, "NUMERO_DN"))
             .set(QStringLiteral("ID_COMANDO"), idComando > 0 ? db::Value(idComando) : db::Value())
-            .set(QStringLiteral("ID_DMS"), sPvIdDMS)
-            .set(QStringLiteral("CONVERSATION_ID"), registro.conversationId);
+            .set(QStringLiteral("ID_DMS"), cabeNoLog(sPvIdDMS, "ID_DMS"))
+            .set(QStringLiteral("CONVERSATION_ID"), cabeNoLog(registro.conversationId, "CONVERSATION_ID"));
         ExecutaDML(
             QStringLiteral(
                 "insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, "

@@ -253,12 +253,29 @@ TEST_F(ColetorNaBase, PeersOutsideTheAllowListGet403AndNothingElse) {
 }
 
 TEST_F(ColetorNaBase, AFailedLogRowLeavesTheAnswerAndWritesACallLogLine) {
-    // NUMERO_DN holds five characters.
-    const HttpResponse r = posta("/ShopData", pedidoXml("ShopData", "GetStock", "1", "1234567890"));
+    conexao.execute("alter table QXS_LOG add constraint SEM_LINHAS check (ID_SERVICO is null)");
+    const HttpResponse r = posta("/ShopData", pedidoXml("ShopData", "GetStock", "1", "12345"));
     EXPECT_EQ(r.status, 200);
     EXPECT_TRUE(r.body.contains("DMS1001E"));
     EXPECT_TRUE(linhasChamada(conexao).rows.empty());
     EXPECT_TRUE(logChamada().contains("Erro ao gravar QXS_LOG: "));
+}
+
+// Values longer than the columns they meet match nothing (the answer of an unknown dealer or method, with
+// no database text) and are cut to the columns' widths in the call row, which is always written.
+TEST_F(ColetorNaBase, OverLongValuesMatchNothingAndAreCutInTheCallRow) {
+    const QString dtd = "ShopData" + QString(93, QChar(u'x'));  // 101 characters: ID_SERVICO holds 100
+    const QString nome = QString(61, QChar(u'n'));              // ID_REGISTRO holds 60
+    const HttpResponse r = posta("/ShopData", pedidoXml(dtd, nome, "1", "1234567890"));  // NUMERO_DN holds 5
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(r.body.contains("DMS1001E"));
+    for (const char *texto : {"truncation", "SQL error", "Dynamic SQL"}) EXPECT_FALSE(r.body.contains(texto));
+    const db::ResultSet linhas = linhasChamada(conexao);
+    ASSERT_EQ(linhas.rows.size(), 1u);
+    EXPECT_EQ(linhas.rows[0][0], db::Value(dtd.left(100)));
+    EXPECT_EQ(linhas.rows[0][1], db::Value(nome.left(60)));
+    EXPECT_EQ(linhas.rows[0][2], db::Value("12345"));
+    EXPECT_FALSE(logChamada().contains("Erro ao gravar QXS_LOG"));
 }
 
 TEST_F(ColetorNaBase, CaptureKeeps50FilesPerServiceBeforeTheNewOne) {

@@ -1,6 +1,8 @@
 // The integration tables. Columns stand in the order of the seed and export statements.
 #include "column_shorthands.h"
 
+#include <cstring>
+
 namespace qxs::schema {
 
 using namespace columns;
@@ -187,6 +189,15 @@ const std::vector<TableDef> &integrationTables() {
          {"DATAHORA", "PROCESSO"}},
     };
     return tables;
+}
+
+int integrationTextWidth(const char *table, const char *column) {
+    for (const TableDef &t : integrationTables()) {
+        if (std::strcmp(t.name, table) != 0) continue;
+        for (const ColumnDef &c : t.columns)
+            if (std::strcmp(c.name, column) == 0) return c.type == ColumnType::Text ? c.width : 0;
+    }
+    return 0;
 }
 
 }  // namespace qxs::schema

@@ -58,8 +58,9 @@ public:
     // DMS1001E answer). Sets iPbRevenda and sPvIdDMS.
     QString IntegraServico(const QString &conteudo, const QString &servico);
 
-    // Writes one call row; the documents are stored with their authentication token masked. The database's
-    // message when the row could not be written, nothing when it was.
+    // Writes one call row; the documents are stored with their authentication token masked and a value
+    // longer than its column is cut to the column's width. The database's message when the row could not
+    // be written, nothing when it was.
     std::optional<QString> Grava_QxS_LOG(const RegistroChamada &registro);
 
     // A query prepared for the database kind and the request's branch (see query_preparation.h). Throws

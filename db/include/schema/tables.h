@@ -34,6 +34,10 @@ struct TableDef {
 // The integration tables (names beginning QXS_), in the order their scripts create them.
 const std::vector<TableDef> &integrationTables();
 
+// The width of a text column of an integration table (names as written in the definitions); 0 when the
+// table or the column is unknown or the column is no text of a fixed width.
+int integrationTextWidth(const char *table, const char *column);
+
 // The DMS tables and the columns of them that the system reads and writes. They belong to the DMS:
 // the system never creates them in a real installation; the embedded default and the tests do, so
 // that the system runs against a stand-in DMS.
