@@ -215,7 +215,9 @@ namespace {
 
 // A text without its leftover slots and blank markers.
 QString semMarcas(const QString &text) {
-    return rtl::stringReplace(RetiraTagsValor(text), kErroBranco, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
+    const QString semSlots = RetiraTagsValor(text);
+    if (!semSlots.contains(kErroBranco, Qt::CaseInsensitive)) return semSlots;
+    return rtl::stringReplace(semSlots, kErroBranco, QString(), rtl::ReplaceAll | rtl::IgnoreCase);
 }
 
 // State of MontaXmlLayout while it walks the lines.
@@ -271,8 +273,7 @@ void XmlLayoutBuilder::linha(const QString &line) {
     n_ = std::min(n_, d);
     drop_ = -1;
 
-    QString element = blancos((d - 1) * 4) + u'<' + no.nome + kAtrib + u'>';
-    element.replace(kAtrib, MontaAtributos(semMarcas(attributes)));
+    QString element = blancos((d - 1) * 4) + u'<' + no.nome + MontaAtributos(semMarcas(attributes)) + u'>';
     QString bare = RetiraTagsValor(value);
     if (valorEmBranco(bare) && !valueIfNull.isEmpty()) {
         value = valueIfNull;
@@ -280,7 +281,8 @@ void XmlLayoutBuilder::linha(const QString &line) {
     }
     const bool closedOnItsLine = !value.isEmpty() && value != kValorVazio;
     if (closedOnItsLine)
-        element += EscapaTextoXml(RestauraValorLayout(semMarcas(value))) + QStringLiteral("</") + no.nome + u'>';
+        element +=
+            EscapaTextoXml(RestauraValorLayout(semMarcas(value))) + QStringLiteral("</") + no.nome + u'>';
     n_ = d;
     previousPath_ = path;
     previousName_ = no.nome;

@@ -67,15 +67,15 @@ int Ocorrencias(const QString &text, const QString &sub) {
 }
 
 QString SeparaCampos(const QString &text, int field, QChar separator) {
-    QString result;
-    int current = 1;
-    for (const QChar c : text) {
-        if (c == separator)
-            ++current;
-        else if (current == field)
-            result += c;
+    if (field < 1) return {};
+    qsizetype start = 0;
+    for (int current = 1; current < field; ++current) {
+        const qsizetype next = text.indexOf(separator, start);
+        if (next < 0) return {};
+        start = next + 1;
     }
-    return result;
+    const qsizetype end = text.indexOf(separator, start);
+    return text.mid(start, end < 0 ? -1 : end - start);
 }
 
 }  // namespace qxs::common

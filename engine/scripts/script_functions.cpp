@@ -75,8 +75,8 @@ QString ScriptFunctions::callResult(const QString &name, const QString &argument
     checkBudget();
     try {
         const std::vector<pascal::Value> args = arguments(argumentText);
-        QString result =
-            rtl::trim((budget_ ? program_->call(name, args, *budget_) : program_->call(name, args)).toString());
+        QString result = rtl::trim(
+            (budget_ ? program_->call(name, args, *budget_) : program_->call(name, args)).toString());
         return result.isEmpty() ? kBlankResult : result;
     } catch (const std::exception &) {
         checkBudget();
@@ -90,6 +90,7 @@ QString ScriptFunctions::ExecutaComandoValor(const QString &linha) {
 }
 
 QString ScriptFunctions::resolve(const QString &linha, bool guardResults) {
+    if (!linha.contains(kCallOpen, Qt::CaseInsensitive)) return linha;
     const QString upper = rtl::upperAscii(linha);  // same length, so its positions hold in the line
     QString result;
     qsizetype done = 0;
@@ -107,8 +108,8 @@ QString ScriptFunctions::resolve(const QString &linha, bool guardResults) {
             done = nextOpen >= 0 ? nextOpen : linha.size();
             continue;
         }
-        const QString value =
-            callResult(linha.mid(nameStart, bracket - nameStart), linha.mid(bracket + 1, close - bracket - 1));
+        const QString value = callResult(linha.mid(nameStart, bracket - nameStart),
+                                         linha.mid(bracket + 1, close - bracket - 1));
         result += guardResults ? common::GuardaValorLayout(value) : value;
         done = close + kCallClose.size();
     }
@@ -123,9 +124,10 @@ QString ScriptFunctions::ExecutaComandoPascal(const QString &layout) {
     };
     QStringList lines;
     for (const QString &line : common::SeparaLinhas(layout)) {
+        const QStringList parts = line.split(QLatin1Char(';'));
         QStringList fields;
         for (int field : kept) {
-            QString value = common::SeparaCampos(line, field, QLatin1Char(';'));
+            const QString value = parts.value(field - 1);
             fields << (resolved(field) ? resolve(value, true) : value);
         }
         lines << fields.join(QLatin1Char(';')) + QLatin1Char('\\');

@@ -25,16 +25,26 @@ QHash<QString, int> indiceColunas(const Linhas &dados) {
 }
 
 QString valorNoLayout(const Celula &celula) {
-    const QString valor = celula.valor.isNull() ? QString() : common::LimpaValorLayout(rtl::trim(celula.texto));
+    const QString valor =
+        celula.valor.isNull() ? QString() : common::LimpaValorLayout(rtl::trim(celula.texto));
     return common::GuardaValorLayout(valor.isEmpty() ? kErroBranco : valor);
 }
 
-QStringList preenche(const QStringList &linhas, const Linhas &dados, const QHash<QString, int> &indice,
-                     std::size_t linha) {
-    QStringList out;
-    out.reserve(linhas.size());
-    const std::vector<Celula> &celulas = dados.linhas.at(linha);
+// Lines read once for filling from many rows: each line cut at its "<OU>" slots (any case). A slot of a
+// column the rows have becomes that column's index; one of another column stays as written.
+struct LinhasPreparadas {
+    struct Linha {
+        QStringList textos;        // the text around the slots: one more than the slots
+        std::vector<int> colunas;  // per slot, the column index
+    };
+    std::vector<Linha> linhas;
+};
+
+LinhasPreparadas prepara(const QStringList &linhas, const QHash<QString, int> &indice) {
+    LinhasPreparadas preparadas;
+    preparadas.linhas.reserve(std::size_t(linhas.size()));
     for (const QString &original : linhas) {
+        LinhasPreparadas::Linha linha;
         QString texto;
         qsizetype feito = 0;
         for (;;) {
@@ -49,10 +59,26 @@ QStringList preenche(const QStringList &linhas, const Linhas &dados, const QHash
                 feito = ini + kOuIni.size();
                 continue;
             }
-            texto += original.mid(feito, ini - feito) + valorNoLayout(celulas.at(std::size_t(*coluna)));
+            linha.textos << texto + original.mid(feito, ini - feito);
+            linha.colunas.push_back(*coluna);
+            texto.clear();
             feito = fim + kOuFim.size();
         }
-        out << texto + original.mid(feito);
+        linha.textos << texto + original.mid(feito);
+        preparadas.linhas.push_back(std::move(linha));
+    }
+    return preparadas;
+}
+
+QStringList preenche(const LinhasPreparadas &preparadas, const Linhas &dados, std::size_t linha) {
+    QStringList out;
+    out.reserve(qsizetype(preparadas.linhas.size()));
+    const std::vector<Celula> &celulas = dados.linhas.at(linha);
+    for (const LinhasPreparadas::Linha &l : preparadas.linhas) {
+        QString texto = l.textos.first();
+        for (std::size_t i = 0; i < l.colunas.size(); ++i)
+            texto += valorNoLayout(celulas.at(std::size_t(l.colunas[i]))) + l.textos.at(qsizetype(i) + 1);
+        out << texto;
     }
     return out;
 }
@@ -72,7 +98,7 @@ LacoEnvolvente lacoVazio(const BlocoLayout &bloco) {
 }  // namespace
 
 QStringList PreencheCamposLayout(const QStringList &linhas, const Linhas &dados, std::size_t linha) {
-    return preenche(linhas, dados, indiceColunas(dados), linha);
+    return preenche(prepara(linhas, indiceColunas(dados)), dados, linha);
 }
 
 void DefineValoresLaco(LacoEnvolvente &laco, const Linhas &dados, std::size_t linha) {
@@ -88,20 +114,26 @@ void DefineValoresLaco(LacoEnvolvente &laco, const Linhas &dados, std::size_t li
 
 PreenchimentoLayout::PreenchimentoLayout(const DocumentoServico &documento, ValoresComando valores,
                                          ExecutaConsulta consulta, LimitesLayout limites)
-    : documento_(documento), valores_(std::move(valores)), consulta_(std::move(consulta)), limites_(limites) {}
+    : documento_(documento),
+      valores_(std::move(valores)),
+      consulta_(std::move(consulta)),
+      limites_(limites) {}
 
 QStringList PreenchimentoLayout::MontaResultadoLayout(const Linhas &principais) {
     const QHash<QString, int> indice = indiceColunas(principais);
-    QStringList texto = principais.linhas.empty() ? documento_.principal.linhas
-                                                  : preenche(documento_.principal.linhas, principais, indice, 0);
+    QStringList texto = principais.linhas.empty()
+                            ? documento_.principal.linhas
+                            : preenche(prepara(documento_.principal.linhas, indice), principais, 0);
     const BlocoLayout *principal = LocalizaLayout(documento_, kLoopPrincipal);
     if (!principal)
-        throw ErroLayout(QStringLiteral("O layout de saída não tem o laço %1").arg(kLoopPrincipal).toStdString());
+        throw ErroLayout(
+            QStringLiteral("O layout de saída não tem o laço %1").arg(kLoopPrincipal).toStdString());
     LacoEnvolvente laco = lacoVazio(*principal);
     QStringList repetidas;
+    const LinhasPreparadas bloco = prepara(principal->linhas, indice);
     const std::size_t quantas = std::min(principais.linhas.size(), std::size_t(limites_.linhasPrincipais));
     for (std::size_t linha = 0; linha < quantas; ++linha) {
-        const QStringList preenchidas = preenche(principal->linhas, principais, indice, linha);
+        const QStringList preenchidas = preenche(bloco, principais, linha);
         if (!temLinhaLaco(preenchidas)) {
             repetidas += preenchidas;
             continue;
@@ -129,8 +161,8 @@ QStringList PreenchimentoLayout::MontaLoopLayout(const QStringList &linhas, cons
             continue;
         }
         if (profundidade >= limites_.profundidade)
-            throw ErroLayout(QStringLiteral("Laços aninhados além de %1 níveis").arg(limites_.profundidade)
-                                 .toStdString());
+            throw ErroLayout(
+                QStringLiteral("Laços aninhados além de %1 níveis").arg(limites_.profundidade).toStdString());
         const QString resto = linha.mid(kLoop.size());
         const QString nome = common::SeparaCampos(resto, 1, kSeparadorCampo);
         const QString campos = common::SeparaCampos(resto, 2, kSeparadorCampo);
@@ -138,8 +170,8 @@ QStringList PreenchimentoLayout::MontaLoopLayout(const QStringList &linhas, cons
         const QString nomeComando = common::SeparaCampos(nome, 1, kSeparadorItem);
         const ModeloComando *modelo = LocalizaComandoSql(documento_, nomeComando);
         if (!bloco || !modelo)
-            throw ErroLayout(QStringLiteral("O laço %1 não tem %2").arg(nome, bloco ? QStringLiteral("comando")
-                                                                                     : QStringLiteral("layout"))
+            throw ErroLayout(QStringLiteral("O laço %1 não tem %2")
+                                 .arg(nome, bloco ? QStringLiteral("comando") : QStringLiteral("layout"))
                                  .toStdString());
         ValoresComando valores = valores_;
         valores.laco = &envolvente;
@@ -148,12 +180,13 @@ QStringList PreenchimentoLayout::MontaLoopLayout(const QStringList &linhas, cons
         const Linhas dados = consulta_(comando, restantes + 1);
         linhasLidas_ += qint64(dados.linhas.size());
         if (linhasLidas_ > limites_.linhasAninhadas)
-            throw ErroLayout(QStringLiteral("Laços aninhados com mais de %1 linhas").arg(limites_.linhasAninhadas)
+            throw ErroLayout(QStringLiteral("Laços aninhados com mais de %1 linhas")
+                                 .arg(limites_.linhasAninhadas)
                                  .toStdString());
-        const QHash<QString, int> indice = indiceColunas(dados);
+        const LinhasPreparadas preparadas = prepara(bloco->linhas, indiceColunas(dados));
         LacoEnvolvente proprio = lacoVazio(*bloco);
         for (std::size_t i = 0; i < dados.linhas.size(); ++i) {
-            const QStringList preenchidas = preenche(bloco->linhas, dados, indice, i);
+            const QStringList preenchidas = preenche(preparadas, dados, i);
             if (!temLinhaLaco(preenchidas)) {
                 out += preenchidas;
                 continue;
