@@ -1,6 +1,8 @@
 // Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 16 concurrent clients (one HTTP/1.0 connection
 // per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E answer and one
-// QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run.
+// QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run;
+// and a configured request (GetStockInformation for ten parts, a nested loop and a user function) against
+// AliveTest, through Colektra and through Colektrix --headless on a database of its own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -15,6 +17,9 @@
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
+#include "collector_testing/configured_services.h"
+#include <QProcess>
+#include <QThread>
 #include "schema/system_database.h"
 #include "testsupport/free_port.h"
 
@@ -27,6 +32,18 @@ using namespace qxs::collector::testing;
 }
 
 constexpr int kClientes = 16;
+const QStringList kDezPecas = {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10"};
+
+// The rows of the configured request: ten parts, each with its stock.
+void semeiaConfigurado(qxs::db::Connection &c) {
+    semeiaBase(c);
+    semeiaEstoque(c);
+    for (int i = 3; i <= 10; ++i)
+        c.execute("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, DES_ITEM, QTD_CONTABIL, "
+                  "QTD_ALOCADA) values (1, ?, ?, 'Peca', 5, 1)",
+                  {QString::number(1000 + i), QStringLiteral("P%1").arg(i)});
+    configuraServico(c, "GetStockInformation", qxs::common::MontaConfiguracao(documentoEstoque()));
+}
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
 
 struct Ambiente {
@@ -35,7 +52,15 @@ struct Ambiente {
     ApacheHost apache;
     QByteArray alive = pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8();
     QByteArray registrado = pedidoXml("BusinessPartnerData", "GetPartner", "1", "12345").toUtf8();
+    QByteArray configurado = pedidoEstoque("1", kDezPecas).toUtf8();
+    quint16 portaColektrix = qxs::testing::freePort();
+    QProcess colektrix;
     QString erro;
+
+    ~Ambiente() {
+        colektrix.terminate();
+        colektrix.waitForFinished(30000);
+    }
 
     Ambiente() {
         const QString base = pasta.filePath("qxs.fdb");
@@ -44,7 +69,12 @@ struct Ambiente {
         try {
             qxs::schema::createSystemDatabase(base);
             qxs::db::Connection conexao = qxs::db::Connection::open({"FIREBIRD", "", base, "SYSDBA", ""});
-            semeiaBase(conexao);
+            semeiaConfigurado(conexao);
+            // Colektrix's own copy of the same rows.
+            qxs::schema::createSystemDatabase(pasta.filePath("colektrix.fdb"));
+            qxs::db::Connection copia =
+                qxs::db::Connection::open({"FIREBIRD", "", pasta.filePath("colektrix.fdb"), "SYSDBA", ""});
+            semeiaConfigurado(copia);
         } catch (const std::exception &e) {
             erro = QString::fromUtf8(e.what());
             return;
@@ -58,6 +88,15 @@ struct Ambiente {
         options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
         options.fcgiEnvironment.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
         if (!apache.start(options, &erro)) return;
+        const QString moduloColektrix = pasta.filePath("colektrix");
+        QDir().mkpath(moduloColektrix);
+        escreveIni(moduloColektrix + "/Colektrix.ini", "FIREBIRD", pasta.filePath("colektrix.fdb"));
+        QStringList ambiente = QProcess::systemEnvironment();
+        ambiente << "QXS_MODULE_DIR=" + moduloColektrix;
+        colektrix.setEnvironment(ambiente);
+        colektrix.start(QCoreApplication::applicationDirPath() + "/Colektrix",
+                        {"--headless", "--port", QString::number(portaColektrix), "--address", "127.0.0.1"});
+        for (int i = 0; i < 300 && httpRequest(portaColektrix, "GET", "/").status != 200; ++i) QThread::msleep(100);
         // Static files of the sizes of the two answers; a first round of requests lets mod_fcgid start its
         // processes.
         estatico("alive.xml", httpRequest(porta, "POST", kPrefixo + "/ShopData", alive).body.size());
@@ -80,14 +119,15 @@ struct Ambiente {
 
 Ambiente *ambiente = nullptr;
 
-void pede(benchmark::State &state, const QByteArray &method, const QByteArray &path, const QByteArray &body) {
+void pede(benchmark::State &state, const QByteArray &method, const QByteArray &path, const QByteArray &body,
+          quint16 porta = 0) {
     if (!ambiente->erro.isEmpty()) {
         state.SkipWithError(qPrintable(ambiente->erro));
         return;
     }
     qint64 bytes = 0;
     for (auto _ : state) {
-        const HttpAnswer r = httpRequest(ambiente->porta, method, path, body);
+        const HttpAnswer r = httpRequest(porta ? porta : ambiente->porta, method, path, body);
         if (r.status != 200) {
             state.SkipWithError("answer other than 200");
             return;
@@ -112,10 +152,23 @@ void BM_StaticFileLoggedSize(benchmark::State &state) {
     pede(state, "GET", "/registrado.xml", {});
 }
 
+void BM_ColektraConfiguredStock(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/ShopData", ambiente->configurado);
+}
+void BM_ColektrixAliveTest(benchmark::State &state) {
+    pede(state, "POST", "/ShopData", ambiente->alive, ambiente->portaColektrix);
+}
+void BM_ColektrixConfiguredStock(benchmark::State &state) {
+    pede(state, "POST", "/ShopData", ambiente->configurado, ambiente->portaColektrix);
+}
+
 BENCHMARK(BM_ColektraAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_StaticFileAliveSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektraLoggedRequest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_StaticFileLoggedSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
 
 }  // namespace
 
