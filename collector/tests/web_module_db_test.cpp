@@ -100,7 +100,7 @@ TEST_F(ColetorNaBase, DispatchByConfigurationTypeWritesOneRowPerRequest) {
         {"/ShopData", "shopdata", "gethidden_none", "<CODE SRC=\"shopdata:chkreq.app\">DMS1001E", "no row"},
         {"/CustomerVehicleData", "CustomerVehicleData", "GetVehicle", "DMS1001E", "type in lower case"},
         {"/ShopData", "SHOPDATA", "hidden", "DMS1003E", "names compared in upper case"},
-        {"/ShopData", "ShopData", "GetStock", "DMS1001E", "configured service (not built yet)"},
+        {"/ShopData", "ShopData", "GetStock", "DMS1001E", "configured service without a document"},
         {"/WorkshopOrder", "WorkshopOrder", "UpdateOrder", "DMS1001E", "fixed operation (not built yet)"},
         {"/WorkshopOrder", "WorkshopOrder", "Calculate", "DMS1001E", "fixed operation (not built yet)"},
         {"/WorkshopOrder", "WorkshopOrder", "Subscription", "DMS1001E", "fixed operation (not built yet)"},

@@ -16,7 +16,8 @@
 namespace qxs::collector {
 
 // Opening the connection failed. The text names the kind, database and user and carries the driver's
-// message, never the password: "Tipo Banco:{TIPO} - Banco:{BANCO} - Usuario:{USUARIO} - {message}".
+// message, never the password: "Tipo Banco:{TIPO} - Banco:{BANCO} - Usuario:{USUARIO} - {message}" (the
+// stand-alone profile: the message alone).
 class ErroConexao : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -49,7 +50,7 @@ public:
     DataModule(ModuleProfile profile, ConfiguracaoColetor config);
 
     // Reads the password and opens the connection (MONITOR=S: every statement goes to the SQL trace; SQL
-    // Server: "SET LANGUAGE 'Brazilian'" first). Throws ErroConexao. The kinds are "ORACLE", "SQLSERVER",
+    // Server: "SET LANGUAGE 'Brazilian'" first, unless the profile says otherwise). Throws ErroConexao. The kinds are "ORACLE", "SQLSERVER",
     // "INTERBASE" and "FIREBIRD", spelt exactly so.
     void AbrirConexao();
     bool conectado() const { return conexao_.isOpen(); }

@@ -22,6 +22,7 @@
 // Answers go out with status 200 and kContentType, encoded in ISO-8859-1; the two plain-text failures (the
 // database cannot be opened, an error outside the data module's answer) with status 500. A peer outside the
 // ini's IPS_PERMITIDOS (loopback always allowed) gets 403 and a call-log line, and nothing else happens.
+// The profile's switches leave out the call log, the capture and the memory release (Colektrix).
 namespace qxs::collector {
 
 class DataModule;

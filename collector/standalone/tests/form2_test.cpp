@@ -71,6 +71,13 @@ TEST_F(JanelaColektrix, CaptionsAndTheServerStartedAndStopped) {
     QTest::mouseClick(botao("ButtonStart"), Qt::LeftButton);
     estado(true);
     EXPECT_EQ(paginaInicial(numero), collector::kPaginaPadrao);
+    {
+        // The body limit of the web server's deployment: larger gets 413.
+        httplib::Client cliente("127.0.0.1", numero);
+        const auto grande = cliente.Post("/ShopData", std::string(kTamanhoMaximoCorpo + 1, 'x'), "text/xml");
+        ASSERT_TRUE(grande);
+        EXPECT_EQ(grande->status, 413);
+    }
     QDir().mkpath(QStringLiteral(QXS_SCREENSHOT_DIR));
     EXPECT_TRUE(janela.grab().save(QStringLiteral(QXS_SCREENSHOT_DIR "/colektrix.png")));
 
