@@ -165,6 +165,10 @@ TEST_F(Interpretation, SlotsConstantsAndPassedOverLines) {
     EXPECT_EQ(comandos[0].Comando, "where A = <IN>DN</IN> and B = '123'");
     EXPECT_EQ(layouts[0].Layout, "/M/A;<IN>DN</IN>;;0;;;S\\\r\n/M/L;ptBRA;;0;;;S\\\r\n");
 
+    // An XPath that does not compile reaches the caller.
+    EXPECT_THROW(modulos.TrocaValoresComandos(request, {"X;/MESSAGE/[[;;;N"}, comandos, layouts),
+                 qxs::xml::XPathError);
+
     // Without any usable input line the constants are still replaced.
     TLayoutsXml semEntradas{
         {"MAIN", "", {}, "/M/L;<DF>VAR_CURRENCY</DF>;;0;;;S\\\r\n"},
