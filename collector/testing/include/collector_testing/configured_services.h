@@ -52,7 +52,7 @@ inline common::VariavelEntrada entradaId() {
 }
 
 // A GetEntry-style look-up: one order by a single input, a nested loop whose command reads the main row's
-// number, date and decimal, a value-if-null, an optional element and the constants.
+// number, date and decimal, a value-if-null, an optional element, an optional subtree and the constants.
 inline common::LayoutDocument documentoOrdem() {
     common::LayoutDocument d;
     d.entradas = {entradaId(), parametro(1, "OS", "ORDER_NO")};
@@ -74,7 +74,10 @@ inline common::LayoutDocument documentoOrdem() {
               elemento(10, 6, "AMOUNT", "<OU>VALOR</OU>", {{"CURRENCY", "<DF>VAR_CURRENCY</DF>"}}),
               grupo(11, 6, "ITENS", {"ITEM_ESTOQUE"}),
               elemento(12, 11, "ITEM", "<OU>DES_ITEM</OU>", {{"CODE", "<OU>ITEM_ESTOQUE</OU>"}}),
-              elemento(13, 6, "LANG", "<DF>VAR_LANG</DF>")};
+              elemento(13, 6, "LANG", "<DF>VAR_LANG</DF>"),
+              // Optional with a subtree: left out with its children while the mileage is blank.
+              elemento(14, 6, "SERVICE", "<OU>KILOMETRAGEM</OU>", {}, {}, "N"),
+              elemento(15, 14, "KIND", "revision")};
     return d;
 }
 
