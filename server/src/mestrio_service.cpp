@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <malloc.h>
 #include <stdexcept>
 
 #include "common/log_file.h"
@@ -106,6 +107,20 @@ void TMestrioService::desconectou(const rpc::DisconnectInfo &info) {
         }
     }
     GravaLog(QStringLiteral("Finalizou desconexao ") + QString::number(encontrada));
+    devolveMemoria();
+}
+
+// Each session allocates on a thread of its own, and the allocator keeps what those threads freed in their
+// arenas: without a trim the server's memory grows with every burst of sessions. The trim runs when the
+// last session has gone, and under steady traffic at most once a second.
+void TMestrioService::devolveMemoria() {
+    const auto agora = std::chrono::steady_clock::now();
+    {
+        std::lock_guard trava(memoriaMutex_);
+        if (registro_.quantidadeTCP() != 0 && agora - ultimaDevolucao_ < std::chrono::seconds(1)) return;
+        ultimaDevolucao_ = agora;
+    }
+    ::malloc_trim(0);
 }
 
 bool TMestrioService::KickUser(qint64 pId) {

@@ -5,6 +5,7 @@
 // table through the transport's connect, disconnect and kick, and writes `ServerQxS.log`.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +64,7 @@ private:
     void conectou(const rpc::SessionInfo &sessao);
     void desconectou(const rpc::DisconnectInfo &info);
     void removeSessao(rpc::SessionId id);
+    void devolveMemoria();
 
     AmbienteServidor ambiente_;
     TListaUnitDatasnap registro_;
@@ -72,6 +74,8 @@ private:
     quint16 portaTransporte_ = 0;
     int portaVerificador_ = 0;
     mutable std::mutex logMutex_;
+    std::mutex memoriaMutex_;
+    std::chrono::steady_clock::time_point ultimaDevolucao_;
     QString arquivoLog_;
 };
 
