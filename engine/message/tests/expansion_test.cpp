@@ -163,6 +163,58 @@ TEST_F(Expansion, GuardsEndForgedAndRunawayExpansions) {
     EXPECT_TRUE(resposta.erro.contains("mais de 1 linha")) << resposta.erro.toStdString();
 }
 
+// A document whose main group holds `niveis` groups nested one in another, G1 … Gn, each with its command.
+QString aninhados(int niveis, const QString &comandoG2 = {}) {
+    QString saida =
+        "1|0|0[$]/M;;;0;;;S\\\r\n2|1|0[$]/M/PRINCIPAL;;;1;CLIENTE|NOME;;N\\\r\n"
+        "3|2|0[$]/M/PRINCIPAL/CLIENTE;<OU>NOME</OU>;;0;;;S\\\r\n";
+    QString comandos = "<COMMAND_INPUT NAME=\"PRINCIPAL\"><![CDATA[" + kPrincipal + "]]></COMMAND_INPUT>";
+    QString caminho = "/M/PRINCIPAL";
+    int pai = 2;
+    for (int k = 1, id = 4; k <= niveis; ++k, id += 2) {
+        caminho += QStringLiteral("/G%1").arg(k);
+        saida += QStringLiteral("%1|%2|1[$]%3;;;1;V%4;;N\\\r\n%5|%1|0[$]%3/E%4;<OU>V%4</OU>;;0;;;S\\\r\n")
+                     .arg(id)
+                     .arg(pai)
+                     .arg(caminho)
+                     .arg(k)
+                     .arg(id + 1);
+        const QString sql = k == 2 && !comandoG2.isEmpty()
+                                ? comandoG2
+                                : QStringLiteral("select %1 as V%1 from RDB$DATABASE\\").arg(k);
+        comandos +=
+            QStringLiteral("<COMMAND_INPUT NAME=\"G%1\"><![CDATA[%2]]></COMMAND_INPUT>").arg(k).arg(sql);
+        pai = id;
+    }
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QorvTVConfig><INPUT><ELEMENT_INPUT><![CDATA[]]>"
+           "</ELEMENT_INPUT>" +
+           comandos + "</INPUT><OUTPUT><XML_OUTPUT NAME=\"MASTER\"><![CDATA[" + saida +
+           "]]></XML_OUTPUT></OUTPUT><SOURCE><MODULO "
+           "NAME=\"F\"><![CDATA[]]></MODULO></SOURCE></QorvTVConfig>";
+}
+
+TEST_F(Expansion, ThirtyTwoLevelsWorkAndAReferenceTwoLevelsUpStaysAsWritten) {
+    cliente(1, "ANA");
+    configura(aninhados(31));
+    RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+    ASSERT_EQ(resposta.erro, "");
+    pugi::xml_document doc;
+    ASSERT_TRUE(qxs::xml::load(doc, resposta.xml));
+    EXPECT_EQ(qxs::xml::textOf(qxs::xml::selectFirst(doc, "/M/E31")), "31") << resposta.xml.toStdString();
+
+    configura(aninhados(32));
+    resposta = RespondePedido(*modulos, kPedido);
+    EXPECT_EQ(resposta.xml, "");
+    EXPECT_TRUE(resposta.erro.contains("32")) << resposta.erro.toStdString();
+
+    configura(aninhados(2, "select '<#PRINCIPAL|S:NOME#>' as V2 from RDB$DATABASE where 1 = <#G1|N:V1#>\\"));
+    server.clearCalls();
+    resposta = RespondePedido(*modulos, kPedido);
+    ASSERT_EQ(resposta.erro, "");
+    EXPECT_EQ(server.calls().last().comando,
+              "select '<#PRINCIPAL|S:NOME#>' as V2 from RDB$DATABASE where 1 = '1'");
+}
+
 TEST_F(Expansion, MissingBlocksAndCommandsAreErrors) {
     cliente(1, "ANA");
     const struct {
