@@ -1,5 +1,6 @@
-// Colektrix --headless and Colektra behind Apache, each on its own copy of the same seeded database, asked
-// the same requests: the same answers byte for byte, but for the differences of the stand-alone build.
+// Colektrix --headless and Colektra behind Apache, each on its own copy of the same seeded database (both
+// served by a private Firebird server), asked the same requests: the same answers byte for byte, but for the
+// differences of the stand-alone build.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -10,11 +11,14 @@
 #include <memory>
 
 #include "collector/answers.h"
+#include "collector/collector_settings.h"
 #include "collector/module_profile.h"
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
+#include "db_server_testing/firebird_server.h"
+#include "settings/registry.h"
 #include "schema_testing/test_database.h"
 #include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
@@ -39,33 +43,41 @@ void semeia(db::Connection &c) {
     configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoque()));
 }
 
-QStringList ambienteDoProcesso() {
-    return QProcess::systemEnvironment();
-}
-
 class ColektrixEColektra : public ::testing::Test {
 protected:
+    qxs::testing::TempDir pastaServidor;
+    db::testing::FirebirdServer firebird{pastaServidor.path()};
+    schema::testing::TestDatabase modelo;
     // Colektra behind Apache.
-    schema::testing::TestDatabase baseA;
+    QString baseA = copia("a.fdb");
     qxs::testing::TempDir moduloA;
     qxs::testing::TempDir servidorA;
     quint16 portaA = qxs::testing::freePort();
     ApacheHost apache;
     // Colektrix --headless.
-    schema::testing::TestDatabase baseB;
+    QString baseB = copia("b.fdb");
     qxs::testing::TempDir moduloB;
     quint16 portaB = qxs::testing::freePort();
     QProcess colektrix;
 
+    // A copy of the empty system database in the server's folder; its name for clients.
+    QString copia(const QString &nome) {
+        QFile::copy(modelo.path(), firebird.dataFolder() + "/" + nome);
+        return firebird.database(nome);
+    }
+    db::Connection conecta(const QString &arquivo) { return db::Connection::open(firebird.params(arquivo)); }
+
     void SetUp() override {
+        settings::Registry(settings::Hive::Machine)
+            .writeString(kChaveColetor, kValorSenhaPadraoBanco, firebird.password());
         {
-            db::Connection a = baseA.connect();
+            db::Connection a = conecta("a.fdb");
             semeia(a);
-            db::Connection b = baseB.connect();
+            db::Connection b = conecta("b.fdb");
             semeia(b);
         }
-        escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", baseA.path(), "GRAVA_XML=S\r\n");
-        escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", baseB.path(), "GRAVA_XML=S\r\n");
+        escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", baseA, "GRAVA_XML=S\r\n");
+        escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", baseB, "GRAVA_XML=S\r\n");
         ApacheOptions options;
         options.folder = servidorA.path();
         options.port = portaA;
@@ -79,7 +91,7 @@ protected:
         QString erro;
         ASSERT_TRUE(apache.start(options, &erro)) << erro.toStdString();
 
-        QStringList ambiente = ambienteDoProcesso();
+        QStringList ambiente = QProcess::systemEnvironment();
         ambiente << "QXS_MODULE_DIR=" + moduloB.path();
         colektrix.setEnvironment(ambiente);
         colektrix.start(QStringLiteral(QXS_COLEKTRIX),
@@ -177,7 +189,7 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
 
     // A database that cannot be opened: Colektra names the connection values, Colektrix gives the
     // driver's message alone.
-    const QString ausente = moduloA.file("ausente.fdb");
+    const QString ausente = firebird.database("ausente.fdb");
     escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", ausente);
     escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", ausente);
     const QString pedido = pedidoXml("ShopData", "GetEntry", "15", "12345");
@@ -195,8 +207,8 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     EXPECT_EQ(colektrix.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(colektrix.exitCode(), 0);
     apache.stop();
-    db::Connection ca = baseA.connect();
-    db::Connection cb = baseB.connect();
+    db::Connection ca = conecta("a.fdb");
+    db::Connection cb = conecta("b.fdb");
     const db::ResultSet la = linhasChamada(ca);
     const db::ResultSet lb = linhasChamada(cb);
     ASSERT_EQ(la.rows.size(), lb.rows.size());
