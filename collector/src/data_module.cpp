@@ -5,6 +5,7 @@
 #include "collector/query_preparation.h"
 #include "collector/request_text.h"
 #include "collector/sql_trace.h"
+#include "collector/workshop_order_module.h"
 #include "common/status_reply.h"
 #include "db/kind.h"
 #include "schema/tables.h"
@@ -126,7 +127,14 @@ ServicoConfig DataModule::BuscaServicoConfig(const QString &dtd, const QString &
 }
 
 QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
-    if (pedido.dtd == QLatin1String("WorkshopOrder")) return ExecutaOperacaoOficina(*this, pedido);
+    if (pedido.dtd == kServicoWorkshopOrder) {
+        TdmQxCWOServicos servicos(*this);
+        if (pedido.name == QLatin1String("Subscription")) return servicos.Subscription(pedido.id, pedido.texto);
+        // Calculate and UpdateOrder are not part of this build yet.
+        if (pedido.name == QLatin1String("Calculate") || pedido.name == QLatin1String("UpdateOrder"))
+            return RespostaServicoNaoAcessivel(pedido);
+        return {};
+    }
     if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))
         return ProcessaNewClaim(*this, pedido);
     return {};

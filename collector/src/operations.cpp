@@ -24,15 +24,8 @@ QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido, const QString &
     return respostaDms1001(pedido, kTextoServicoNaoAcessivel + QLatin1Char('-') + mensagemErro);
 }
 
-// The fixed operations are not part of this build yet: their requests get the DMS1001E answer, as a method
-// without a configuration would.
-
-QString ExecutaOperacaoOficina(DataModule &, const PedidoColetor &pedido) {
-    if (pedido.name == QLatin1String("UpdateOrder") || pedido.name == QLatin1String("Calculate") ||
-        pedido.name == QLatin1String("Subscription"))
-        return RespostaServicoNaoAcessivel(pedido);
-    return {};
-}
+// The claim intake is not part of this build yet: its requests get the DMS1001E answer, as a method without
+// a configuration would.
 
 QString ProcessaNewClaim(DataModule &, const PedidoColetor &pedido) {
     return RespostaServicoNaoAcessivel(pedido);

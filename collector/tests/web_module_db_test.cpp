@@ -103,7 +103,9 @@ TEST_F(ColetorNaBase, DispatchByConfigurationTypeWritesOneRowPerRequest) {
         {"/ShopData", "ShopData", "GetStock", "DMS1001E", "configured service without a document"},
         {"/WorkshopOrder", "WorkshopOrder", "UpdateOrder", "DMS1001E", "fixed operation (not built yet)"},
         {"/WorkshopOrder", "WorkshopOrder", "Calculate", "DMS1001E", "fixed operation (not built yet)"},
-        {"/WorkshopOrder", "WorkshopOrder", "Subscription", "DMS1001E", "fixed operation (not built yet)"},
+        {"/WorkshopOrder", "WorkshopOrder", "Subscription",
+         "<RESPONSE NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"15\"></RESPONSE>",
+         "fixed operation"},
         {"/ClaimProcessing", "ClaimProcessing", "NewClaim", "DMS1001E", "claim intake (not built yet)"},
     };
     int linhas = 0;

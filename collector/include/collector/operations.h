@@ -4,16 +4,12 @@
 
 #include "collector/request_values.h"
 
-// Entry points of the operations that the data module dispatches to: the fixed operations (configuration
-// type "F") and the configured services (type "C"). Each works on the request's data module (its
-// connection and query preparation) and returns the answer text.
+// Entry points of the operations that the data module dispatches to: the claim intake (a fixed operation,
+// configuration type "F") and the configured services (type "C"). Each works on the request's data module
+// (its connection and query preparation) and returns the answer text.
 namespace qxs::collector {
 
 class DataModule;
-
-// WorkshopOrder UpdateOrder, Calculate and Subscription; any other WorkshopOrder method gets an empty
-// answer.
-QString ExecutaOperacaoOficina(DataModule &modulo, const PedidoColetor &pedido);
 
 // ClaimProcessing NewClaim.
 QString ProcessaNewClaim(DataModule &modulo, const PedidoColetor &pedido);

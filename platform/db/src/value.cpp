@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 
 namespace qxs::db {
@@ -20,6 +21,24 @@ qint64 powerOfTen(int exponent) {
 
 QString twoDigits(qint64 n) {
     return QString::number(n).rightJustified(2, '0');
+}
+
+__extension__ typedef __int128 Wide;
+
+qint64 narrow(Wide units) {
+    if (units > Wide(std::numeric_limits<qint64>::max()) || units < Wide(std::numeric_limits<qint64>::min()))
+        throw DbError(QStringLiteral("Estouro de capacidade em um valor decimal"));
+    return qint64(units);
+}
+
+// The units at a larger scale.
+Wide scaledUp(const Decimal &d, int scale) {
+    Wide units = d.units;
+    for (int i = d.scale; i < scale; ++i) {
+        units *= 10;
+        narrow(units);
+    }
+    return units;
 }
 
 [[noreturn]] void cannotConvert(const Value &v, const char *to) {
@@ -43,6 +62,29 @@ QString Decimal::toString() const {
 
 double Decimal::toDouble() const {
     return scale > 0 ? double(units) / double(powerOfTen(scale)) : double(units) * double(powerOfTen(-scale));
+}
+
+Decimal Decimal::operator+(const Decimal &other) const {
+    const int s = std::max(scale, other.scale);
+    return {narrow(scaledUp(*this, s) + scaledUp(other, s)), s};
+}
+
+Decimal Decimal::operator-(const Decimal &other) const {
+    const int s = std::max(scale, other.scale);
+    return {narrow(scaledUp(*this, s) - scaledUp(other, s)), s};
+}
+
+Decimal Decimal::operator*(const Decimal &other) const {
+    return {narrow(Wide(units) * Wide(other.units)), scale + other.scale};
+}
+
+Decimal Decimal::rounded(int digits) const {
+    if (digits >= scale) return {narrow(scaledUp(*this, digits)), digits};
+    Wide divisor = 1;
+    for (int i = digits; i < scale; ++i) divisor *= 10;
+    const Wide magnitude = units < 0 ? -Wide(units) : Wide(units);
+    const Wide whole = (magnitude + divisor / 2) / divisor;
+    return {narrow(units < 0 ? -whole : whole), digits};
 }
 
 std::optional<Decimal> Decimal::fromString(const QString &text) {

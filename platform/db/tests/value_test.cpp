@@ -26,6 +26,35 @@ TEST(DecimalTest, RejectsWhatIsNotAPlainNumber) {
     EXPECT_EQ(Decimal::fromString("007.50"), (Decimal{750, 2}));
 }
 
+TEST(DecimalTest, ExactSumsProductsAndRounding) {
+    struct Case {
+        Decimal result, expected;
+        const char *name;
+    };
+    const Decimal d8735{8735, 2}, d15{15, 1};
+    const Case cases[] = {
+        {d8735 * d15, {131025, 3}, "87.35 x 1.5 keeps every digit"},
+        {(d8735 * d15).rounded(2), {13103, 2}, "131.025 rounds half away from zero to 131.03"},
+        {Decimal{-131025, 3}.rounded(2), {-13103, 2}, "a negative half goes away from zero too"},
+        {Decimal{131024, 3}.rounded(2), {13102, 2}, "below the half goes down"},
+        {Decimal{5, 0}.rounded(2), {500, 2}, "more digits pad with zeros"},
+        {Decimal{1250, 2} + Decimal{1, 0}, {1350, 2}, "a sum takes the larger scale"},
+        {Decimal{1100, 2} - Decimal{1150, 2}, {-50, 2}, "a difference may go below zero"},
+        {Decimal{1250, 2} * Decimal{2, 0}, {2500, 2}, "12.50 x 2"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+}
+
+TEST(DecimalTest, AnOverflowIsAnErrorNeverAWrap) {
+    const Decimal big{std::numeric_limits<qint64>::max() / 2 + 1, 0};
+    EXPECT_THROW(big + big, DbError);
+    EXPECT_THROW(Decimal({-big.units, 0}) - big - big, DbError);
+    EXPECT_THROW(big * Decimal({3, 0}), DbError);
+    EXPECT_THROW(Decimal({std::numeric_limits<qint64>::max() / 10 + 1, 0}).rounded(1), DbError);
+    EXPECT_EQ((Decimal{std::numeric_limits<qint64>::max(), 2}).rounded(0).units,
+              std::numeric_limits<qint64>::max() / 100);  // .07 goes down
+}
+
 TEST(TimestampTest, KeepsTenthsOfMillisecondsInText) {
     const Timestamp t{QDate(2024, 3, 5), TimeOfDay::fromHms(23, 59, 58, 9999)};
     EXPECT_EQ(t.toString(), "2024-03-05 23:59:58.9999");

@@ -23,6 +23,15 @@ struct Decimal {
     // not such a number or does not fit in 18 digits.
     static std::optional<Decimal> fromString(const QString &text);
     bool operator==(const Decimal &) const = default;
+
+    // Exact arithmetic through a 128-bit intermediate; a result whose units do not fit in 64 bits throws
+    // DbError, it never wraps. A sum has the larger scale of both, a product the sum of both scales.
+    Decimal operator+(const Decimal &other) const;
+    Decimal operator-(const Decimal &other) const;
+    Decimal operator*(const Decimal &other) const;
+    // The value at `digits` decimals, halves away from zero (131.025 → 131.03, -0.005 → -0.01); more
+    // digits than the scale pad with zeros.
+    Decimal rounded(int digits) const;
 };
 
 // A time of day at the database's full precision: ticks of 100 microseconds since midnight.

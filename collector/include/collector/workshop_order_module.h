@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "db/params.h"
+
+// The module of the fixed WorkshopOrder operations (configuration type "F"): Calculate prices a workshop
+// order from the DMS catalogue and from what the service order holds, Subscription switches a dealer's
+// order-event subscription. One instance per request, on the request's data module: its queries go
+// through the data module's query preparation (the dialect converter with the dealer's branch; on SQL
+// Server the values written in), its statements run bound as written. Every value of the request and of a
+// row enters a statement bound.
+namespace qxs::collector {
+
+class DataModule;
+
+// The service of the operations, the name by which their method versions are configured.
+inline const QString kServicoWorkshopOrder = QStringLiteral("WorkshopOrder");
+
+class TdmQxCWOServicos {
+public:
+    explicit TdmQxCWOServicos(DataModule &modulo);
+
+    // The operations: the request's ID and text in, the whole answer text out. An error that escapes
+    // them is answered DMS1001E by the dispatcher.
+    QString Calculate(const QString &Aid, const QString &AXmlRequest);
+    QString Subscription(const QString &Aid, const QString &AXmlRequest);
+
+    // The parts suffix (GER_PARAMETRO_PPS.SUFIXO_PECAS) of a dealer number's company and branch; with an
+    // empty dealer number, of the company and branch given. Empty without a row.
+    QString BuscaSufixo(const QString &pDN, int pEmpresa, int pRevenda);
+    // The VERSAO configured for a method (QXS_CONFIG_OUVEX); empty without a row.
+    QString BuscaVersaoMetodo(const QString &servico, const QString &metodo);
+
+    // Runs a statement; the database's message when it failed, nothing when it ran.
+    std::optional<QString> ExecutaComandoWO(const QString &sql, const db::Params &params = {});
+    // Run a statement that must begin (first six characters, upper-cased) with UPDATE, or INSERT. It ran:
+    // code "0000" and the rows it changed. It failed: code stays empty and rows keeps its value. It does not
+    // begin so: nothing runs and the code is the status reply "9000" (an internal text, never sent).
+    void ExecutaComandoUpdate(const QString &sql, const db::Params &params, qint64 &linhas, QString &codigo);
+    void ExecutaComandoInsert(const QString &sql, const db::Params &params, qint64 &linhas, QString &codigo);
+
+    DataModule &modulo() { return modulo_; }
+
+private:
+    void ExecutaComandoGuardado(const QString &inicio, const QString &descricao, const QString &sql,
+                                const db::Params &params, qint64 &linhas, QString &codigo);
+
+    DataModule &modulo_;
+};
+
+}  // namespace qxs::collector
