@@ -55,6 +55,7 @@ rpc::ServerHooks TMestrioService::ganchos() {
     };
     h.sessionConnected = [this](const rpc::SessionInfo &sessao) { conectou(sessao); };
     h.disconnected = [this](const rpc::DisconnectInfo &info) { desconectou(info); };
+    h.log = [this](const QString &linha) { GravaLog(linha); };
     return h;
 }
 
@@ -148,6 +149,9 @@ void TMestrioService::SetaPortaInicia(const QString &pPorta) {
     rpc::ServerOptions opcoes;
     opcoes.user = ambiente_.segredos.usuarioRemoto;
     opcoes.password = ambiente_.segredos.senhaRemota;
+    const LimitesTransporte limites = leLimitesTransporte();
+    opcoes.authTimeout = limites.autenticacao;
+    opcoes.maxUnauthenticated = limites.semSessao;
     auto servidor = std::make_unique<rpc::Server>(dispatcher_, opcoes, ganchos());
     if (!servidor->listen(QHostAddress::Any, quint16(porta))) {
         throw std::runtime_error(QStringLiteral("Não foi possível abrir a porta %1: %2")

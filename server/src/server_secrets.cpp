@@ -56,9 +56,19 @@ PausasInicio lePausasInicio() {
 }
 
 std::size_t leTamanhoCacheComandos() {
-    const qint32 valor = maquina().readInteger(QString::fromLatin1(kChaveMestrio),
-                                               QString::fromLatin1(kValorCacheComandos), kCacheComandosPadrao);
+    const qint32 valor = maquina().readInteger(
+        QString::fromLatin1(kChaveMestrio), QString::fromLatin1(kValorCacheComandos), kCacheComandosPadrao);
     return valor < 0 ? 0 : std::size_t(valor);
+}
+
+LimitesTransporte leLimitesTransporte() {
+    LimitesTransporte l;
+    const std::chrono::milliseconds tempo = leMs(kValorTempoAutenticacao, l.autenticacao);
+    if (tempo.count() > 0) l.autenticacao = tempo;
+    const qint32 semSessao = maquina().readInteger(
+        QString::fromLatin1(kChaveMestrio), QString::fromLatin1(kValorMaxConexoesSemSessao), l.semSessao);
+    if (semSessao > 0) l.semSessao = semSessao;
+    return l;
 }
 
 SegredosServidor garanteSegredos() {

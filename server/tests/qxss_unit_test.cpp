@@ -286,6 +286,33 @@ TEST(ServerSecrets, SetUpsRunningTogetherGenerateOnePassword) {
     maquina.deleteValue(chave, kValorSenhaRemota);
 }
 
+// The transport's limits for connections without a session come from the server's settings; a missing or
+// unusable value keeps the default (30 s, 256).
+TEST(ServerSecrets, TransportLimitsFromTheSettings) {
+    settings::Registry maquina(settings::Hive::Machine);
+    const QString chave = QString::fromLatin1(kChaveMestrio);
+    const struct {
+        std::optional<qint32> tempo, semSessao;
+        qint64 tempoEsperado;
+        int semSessaoEsperado;
+    } casos[] = {
+        {std::nullopt, std::nullopt, 30000, 256},
+        {5000, 10, 5000, 10},
+        {0, -1, 30000, 256},
+    };
+    for (const auto &c : casos) {
+        maquina.deleteValue(chave, kValorTempoAutenticacao);
+        maquina.deleteValue(chave, kValorMaxConexoesSemSessao);
+        if (c.tempo) maquina.writeInteger(chave, kValorTempoAutenticacao, *c.tempo);
+        if (c.semSessao) maquina.writeInteger(chave, kValorMaxConexoesSemSessao, *c.semSessao);
+        const LimitesTransporte l = leLimitesTransporte();
+        EXPECT_EQ(l.autenticacao.count(), c.tempoEsperado);
+        EXPECT_EQ(l.semSessao, c.semSessaoEsperado);
+    }
+    maquina.deleteValue(chave, kValorTempoAutenticacao);
+    maquina.deleteValue(chave, kValorMaxConexoesSemSessao);
+}
+
 AgendaProcesso agenda(const char *tipo, int quantidade, int intervalo, rtl::DateTime hora) {
     AgendaProcesso a;
     a.tipo = tipo;

@@ -46,7 +46,8 @@ void Client::renewSession() {
 }
 
 void Client::handshake(const QByteArray &nonce) {
-    const QByteArray proof = protocol::connectProof(nonce, options_.user, options_.password);
+    const QByteArray proof =
+        protocol::connectProof(nonce, options_.user, options_.properties, options_.password);
     send(protocol::connect(options_.user, proof, options_.properties), options_.connectTimeoutMs);
     const QCborMap answer = readMessage(options_.connectTimeoutMs);
     const QString type = protocol::typeOf(answer);

@@ -94,9 +94,21 @@ QByteArray newNonce() {
     return nonce;
 }
 
-QByteArray connectProof(const QByteArray &nonce, const QString &user, const QString &password) {
+QByteArray connectProof(const QByteArray &nonce, const QString &user, const ClientProperties &properties,
+                        const QString &password) {
     const QByteArray keyBytes = password.toUtf8();
-    const QByteArray message = nonce + user.toUtf8();
+    QByteArray message = nonce;
+    const auto field = [&message](const QString &text) {
+        const QByteArray bytes = text.toUtf8();
+        const quint32 length = quint32(bytes.size());
+        for (int shift = 24; shift >= 0; shift -= 8) message.append(char((length >> shift) & 0xFF));
+        message.append(bytes);
+    };
+    field(user);
+    for (auto it = properties.constBegin(); it != properties.constEnd(); ++it) {
+        field(it.key());
+        field(it.value());
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), keyBytes.constData(), int(keyBytes.size()),

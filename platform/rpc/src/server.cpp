@@ -4,6 +4,9 @@
 #include <QEventLoop>
 #include <QMetaObject>
 #include <algorithm>
+#include <limits>
+
+#include <unistd.h>
 
 #include "server_impl.h"
 #include "session_worker.h"
@@ -15,6 +18,20 @@ void Listener::incomingConnection(qintptr socket) {
 }
 
 void Server::Impl::accept(qintptr socket) {
+    if (unauthenticated.load() >= options.maxUnauthenticated) {
+        ::close(int(socket));
+        if (!capLogged && hooks.log) {
+            try {
+                hooks.log(QStringLiteral("Conexão recusada: %1 conexões ainda sem autenticação (o limite)")
+                              .arg(options.maxUnauthenticated));
+            } catch (...) {  // the log's trouble is not the listener's
+            }
+        }
+        capLogged = true;
+        return;
+    }
+    capLogged = false;
+    ++unauthenticated;
     const ChannelId channel = nextChannel++;
     auto *thread = new SessionThread(*this, socket, channel);
     QObject::connect(thread, &QThread::finished, &listener, [this] { reapFinishedThreads(); });
@@ -76,6 +93,9 @@ bool Server::listen(const QHostAddress &address, quint16 port) {
         std::lock_guard lock(impl_->mutex);
         impl_->closing = false;
     }
+    // The kernel caps the queue of connections not yet accepted at the system's maximum
+    // (net.core.somaxconn): asking for more gives that maximum, so a burst of connects is not held back.
+    impl_->listener.setListenBacklogSize(std::numeric_limits<int>::max());
     return impl_->listener.listen(address, port);
 }
 

@@ -43,6 +43,8 @@ struct Server::Impl {
     bool closing = false;                   // guarded by mutex
     std::atomic<ChannelId> nextChannel{1};
     std::atomic<SessionId> nextSession{1};
+    std::atomic<int> unauthenticated{0};  // connections whose thread runs and that have no session yet
+    bool capLogged = false;               // touched only on the owning thread
 
     void accept(qintptr socket);
     void reapFinishedThreads();

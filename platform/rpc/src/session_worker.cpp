@@ -32,6 +32,14 @@ SessionWorker::SessionWorker(Server::Impl &server, ChannelId channel)
 
 SessionWorker::~SessionWorker() {
     objects_.clear();  // the session's instances go before the socket, on this thread
+    if (countedUnauthenticated_) --server_.unauthenticated;
+}
+
+void SessionWorker::authenticated() {
+    if (authTimer_) authTimer_->stop();
+    if (!countedUnauthenticated_) return;
+    countedUnauthenticated_ = false;
+    --server_.unauthenticated;
 }
 
 bool SessionWorker::start(qintptr socket) {
@@ -58,6 +66,13 @@ bool SessionWorker::start(qintptr socket) {
     });
     if (server_.hooks.channelOpened)
         quietly([&] { server_.hooks.channelOpened(channel_, info_.peerAddress); });
+    // A connection that stays silent, or trickles, cannot hold its thread for ever before it proves the pair.
+    authTimer_ = new QTimer(this);
+    authTimer_->setSingleShot(true);
+    QObject::connect(authTimer_, &QTimer::timeout, this, [this] {
+        if (info_.session == 0) drop();
+    });
+    authTimer_->start(server_.options.authTimeout);
     try {
         nonce_ = protocol::newNonce();
     } catch (const std::exception &) {
@@ -119,9 +134,13 @@ void SessionWorker::handle(const QCborMap &message) {
 void SessionWorker::handleConnect(const QCborMap &message) {
     const auto request = protocol::connectRequestFrom(message);
     if (!request) return drop();
+    // Only the pair's user is admitted, and the proof must cover the name and the properties as they
+    // arrived: a field changed on the way is refused like a wrong password.
+    if (request->user != server_.options.user) return refuse(kRefusedPair);
     const QByteArray expected =
-        protocol::connectProof(nonce_, server_.options.user, server_.options.password);
+        protocol::connectProof(nonce_, request->user, request->properties, server_.options.password);
     if (!protocol::proofMatches(expected, request->proof)) return refuse(kRefusedPair);
+    authenticated();
     nonce_ = protocol::newNonce();  // a nonce proves one connect only
 
     SessionInfo info = info_;

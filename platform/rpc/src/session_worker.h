@@ -3,6 +3,7 @@
 #include <QCborMap>
 #include <QObject>
 #include <QTcpSocket>
+#include <QTimer>
 #include <atomic>
 #include <memory>
 
@@ -34,6 +35,8 @@ private:
     void refuse(const QString &text);
     void send(const QCborMap &message);
     void notifyRequest(RequestKind kind, const QString &name);
+    // The connection proved the pair: it no longer counts against the cap, and its time limit ends.
+    void authenticated();
 
     Server::Impl &server_;
     ChannelId channel_;
@@ -46,6 +49,8 @@ private:
     SessionObjects objects_;
     bool closing_ = false;
     bool finished_ = false;
+    bool countedUnauthenticated_ = true;  // the listener counted it before its thread started
+    QTimer *authTimer_ = nullptr;
 };
 
 // The thread of one connection; the worker lives and dies on it.

@@ -187,18 +187,35 @@ TEST(RpcDispatcher, ProvidersRefuseCommandTextTheyDoNotAllow) {
     EXPECT_EQ(errorClassOf([&] { d->execute(objects, context, execute); }), QStringLiteral("EProviderError"));
 }
 
-TEST(RpcProtocol, ProofDependsOnNoncePasswordAndUser) {
+TEST(RpcProtocol, ProofDependsOnNoncePasswordUserAndEveryProperty) {
     const QByteArray nonce = protocol::newNonce();
     ASSERT_EQ(nonce.size(), protocol::kNonceSize);
     EXPECT_NE(protocol::newNonce(), nonce);
-    const QByteArray proof = protocol::connectProof(nonce, kUser, kPassword);
+    const ClientProperties props = clientProperties(QStringLiteral("Ajustor"));
+    const QByteArray proof = protocol::connectProof(nonce, kUser, props, kPassword);
     EXPECT_EQ(proof.size(), 32);
-    EXPECT_TRUE(protocol::proofMatches(proof, protocol::connectProof(nonce, kUser, kPassword)));
-    EXPECT_FALSE(protocol::proofMatches(proof, protocol::connectProof(nonce, kUser, kPassword + u'x')));
-    EXPECT_FALSE(
-        protocol::proofMatches(proof, protocol::connectProof(nonce, QStringLiteral("qorv"), kPassword)));
-    EXPECT_FALSE(
-        protocol::proofMatches(proof, protocol::connectProof(protocol::newNonce(), kUser, kPassword)));
-    EXPECT_FALSE(protocol::proofMatches(proof, proof.left(31)));
+    EXPECT_TRUE(protocol::proofMatches(proof, protocol::connectProof(nonce, kUser, props, kPassword)));
+
+    ClientProperties changed = props;
+    changed[kClientComputer] += u'x';
+    ClientProperties moved = props;  // the same bytes, split between name and value differently
+    moved.remove(kClientIp);
+    moved.insert(kClientIp + props.value(kClientIp).left(1), props.value(kClientIp).mid(1));
+    ClientProperties added = props;
+    added.insert(QStringLiteral("extra"), QString());
+    const struct {
+        const char *what;
+        QByteArray other;
+    } cases[] = {
+        {"password", protocol::connectProof(nonce, kUser, props, kPassword + u'x')},
+        {"user", protocol::connectProof(nonce, QStringLiteral("qorv"), props, kPassword)},
+        {"nonce", protocol::connectProof(protocol::newNonce(), kUser, props, kPassword)},
+        {"property value", protocol::connectProof(nonce, kUser, changed, kPassword)},
+        {"property boundary", protocol::connectProof(nonce, kUser, moved, kPassword)},
+        {"property added", protocol::connectProof(nonce, kUser, added, kPassword)},
+        {"no properties", protocol::connectProof(nonce, kUser, {}, kPassword)},
+        {"cut", proof.left(31)},
+    };
+    for (const auto &c : cases) EXPECT_FALSE(protocol::proofMatches(proof, c.other)) << c.what;
     EXPECT_FALSE(protocol::proofMatches(QByteArray(), QByteArray()));
 }

@@ -79,11 +79,19 @@ bool RawConnection::waitClosed(int timeoutMs) {
 }
 
 bool RawConnection::authenticate(const QString &user, const QString &password) {
+    return authenticate(user, {}, user, {}, password);
+}
+
+bool RawConnection::authenticate(const QString &sentUser, const qxs::rpc::ClientProperties &sentProperties,
+                                 const QString &provenUser,
+                                 const qxs::rpc::ClientProperties &provenProperties,
+                                 const QString &password) {
     const auto hello = readFrame();
     if (!hello) return false;
     const auto nonce = protocol::helloNonceFrom(*hello);
     if (!nonce) return false;
-    send(encodeFrame(protocol::connect(user, protocol::connectProof(*nonce, user, password), {})));
+    const QByteArray proof = protocol::connectProof(*nonce, provenUser, provenProperties, password);
+    send(encodeFrame(protocol::connect(sentUser, proof, sentProperties)));
     const auto answer = readFrame();
     return answer && protocol::typeOf(*answer) == protocol::tag::connected;
 }

@@ -4,6 +4,8 @@
 #include <QCborMap>
 #include <optional>
 
+#include "rpc/session.h"
+
 // A plain blocking socket to the server, for tests that must send what no Client would send.
 class RawConnection {
 public:
@@ -20,6 +22,11 @@ public:
     bool waitClosed(int timeoutMs = 5000);
     // Reads the hello and answers it with the pair; true when a session was admitted.
     bool authenticate(const QString &user, const QString &password);
+    // Reads the hello and sends a connect of `sentUser` and `sentProperties` with the proof made for
+    // `provenUser` and `provenProperties`; true when a session was admitted.
+    bool authenticate(const QString &sentUser, const qxs::rpc::ClientProperties &sentProperties,
+                      const QString &provenUser, const qxs::rpc::ClientProperties &provenProperties,
+                      const QString &password);
     // Forgets the socket without telling the peer (no FIN, no RST). Needs CAP_NET_ADMIN; false without it.
     bool vanish();
 

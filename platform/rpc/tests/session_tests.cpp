@@ -85,6 +85,95 @@ TEST(RpcSession, WrongPairIsRefusedWithNothingRegistered) {
     EXPECT_TRUE(server.server().sessions().isEmpty());
 }
 
+// Only the pair's user is admitted, and the proof covers the name and the properties as sent: a name or
+// a property changed on the way is refused like a wrong password.
+TEST(RpcSession, TheProofCoversTheUserNameAndTheProperties) {
+    HookLog log;
+    ServerThread server(log);
+    const ClientProperties props = clientProperties(QStringLiteral("Ajustor"));
+    ClientProperties changed = props;
+    changed[kClientCurrentUser] = QStringLiteral("outro");
+    const QString admin = QStringLiteral("ADMIN");
+    const QString longName(5000, QChar(u'a'));
+    const struct {
+        const char *what;
+        QString sentUser;
+        ClientProperties sentProps;
+        QString provenUser;
+        ClientProperties provenProps;
+    } refused[] = {
+        {"proof for the pair's user, sent as another", admin, props, kUser, props},
+        {"another name with its own proof", admin, props, admin, props},
+        {"empty name", QString(), props, QString(), props},
+        {"5 000-character name", longName, props, longName, props},
+        {"name in other case", kUser.toLower(), props, kUser.toLower(), props},
+        {"a property changed on the way", kUser, changed, kUser, props},
+    };
+    for (const auto &c : refused) {
+        RawConnection raw(server.port());
+        EXPECT_FALSE(raw.authenticate(c.sentUser, c.sentProps, c.provenUser, c.provenProps, kPassword))
+            << c.what;
+    }
+    RawConnection right(server.port());
+    EXPECT_TRUE(right.authenticate(kUser, props, kUser, props, kPassword));
+    const auto connected = log.copy(log.connected);
+    ASSERT_EQ(connected.size(), 1u);
+    EXPECT_EQ(connected[0].user, kUser);
+    EXPECT_EQ(connected[0].property(kClientCurrentUser), props.value(kClientCurrentUser));
+}
+
+// A connection that does not prove the pair in time is closed, silent or trickling; an admitted one stays.
+TEST(RpcSession, AConnectionWithoutSessionIsClosedPastTheTimeLimit) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.authTimeout = std::chrono::milliseconds(400);
+    ServerThread server(log, options);
+    Client client;
+    client.open(server.clientOptions());
+
+    RawConnection silent(server.port());
+    RawConnection trickling(server.port());
+    ASSERT_TRUE(trickling.readFrame().has_value());    // hello
+    ASSERT_TRUE(trickling.send(QByteArray(1, '\0')));  // one byte of a frame header, then another
+    QThread::msleep(200);
+    ASSERT_TRUE(trickling.send(QByteArray(1, '\0')));
+    EXPECT_TRUE(silent.waitClosed(5000));
+    EXPECT_TRUE(trickling.waitClosed(5000));
+    QThread::msleep(500);
+    EXPECT_EQ(sessionOf(client), client.sessionId());
+}
+
+// Past the cap of connections without a session, new ones are closed at once and one line is logged,
+// while an admitted client is still served; once the idle ones go, new connections are taken again.
+TEST(RpcSession, PastTheCapNewConnectionsAreClosedAtOnce) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.maxUnauthenticated = 3;
+    options.authTimeout = std::chrono::milliseconds(1500);
+    ServerThread server(log, options);
+    Client client;
+    client.open(server.clientOptions());
+
+    std::vector<std::unique_ptr<RawConnection>> idle;
+    for (int i = 0; i < 3; ++i) {
+        idle.push_back(std::make_unique<RawConnection>(server.port()));
+        ASSERT_TRUE(idle.back()->readFrame().has_value()) << i;  // accepted: the hello came
+    }
+    for (int i = 0; i < 5; ++i) {
+        RawConnection extra(server.port());
+        EXPECT_FALSE(extra.readFrame(1000).has_value()) << i;
+        EXPECT_TRUE(extra.waitClosed(1000)) << i;
+    }
+    EXPECT_EQ(sessionOf(client), client.sessionId());
+    const auto lines = log.copy(log.lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("3"))) << lines[0].toStdString();
+
+    for (auto &c : idle) EXPECT_TRUE(c->waitClosed(5000));
+    RawConnection later(server.port());
+    EXPECT_TRUE(later.authenticate(kUser, kPassword));
+}
+
 TEST(RpcSession, ConnectHookRefusesWithItsText) {
     HookLog log;
     log.onConnect = [](const SessionInfo &) { throw std::runtime_error("Banco de dados indisponível"); };

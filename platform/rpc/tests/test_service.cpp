@@ -147,6 +147,10 @@ ServerHooks HookLog::hooks() {
         std::lock_guard lock(mutex);
         requests.push_back(info);
     };
+    h.log = [this](const QString &line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    };
     return h;
 }
 

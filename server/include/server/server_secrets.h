@@ -25,6 +25,10 @@ inline constexpr const char *kValorEsperaFalha = "ESPERA_FALHA_INICIO_MS";
 // How many prepared statements each session's database connection keeps (0: none).
 inline constexpr const char *kValorCacheComandos = "CACHE_COMANDOS";
 inline constexpr int kCacheComandosPadrao = 64;
+// The transport's limits for connections that have not proved the pair yet: the time they get (ms) and
+// how many may wait at once.
+inline constexpr const char *kValorTempoAutenticacao = "TEMPO_AUTENTICACAO_MS";
+inline constexpr const char *kValorMaxConexoesSemSessao = "MAX_CONEXOES_SEM_SESSAO";
 
 struct SegredosServidor {
     QString senhaPadraoBanco = QStringLiteral("trovalquisd");
@@ -44,6 +48,13 @@ struct PausasInicio {
 SegredosServidor leSegredos();
 PausasInicio lePausasInicio();
 std::size_t leTamanhoCacheComandos();
+
+struct LimitesTransporte {
+    std::chrono::milliseconds autenticacao{30000};
+    int semSessao = 256;
+};
+// A value below 1 keeps its default.
+LimitesTransporte leLimitesTransporte();
 
 // Writes every secret with its current or default value and, when the remote-call password is missing,
 // a new random one; the key's file gets mode 0600. Returns the pair in force.

@@ -2,7 +2,9 @@
 
 // The messages of the protocol. Every frame holds one map whose "t" names the message:
 //   server on accept       {t:"hello", proto:1, nonce:bytes}
-//   client                 {t:"connect", user, proof:HMAC-SHA256(key=password, nonce ‖ user), props:{...}}
+//   client                 {t:"connect", user, proof, props:{...}}, the proof an HMAC-SHA256 keyed by the
+//                          password of the nonce, the user name and every property as sent (each name and
+//                          value preceded by its length), so that a changed field is refused
 //   server                 {t:"connected", session, props:{id_session}, nonce:bytes} or {t:"refused", msg}
 //                          (the new nonce serves a later connect on the same connection)
 //   client                 {t:"call", id, m:"Class.Method", p:[in and var values by ordinal, null for out]}
@@ -43,7 +45,8 @@ inline const QString err = QStringLiteral("err");
 }  // namespace tag
 
 QByteArray newNonce();
-QByteArray connectProof(const QByteArray &nonce, const QString &user, const QString &password);
+QByteArray connectProof(const QByteArray &nonce, const QString &user, const ClientProperties &properties,
+                        const QString &password);
 // Compares in constant time.
 bool proofMatches(const QByteArray &expected, const QByteArray &given);
 

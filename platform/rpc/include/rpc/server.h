@@ -7,6 +7,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,11 @@ struct ServerOptions {
     qint64 maxFrameBeforeAuth = kDefaultMaxFrameBeforeAuth;
     qint64 maxFrameAfterAuth = kDefaultMaxFrameAfterAuth;
     KeepAlive keepAlive;
+    // A connection that has not proved the pair within this time is closed.
+    std::chrono::milliseconds authTimeout{30000};
+    // Connections not yet authenticated at one time; past it a new connection is closed at once (and a
+    // line goes to the log hook), while authenticated sessions are served as before.
+    int maxUnauthenticated = 256;
 };
 
 enum class RequestKind { Connect, Call, Open, Apply, Execute };
@@ -58,6 +64,9 @@ struct ServerHooks {
     std::function<void(const SessionInfo &)> kicked;
     // Every request of an admitted session, and each admitted connect, before it runs.
     std::function<void(const RequestInfo &)> request;
+    // A line for the program's log (on the listener's thread): new connections are being closed because
+    // too many are not authenticated yet (once each time the cap is reached).
+    std::function<void(const QString &)> log;
 };
 
 class Server {
