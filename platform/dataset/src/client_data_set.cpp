@@ -137,6 +137,7 @@ void ClientDataSet::loadPacket(Packet packet) {
         if (!f.alignment) f.alignment = fields_[old].alignment;
     }
     fields_ = std::move(packet.fields);
+    const DataSetState before = state_;
     rows_.clear();
     rows_.reserve(packet.rows.size());
     for (Cells &values : packet.rows)
@@ -145,6 +146,7 @@ void ClientDataSet::loadPacket(Packet packet) {
     state_ = DataSetState::Browse;
     rebuildView(std::nullopt);
     first();
+    if (before != state_) tell(DataEvent::StateChanged);
     notify();
     runEvent(afterOpen, *this);
 }
@@ -164,7 +166,7 @@ void ClientDataSet::close() {
     buffer_.clear();
     cursor_ = -1;
     bof_ = eof_ = true;
-    state_ = DataSetState::Inactive;
+    setState(DataSetState::Inactive);
     notify();
 }
 
@@ -181,25 +183,35 @@ void ClientDataSet::requireBrowse(const char *operation) const {
             QStringLiteral("Operação %1 não permitida durante a edição").arg(QLatin1String(operation)));
 }
 
+void ClientDataSet::moved(int oldCursor) {
+    if (cursor_ != oldCursor) tell(DataEvent::RecordChanged);
+}
+
 void ClientDataSet::setRecNo(int recNo) {
     requireBrowse("setRecNo");
     if (recNo < 1 || recNo > recordCount()) return;
+    const int old = cursor_;
     cursor_ = recNo - 1;
     bof_ = eof_ = false;
+    moved(old);
 }
 
 void ClientDataSet::first() {
     requireBrowse("first");
+    const int old = cursor_;
     cursor_ = view_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = view_.empty();
+    moved(old);
 }
 
 void ClientDataSet::last() {
     requireBrowse("last");
+    const int old = cursor_;
     cursor_ = int(view_.size()) - 1;
     eof_ = true;
     bof_ = view_.empty();
+    moved(old);
 }
 
 void ClientDataSet::next() {
@@ -207,6 +219,7 @@ void ClientDataSet::next() {
     if (cursor_ + 1 < int(view_.size())) {
         ++cursor_;
         bof_ = false;
+        tell(DataEvent::RecordChanged);
     } else {
         eof_ = true;
     }
@@ -217,6 +230,7 @@ void ClientDataSet::prior() {
     if (cursor_ > 0) {
         --cursor_;
         eof_ = false;
+        tell(DataEvent::RecordChanged);
     } else {
         bof_ = true;
     }
@@ -243,8 +257,10 @@ bool ClientDataSet::locate(const QString &fieldNames, const Cells &values) {
             match = v.isNull() == wanted[k].isNull() && detail::compareValues(v, wanted[k]) == 0;
         }
         if (match) {
+            const int old = cursor_;
             cursor_ = int(i);
             bof_ = eof_ = false;
+            moved(old);
             return true;
         }
     }
@@ -305,17 +321,20 @@ Cells &ClientDataSet::editBuffer() {
 void ClientDataSet::assign(int field, db::Value value) {
     editBuffer()[size_t(field)] = std::move(value);
     bufferAssigned_[size_t(field)] = true;
+    tell(DataEvent::RecordChanged, field);
 }
 
 // ---------------------------------------------------------------- editing
 
 void ClientDataSet::startInsert(int storagePosition) {
     requireBrowse("insert");
+    requireWritable();
     insertAt_ = storagePosition;
     buffer_.assign(size_t(fields_.size()), db::Value());
     bufferAssigned_.assign(size_t(fields_.size()), false);
-    state_ = DataSetState::Insert;
+    setState(DataSetState::Insert);
     runEvent(onNewRecord, *this);
+    tell(DataEvent::RecordChanged);
 }
 
 void ClientDataSet::append() {
@@ -329,6 +348,7 @@ void ClientDataSet::insert() {
 void ClientDataSet::edit() {
     requireActive();
     if (state_ != DataSetState::Browse) return;
+    requireWritable();
     if (view_.empty()) {
         append();
         return;
@@ -337,12 +357,14 @@ void ClientDataSet::edit() {
     buffer_ = row.values;
     bufferAssigned_ =
         row.state == RowState::Inserted ? row.assigned : std::vector<bool>(buffer_.size(), false);
-    state_ = DataSetState::Edit;
+    setState(DataSetState::Edit);
 }
 
 void ClientDataSet::post() {
     requireActive();
     if (state_ == DataSetState::Browse) return;
+    tell(DataEvent::UpdateRecord);
+    if (state_ == DataSetState::Browse) return;  // a listener cancelled the edit
     if (beforePost)
         if (const auto refusal = beforePost(*this)) throw PostRefused(*refusal);
     for (qsizetype i = 0; i < fields_.size(); ++i)
@@ -385,6 +407,7 @@ void ClientDataSet::post() {
     buffer_.clear();
     state_ = DataSetState::Browse;
     rebuildView(id);
+    tell(DataEvent::StateChanged);
     notify();
     runEvent(afterPost, *this);
 }
@@ -393,19 +416,21 @@ void ClientDataSet::cancel() {
     requireActive();
     if (state_ == DataSetState::Browse) return;
     buffer_.clear();
-    state_ = DataSetState::Browse;
+    setState(DataSetState::Browse);
+    tell(DataEvent::RecordChanged);
     runEvent(afterCancel, *this);
 }
 
 void ClientDataSet::deleteRecord() {
     requireActive();
+    requireWritable();
     if (state_ == DataSetState::Insert) {
         cancel();
         return;
     }
     if (state_ == DataSetState::Edit) {
         buffer_.clear();
-        state_ = DataSetState::Browse;
+        setState(DataSetState::Browse);
     }
     if (cursor_ < 0) throw DataSetError(QStringLiteral("O conjunto não tem registro para excluir"));
     Row &row = rows_[view_[size_t(cursor_)]];
@@ -492,7 +517,7 @@ void ClientDataSet::cancelUpdates() {
     requireActive();
     if (state_ != DataSetState::Browse) {
         buffer_.clear();
-        state_ = DataSetState::Browse;
+        setState(DataSetState::Browse);
     }
     const auto current = currentRowId();
     std::erase_if(rows_, [](const Row &r) { return r.state == RowState::Inserted; });
@@ -761,6 +786,35 @@ void ClientDataSet::removeObserver(int id) {
 
 void ClientDataSet::notify() {
     for (const auto &[id, observer] : observers_) observer();
+    tell(DataEvent::RecordChanged);
+}
+
+int ClientDataSet::addDataListener(std::function<void(DataEvent, int)> listener) {
+    const int id = nextListener_++;
+    listeners_.emplace(id, std::move(listener));
+    return id;
+}
+
+void ClientDataSet::removeDataListener(int id) {
+    listeners_.erase(id);
+}
+
+void ClientDataSet::tell(DataEvent event, int field) {
+    // A copy: a listener may add or remove listeners while it is told.
+    const auto listeners = listeners_;
+    for (const auto &[id, listener] : listeners)
+        if (listeners_.count(id)) listener(event, field);
+}
+
+void ClientDataSet::setState(DataSetState state) {
+    if (state_ == state) return;
+    state_ = state;
+    tell(DataEvent::StateChanged);
+}
+
+void ClientDataSet::requireWritable() const {
+    if (readOnly_)
+        throw DataSetError(QStringLiteral("Não é possível modificar um conjunto de dados somente leitura"));
 }
 
 }  // namespace qxs::dataset

@@ -38,6 +38,15 @@ enum class RowState { Unmodified, Inserted, Modified, Deleted };
 //   values needs the set to be opened again).
 enum class ReconcileAction { Skip, Abort, Merge, Correct, Cancel, Refresh };
 
+// What a data listener (a data source and its links to controls) is told.
+enum class DataEvent {
+    // The current row or its values changed: a cursor move, a load, a post, a cancel, a delete, a change of
+    // the rows or the presentation (field -1), or one field written in the edit buffer (its index).
+    RecordChanged,
+    StateChanged,  // state() changed, opening and closing included
+    UpdateRecord,  // post() starts: controls holding a modified text write it into their fields now
+};
+
 struct ReconcileError {
     int change = 0;  // index of the change in the delta
     ChangeKind kind = ChangeKind::Insert;
@@ -165,6 +174,9 @@ public:
     void post();          // beforePost may refuse (PostRefused, state kept); required fields checked
     void cancel();        // drops the edit; afterCancel runs
     void deleteRecord();  // afterDelete runs
+    // A read-only set refuses edit(), append(), insert() and deleteRecord() with a DataSetError.
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool on) { readOnly_ = on; }
     // Without a change log every post and delete becomes base data at once.
     bool logChanges() const { return logChanges_; }
     void setLogChanges(bool on) { logChanges_ = on; }
@@ -225,6 +237,10 @@ public:
     // of the buffer).
     int addObserver(std::function<void()> observer);
     void removeObserver(int id);
+    // Data listeners (data sources): told of every event above, cursor moves and buffer writes included.
+    // A listener may act on the set while it is told.
+    int addDataListener(std::function<void(DataEvent, int field)> listener);
+    void removeDataListener(int id);
 
 private:
     friend class Field;
@@ -248,7 +264,11 @@ private:
     void clampCursor();
     void eraseRow(quint64 id);
     std::vector<size_t> changedRows() const;  // storage indexes in change-log order
-    void notify();
+    void notify();  // observers, then listeners (RecordChanged)
+    void tell(DataEvent event, int field = -1);
+    void setState(DataSetState state);
+    void requireWritable() const;
+    void moved(int oldCursor);
     std::vector<int> fieldList(const QString &names) const;
 
     FieldDefs fields_;
@@ -273,6 +293,9 @@ private:
     QList<rpc::ProviderParam> params_;
     std::map<int, std::function<void()>> observers_;
     int nextObserver_ = 1;
+    std::map<int, std::function<void(DataEvent, int)>> listeners_;
+    int nextListener_ = 1;
+    bool readOnly_ = false;
 };
 
 }  // namespace qxs::dataset
