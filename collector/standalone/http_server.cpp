@@ -36,8 +36,14 @@ std::optional<QString> ServidorHttp::inicia(const QString &endereco, int porta) 
     auto estado = std::make_unique<Estado>();
     httplib::Server &s = estado->servidor;
     s.set_payload_max_length(kTamanhoMaximoCorpo);
+    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, with which a second server would share a
+    // port that is in use instead of failing.
+    s.set_socket_options([](socket_t socket) {
+        const int sim = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &sim, sizeof sim);
+    });
     const collector::ModuleProfile profile = profile_;
-    const auto responde = [this, profile](const httplib::Request &pedido, httplib::Response &resposta) {
+    const auto responde = [profile](const httplib::Request &pedido, httplib::Response &resposta) {
         collector::WebModule modulo(profile);
         const collector::HttpResponse r =
             modulo.handle({QString::fromStdString(pedido.method), QString::fromStdString(pedido.path),
@@ -45,7 +51,6 @@ std::optional<QString> ServidorHttp::inicia(const QString &endereco, int porta) 
                            QByteArray(pedido.body.data(), qsizetype(pedido.body.size()))});
         resposta.status = r.status;
         resposta.set_content(r.body.constData(), std::size_t(r.body.size()), r.contentType.constData());
-        if (aposPedido) aposPedido();
     };
     s.Get(kQualquerCaminho, responde);
     s.Post(kQualquerCaminho, responde);

@@ -201,6 +201,14 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     EXPECT_EQ(a.body.toStdString(),
               ("Tipo Banco:FIREBIRD - Banco:" + ausente + " - Usuario:SYSDBA - ").toStdString() + b.body.toStdString());
 
+    // A second headless process on the same port says why it cannot serve and ends non-zero.
+    QProcess segundo;
+    segundo.start(QStringLiteral(QXS_COLEKTRIX),
+                  {"--headless", "--port", QString::number(portaB), "--address", "127.0.0.1"});
+    ASSERT_TRUE(segundo.waitForFinished(30'000));
+    EXPECT_NE(segundo.exitCode(), 0);
+    EXPECT_TRUE(segundo.readAllStandardError().contains(QByteArray::number(portaB)));
+
     // SIGTERM ends the headless process cleanly; then both databases hold the same call rows.
     ::kill(pid_t(colektrix.processId()), SIGTERM);
     ASSERT_TRUE(colektrix.waitForFinished(30'000));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -22,15 +21,12 @@ public:
     ServidorHttp(const ServidorHttp &) = delete;
     ServidorHttp &operator=(const ServidorHttp &) = delete;
 
-    // Binds the address and port and starts serving; the reason when the port cannot be bound (the server
-    // stays inactive). Nothing happens while it is active.
+    // Binds the address and port and starts serving; the reason when the port cannot be bound, also when
+    // another server holds it (the server stays inactive). Nothing happens while it is active.
     std::optional<QString> inicia(const QString &endereco, int porta);
     // Stops taking connections and returns once the requests in hand are answered.
     void para();
     bool ativo() const;
-
-    // Called on the worker's thread after each answer (the headless host puts its signal handling back).
-    std::function<void()> aposPedido;
 
 private:
     struct Estado;
