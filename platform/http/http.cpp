@@ -18,11 +18,18 @@ size_t appendBody(char *data, size_t size, size_t count, void *target) {
     return size * count;
 }
 
+// The header lines of each answer (an interim "100 Continue" answer comes first and is replaced).
 size_t readHeader(char *data, size_t size, size_t count, void *target) {
+    auto *response = static_cast<Response *>(target);
     const QByteArray line = QByteArray(data, qsizetype(size * count)).trimmed();
+    if (line.startsWith("HTTP/")) {
+        response->statusLine = line;
+        response->contentType.clear();
+        return size * count;
+    }
     const qsizetype colon = line.indexOf(':');
     if (colon > 0 && line.left(colon).trimmed().compare("content-type", Qt::CaseInsensitive) == 0)
-        *static_cast<QByteArray *>(target) = line.mid(colon + 1).trimmed();
+        response->contentType = line.mid(colon + 1).trimmed();
     return size * count;
 }
 
@@ -65,7 +72,13 @@ Response Transport::send(const Request &request) {
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.contentType);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    const QByteArray caFile = request.caFile.toLocal8Bit();
+    if (!caFile.isEmpty()) {
+        // The file replaces libcurl's bundle; the system's store stays through its folder.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
+    }
     if (request.method.compare(QLatin1String("POST"), Qt::CaseInsensitive) == 0) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.constData());
@@ -89,6 +102,14 @@ Response Transport::send(const Request &request) {
 Response send(const Request &request) {
     Transport transport;
     return transport.send(request);
+}
+
+Response sendExpectingSuccess(const Request &request) {
+    Response response = send(request);
+    if (response.status < 200 || response.status > 299)
+        throw HttpError(response.statusLine.isEmpty() ? QStringLiteral("HTTP %1").arg(response.status)
+                                                      : QString::fromLatin1(response.statusLine));
+    return response;
 }
 
 QString urlWithoutUserInfo(const QString &url) {

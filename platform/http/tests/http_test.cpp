@@ -63,6 +63,16 @@ TEST(Http, PostsBodyAndHeadersAndReturnsAnyStatus) {
     EXPECT_EQ(fail.status, 500);
     EXPECT_EQ(fail.body, "oops");
 
+    EXPECT_EQ(fail.statusLine, "HTTP/1.1 500 Internal Server Error");
+    try {
+        qxs::http::sendExpectingSuccess(request);
+        FAIL() << "a 500 answer was accepted";
+    } catch (const HttpError &e) {
+        EXPECT_EQ(e.text(), "HTTP/1.1 500 Internal Server Error");
+    }
+    request.url = server.url("/echo");
+    EXPECT_EQ(qxs::http::sendExpectingSuccess(request).body, QByteArray("sim|a\0b<c>", 10));
+
     qxs::http::Transport transport;  // one transport, several requests
     request.url = server.url("/echo");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(transport.send(request).status, 200);

@@ -1,5 +1,6 @@
 #include "services/sv_col_exp.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 
 #include "common/log_file.h"
+#include "common/module_info.h"
 #include "engine/server_sql.h"
 #include "files/drive_path.h"
 #include "rpc/errors.h"
@@ -80,10 +82,11 @@ void AbreComParametros(dataset::ClientDataSet &cds, const QString &comando,
     cds.open();
 }
 
-TdmSvColExp::TdmSvColExp(client::TdmConexaoQxSZK &conexao, PassosEnvio passos)
-    : conexao_(conexao), passos_(std::move(passos)) {
-    if (!passos_.Sinaliza_Atividade_Monitor || !passos_.CriaEnviaXML)
-        throw std::invalid_argument("TdmSvColExp: os passos do monitor e do documento são obrigatórios");
+TdmSvColExp::TdmSvColExp(client::TdmConexaoQxSZK &conexao, OpcoesPostagem opcoes)
+    : OpcoesHttp(std::move(opcoes)),
+      PastaPrograma(QFileInfo(common::NomeArquivoIni()).absolutePath()),
+      VersaoPrograma(common::VersaoArquivo()),
+      conexao_(conexao) {
     tPbUltMon = rtl::now();
     const std::pair<dataset::ClientDataSet *, const char *> conjuntos[] = {
         {&cdsComando, "dspComando"},
@@ -148,7 +151,7 @@ bool TdmSvColExp::EncontrouIndicativoErro(const QString &texto) const {
 bool TdmSvColExp::ExecutaComando(bool soGera) {
     bool resultado = false;
     try {
-        passos_.Sinaliza_Atividade_Monitor(*this);
+        Sinaliza_Atividade_Monitor(kServicoEnvidor, kDescricaoEnvidor, QString(), QStringLiteral("A"));
         AbreComParametros(cdsComando, kSqlComandosPendentes,
                           {ParametroTexto(QStringLiteral("NUMERO_DN"), sPbNumeroDN)});
         if (cdsComando.isEmpty()) {
@@ -250,7 +253,7 @@ int TdmSvColExp::ProcessaUmRegistro(const QString &processo, const QString &idCo
         QString arquivoEnviado;
         QString arquivoRecebido;
         try {
-            const int r = passos_.CriaEnviaXML(*this, documento, arquivoEnviado, arquivoRecebido);
+            const int r = CriaEnviaXML(documento, arquivoEnviado, arquivoRecebido);
             GravaLog(QStringLiteral("Criou XML: [") + processo + QStringLiteral("]  Registro: [") +
                      nomeRegistro + QStringLiteral("]  PID: [") + codigo +
                      QStringLiteral("]  PIDComando: [") + idComando + u']');

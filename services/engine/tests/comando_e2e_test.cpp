@@ -1,6 +1,8 @@
-// Command processing through the real application server with the test steps of the monitor row and the
-// documents: the outcome table, errors that leave the command pending, a server that stops in the middle,
-// the queue's order and dealer, the written columns and the log lines.
+// Command processing through the real application server, its documents posted to the test's endpoint
+// and its monitor row written: the outcome table, errors that leave the command pending, a server that
+// stops in the middle, the queue's order and dealer, the written columns and the log lines.
+
+#include <QDir>
 
 #include "envio_fixture.h"
 #include "rtl/convert.h"
@@ -33,16 +35,35 @@ protected:
         executa("insert into QXS_FUNCAO (CODIGO, COMANDO) values (:C, :F)",
                 {ValorInteiro("C", codigo), ValorTexto("F", fonte)});
     }
-
-    Roteiro roteiro;
+    // The send-log row of a document whose ORDER ID attribute is one of `ids` is refused by the database
+    // with the message given, so that the document raises.
+    void recusaLog(const QString &ids, const QString &mensagem) {
+        executa("create exception E_LOG_RECUSADO '" + QString(mensagem).replace("'", "''") + "'");
+        QString condicao;
+        for (const QString &id : ids.split(','))
+            condicao += QString(condicao.isEmpty() ? "" : " or ") +
+                        "new.XML_ENVIADO containing '<ORDER ID=\"" + id + "\"'";
+        executa("create trigger T_LOG_RECUSADO for QXS_LOG before insert or update as begin if (" + condicao +
+                ") then exception E_LOG_RECUSADO; end");
+    }
+    void limpaTrabalho() {
+        QDir(pastaTrabalho()).removeRecursively();
+        endpoint.limpa();
+    }
+    QStringList monitor() {
+        return linhas("select NUMERO_DN, SERVICO, STATUS from QXS_MONITOR order by NUMERO_DN, SERVICO");
+    }
 };
 
-TEST_F(Comando, NoPendingCommandCallsOnlyTheMonitorStepAndWritesNoLogLine) {
+const Resposta kIndicativo{200, "<MESSAGE><ERROR>recusado</ERROR></MESSAGE>"};
+const Resposta kFalhaHttp{500, "falhou"};
+
+TEST_F(Comando, NoPendingCommandWritesOnlyTheMonitorRowAndNoLogLine) {
     comando(1, kProcesso, {}, "99999");
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_TRUE(modulo->ExecutaComando(false));
-    EXPECT_EQ(roteiro.monitor, QStringList({kDealer}));
-    EXPECT_TRUE(roteiro.codigos.isEmpty());
+    EXPECT_EQ(monitor(), QStringList({kDealer + "|Integracao qxs_comando|A"}));
+    EXPECT_TRUE(endpoint.pedidos().isEmpty());
     EXPECT_TRUE(log().isEmpty());
     EXPECT_EQ(situacao(1), "null|null");
 }
@@ -60,37 +81,60 @@ TEST_F(Comando, OutcomeTable) {
     struct Caso {
         const char *nome;
         QString processo;
-        QStringList resultados;
-        QString situacao;
+        QList<Resposta> respostas;
+        QString recusados;  // ORDER IDs whose log row the database refuses
+        QString status;
+        QString descricao;  // DESCRSTAT holds it ("null" for NULL)
         QStringList codigos;
     };
+    const Resposta ok;
     const Caso casos[] = {
-        {"all documents succeed", kProcesso, {}, "S|null", {"1", "2", "3"}},
-        {"a process without records", "SEMREGISTROS", {}, "S|null", {}},
-        {"no source rows", "SEMDADOS", {}, "E|Não existem dados a preparar (e0001)", {}},
+        {"all documents succeed", kProcesso, {}, {}, "S", "null", {"1", "2", "3"}},
+        {"a process without records", "SEMREGISTROS", {}, {}, "S", "null", {}},
+        {"no source rows", "SEMDADOS", {}, {}, "E", "Não existem dados a preparar (e0001)", {}},
         {"first record fails, second succeeds",
          "PRIMEIRO",
          {},
-         "E|Erro na Execução do SQL!",
+         {},
+         "E",
+         "Erro na Execução do SQL!",
          {"1", "2", "3"}},
-        {"a middle document fails", kProcesso, {"0", "1", "0"}, "E|documento 2 recusado", {"1", "2", "3"}},
-        {"a middle document raises",
+        {"a middle answer holds an indicator",
          kProcesso,
-         {"0", "erro:sem rota 'x'", "0"},
-         "E|sem rota 'x'",
+         {ok, kIndicativo, ok},
+         {},
+         "E",
+         "null",
          {"1", "2", "3"}},
-        {"the only failing document is the first", kProcesso, {"erro:caiu"}, "E|caiu", {"1", "2", "3"}},
+        {"a middle post fails",
+         kProcesso,
+         {ok, kFalhaHttp, ok},
+         {},
+         "E",
+         "Erro: [HTTP/1.1 500 Internal Server Error]",
+         {"1", "2", "3"}},
+        {"a middle document raises", kProcesso, {}, "2", "E", "log recusado", {"1", "2", "3"}},
+        {"the only failing document is the first", kProcesso, {}, "1", "E", "log recusado", {"1", "2", "3"}},
     };
     int id = 100;
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
         comando(++id, caso.processo);
-        roteiro = Roteiro();
-        roteiro.resultados = caso.resultados;
-        auto modulo = criaModulo(roteiro);
+        limpaTrabalho();
+        executa("delete from QXS_LOG");
+        if (!caso.recusados.isEmpty()) recusaLog(caso.recusados, "log recusado");
+        endpoint.roteiro(caso.respostas);
+        auto modulo = criaModulo();
         EXPECT_TRUE(modulo->ExecutaComando(false)) << modulo->Desc_Exception.toStdString();
-        EXPECT_EQ(situacao(id), caso.situacao);
-        EXPECT_EQ(roteiro.codigos, caso.codigos);
+        const QString s = situacao(id);
+        EXPECT_EQ(s.section('|', 0, 0), caso.status);
+        EXPECT_TRUE(s.section('|', 1).contains(caso.descricao)) << s.toStdString();
+        EXPECT_EQ(codigosEnviados(), caso.codigos);
+        EXPECT_EQ(endpoint.pedidos().size(), caso.codigos.size());
+        if (!caso.recusados.isEmpty()) {
+            executa("drop trigger T_LOG_RECUSADO");
+            executa("drop exception E_LOG_RECUSADO");
+        }
     }
 }
 
@@ -115,7 +159,7 @@ TEST_F(Comando, ErrorsThatRaiseLeaveTheCommandPendingUntilTheyAreMended) {
         SCOPED_TRACE(caso.nome);
         executa("delete from QXS_FUNCAO");
         if (!caso.fonte.isEmpty()) funcao(1, caso.fonte);
-        auto modulo = criaModulo(roteiro);
+        auto modulo = criaModulo();
         for (int vez = 0; vez < 2; ++vez) {
             EXPECT_FALSE(modulo->ExecutaComando(false));
             EXPECT_TRUE(modulo->Desc_Exception.contains(caso.texto)) << modulo->Desc_Exception.toStdString();
@@ -131,22 +175,24 @@ TEST_F(Comando, ErrorsThatRaiseLeaveTheCommandPendingUntilTheyAreMended) {
     // Once the function is fixed, the module made again (as the sender's restart makes it) closes it.
     executa("delete from QXS_FUNCAO");
     funcao(1, "function Formata(v: String): String;\nbegin\n  Result := '#' + v;\nend;");
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_TRUE(modulo->ExecutaComando(false)) << modulo->Desc_Exception.toStdString();
     EXPECT_EQ(situacao(7), "S|null");
     EXPECT_EQ(linhas("select VALOR from QXS_ENVIO where NOMESUBCAMPO = 'ID' order by CODIGO"),
               QStringList({"#1", "#2", "#3"}));
 }
 
-TEST_F(Comando, AFailingMonitorStepLeavesTheCommandUnchanged) {
+TEST_F(Comando, AFailingMonitorRowLeavesTheCommandUnchanged) {
     tresDocumentos();
     comando(3, kProcesso);
-    roteiro.monitorFalha = true;
-    auto modulo = criaModulo(roteiro);
+    executa("create exception E_MONITOR 'monitor fora'");
+    executa(
+        "create trigger T_MONITOR for QXS_MONITOR before insert or update as begin exception E_MONITOR; end");
+    auto modulo = criaModulo();
     EXPECT_FALSE(modulo->ExecutaComando(false));
-    EXPECT_EQ(modulo->Desc_Exception, "monitor fora");
+    EXPECT_TRUE(modulo->Desc_Exception.contains("monitor fora")) << modulo->Desc_Exception.toStdString();
     EXPECT_EQ(situacao(3), "null|null");
-    EXPECT_TRUE(roteiro.codigos.isEmpty());
+    EXPECT_TRUE(endpoint.pedidos().isEmpty());
 }
 
 TEST_F(Comando, AStatusUpdateThatFailsLeavesTheCommandPendingWithTheServersText) {
@@ -157,7 +203,7 @@ TEST_F(Comando, AStatusUpdateThatFailsLeavesTheCommandPendingWithTheServersText)
         "create trigger T_COMANDO_FECHADO for QXS_COMANDO before update as begin exception "
         "E_COMANDO_FECHADO; "
         "end");
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_FALSE(modulo->ExecutaComando(false));
     EXPECT_TRUE(modulo->Desc_Exception.contains("comando fechado para teste"))
         << modulo->Desc_Exception.toStdString();
@@ -168,10 +214,10 @@ TEST_F(Comando, AStatusUpdateThatFailsLeavesTheCommandPendingWithTheServersText)
 TEST_F(Comando, AServerStoppedInTheMiddleLeavesTheCommandPendingForTheRestartedSender) {
     tresDocumentos();
     comando(5, kProcesso);
-    roteiro.aoDocumento = [&] {
-        if (roteiro.codigos.size() == 2) servidor.noHost([&] { servidor.host().pause(); });
-    };
-    auto modulo = criaModulo(roteiro);
+    endpoint.aoReceber([&](int numero) {
+        if (numero == 2) servidor.noHost([&] { servidor.host().pause(); });
+    });
+    auto modulo = criaModulo();
     EXPECT_FALSE(modulo->ExecutaComando(false));
     EXPECT_FALSE(modulo->Desc_Exception.isEmpty());
     servidor.noHost([&] { servidor.host().resume(); });
@@ -182,11 +228,12 @@ TEST_F(Comando, AServerStoppedInTheMiddleLeavesTheCommandPendingForTheRestartedS
                                         .pPorta = QString::number(servidor.porta())}))
         << conexao.sPbMensagem.toStdString();
     EXPECT_EQ(situacao(5), "null|null");
-    Roteiro depois;
-    auto reiniciado = criaModulo(depois);
+    endpoint.aoReceber(nullptr);
+    limpaTrabalho();
+    auto reiniciado = criaModulo();
     EXPECT_TRUE(reiniciado->ExecutaComando(false)) << reiniciado->Desc_Exception.toStdString();
     EXPECT_EQ(situacao(5), "S|null");
-    EXPECT_EQ(depois.codigos, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(codigosEnviados(), QStringList({"1", "2", "3"}));
 }
 
 TEST_F(Comando, TheLowestIdOfTheDealerGoesFirstAndOtherDealersAreNeverTouched) {
@@ -194,7 +241,7 @@ TEST_F(Comando, TheLowestIdOfTheDealerGoesFirstAndOtherDealersAreNeverTouched) {
     comando(30, kProcesso);
     comando(10, kProcesso, {}, "99999");
     comando(20, kProcesso);
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_TRUE(modulo->ExecutaComando(false));
     EXPECT_EQ(linhas("select ID, coalesce(STATUS, '-') from QXS_COMANDO order by ID"),
               QStringList({"10|-", "20|S", "30|-"}));
@@ -208,11 +255,12 @@ TEST_F(Comando, TheLowestIdOfTheDealerGoesFirstAndOtherDealersAreNeverTouched) {
 TEST_F(Comando, TheRowsTimesAndAQuotedDescriptionAreWritten) {
     tresDocumentos();
     comando(9, kProcesso, "  ");
-    roteiro.resultados = {"erro:falha d'água"};
-    auto modulo = criaModulo(roteiro);
+    recusaLog("1", "falha d'água");
+    auto modulo = criaModulo();
     const rtl::DateTime antes = modulo->DataHoraBD();
     EXPECT_TRUE(modulo->ExecutaComando(false));
-    EXPECT_EQ(situacao(9), "E|falha d'água");
+    EXPECT_TRUE(situacao(9).startsWith("E|")) << situacao(9).toStdString();
+    EXPECT_TRUE(situacao(9).contains("falha d'água")) << situacao(9).toStdString();
     const QStringList tempos = linhas("select DATAHORA_ENV, DATAHORA_RET from QXS_COMANDO where ID = 9");
     ASSERT_EQ(tempos.size(), 1);
     const rtl::DateTime envio = rtl::strToDateTime(tempos[0].section('|', 0, 0));
@@ -231,9 +279,15 @@ TEST_F(Comando, TheLogLinesOfACommandInOrder) {
         "update QXS_REGISTROS set SQL_REGISTRO = 'select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM "
         "where "
         "ID <> <!COMPLE> order by ORDEM' where NOME_REGISTRO = 'R1'");
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_TRUE(modulo->ExecutaComando(false));
     const QStringList linhasLog = log();
+    const QStringList nomes = arquivos("Enviado");
+    ASSERT_EQ(nomes.size(), 3);
+    auto arquivosXml = [&](int i) {
+        return "Arquivos XML enviado [" + pastaTrabalho() + "/Enviado/" + nomes[i] + "]  recebido [" +
+               pastaTrabalho() + "/Recebido/" + nomes[i] + "]";
+    };
     ASSERT_GE(linhasLog.size(), 3);
     const QString horaBanco = linhasLog[1].section("]  ", 2);
     EXPECT_EQ(
@@ -246,8 +300,11 @@ TEST_F(Comando, TheLogLinesOfACommandInOrder) {
             "Registro: [R0]  WS: [3]",
             "Erro ao processar Registro: [R0]  WS: [3]",
             "Preparou Processo: [PROC]  Registro: [R1]  WS: [3]  ID Comando: [4]  Complemento SQL: [77]",
+            arquivosXml(0),
             "Criou XML: [PROC]  Registro: [R1]  PID: [1]  PIDComando: [4]",
+            arquivosXml(1),
             "Criou XML: [PROC]  Registro: [R1]  PID: [2]  PIDComando: [4]",
+            arquivosXml(2),
             "Criou XML: [PROC]  Registro: [R1]  PID: [3]  PIDComando: [4]",
             "Registro: [R1]  WS: [3]",
             "Retorno [1]",
@@ -264,23 +321,14 @@ TEST_F(Comando, TheDueRowsOfTodaysScheduleRunAsProcesses) {
     for (const char *linha : {"'2000-01-01 08:00:00', 'PROC'", "'2000-01-01 09:00:00', 'PROC'",
                               "'2000-01-01 08:00:00', 'FALHA'", "'2999-01-01 08:00:00', 'PROC'"})
         executa(QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values (%1)").arg(linha));
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_EQ(modulo->ProcessaProcessos(false), 1);
     EXPECT_EQ(
         linhas("select PROCESSO, extract(year from DATAHORA), coalesce(STATUS, '-') from QXS_AGENDA_DIA "
                "order by PROCESSO, DATAHORA"),
         QStringList({"FALHA|2000|E", "PROC|2000|S", "PROC|2000|S", "PROC|2999|-"}));
-    EXPECT_EQ(roteiro.codigos, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(codigosEnviados(), QStringList({"1", "2", "3"}));
     EXPECT_TRUE(log().contains("Processo: [PROC]"));
-}
-
-TEST_F(Comando, TheSeamsStepsAreRequired) {
-    PassosEnvio semMonitor = passos(roteiro);
-    semMonitor.Sinaliza_Atividade_Monitor = nullptr;
-    EXPECT_THROW(TdmSvColExp(conexao, semMonitor), std::invalid_argument);
-    PassosEnvio semDocumento = passos(roteiro);
-    semDocumento.CriaEnviaXML = nullptr;
-    EXPECT_THROW(TdmSvColExp(conexao, semDocumento), std::invalid_argument);
 }
 
 TEST_F(Comando, ModuleHelpersOverTheServer) {
@@ -290,7 +338,7 @@ TEST_F(Comando, ModuleHelpersOverTheServer) {
     executa(
         "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_TRABALHO) values ('22222', 1, 2, "
         "'/var/qxs/trab/')");
-    auto modulo = criaModulo(roteiro);
+    auto modulo = criaModulo();
     EXPECT_EQ(modulo->RetornaDirTrabalho(), qEnvironmentVariable("QXS_DRIVE_ROOT") + "/ZK/Trab/");
     modulo->sPbNumeroDN = "22222";
     EXPECT_EQ(modulo->RetornaDirTrabalho(), "/var/qxs/trab/");

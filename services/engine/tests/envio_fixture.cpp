@@ -1,8 +1,11 @@
 #include "envio_fixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <algorithm>
 
 #include "rpc/errors.h"
+#include "rtl/codepage.h"
 
 namespace qxs::services::testing {
 
@@ -27,6 +30,9 @@ void Envio::SetUp() {
     executa(
         "update or insert into QXS_PARAMETROS_SERVICO (ID, INDICATIVO_ERRO) values (1, '<EXCEPTION><ERROR>') "
         "matching (ID)");
+    executa("insert into QXS_WEBSERVICES (CODIGO_WS, NOME_WS) values (3, 'OrderService -> Teste')");
+    executa("insert into QXS_WS_DN (CODIGO_WS, NUMERO_DN, ENDERECOWEB) values (3, :DN, :URL)",
+            {ValorTexto("DN", kDealer), ValorTexto("URL", endpoint.url())});
 }
 
 void Envio::executa(const QString &comando) {
@@ -130,37 +136,36 @@ void Envio::comando(int id, const QString &processo, const QString &complemento,
          ValorTexto("NUMERO_DN", dealer)});
 }
 
-PassosEnvio Envio::passos(Roteiro &roteiro) {
-    PassosEnvio p;
-    p.Sinaliza_Atividade_Monitor = [&roteiro](TdmSvColExp &modulo) {
-        roteiro.monitor.append(modulo.sPbNumeroDN);
-        if (roteiro.monitorFalha) throw std::runtime_error("monitor fora");
-    };
-    p.CriaEnviaXML = [&roteiro](TdmSvColExp &modulo, const DocumentoComando &documento, QString &enviado,
-                                QString &recebido) {
-        roteiro.codigos.append(documento.codigo);
-        TDocumentoXML construtor(
-            [&](const QString &codigo, const QString &ws) { return modulo.LinhasDocumento(codigo, ws); });
-        QString texto;
-        construtor.Retorna_XML(documento.codigo, documento.codigoWS, texto);
-        roteiro.documentos.append(texto);
-        enviado = "Enviado/" + documento.codigo;
-        recebido = "Recebido/" + documento.codigo;
-        if (roteiro.aoDocumento) roteiro.aoDocumento();
-        const QString resultado =
-            roteiro.resultados.isEmpty() ? QStringLiteral("0") : roteiro.resultados.takeFirst();
-        if (resultado.startsWith("erro:")) throw std::runtime_error(resultado.mid(5).toStdString());
-        if (resultado == "1") modulo.Desc_Exception = "documento " + documento.codigo + " recusado";
-        return resultado.toInt();
-    };
-    return p;
-}
-
-std::unique_ptr<TdmSvColExp> Envio::criaModulo(Roteiro &roteiro) {
-    auto modulo = std::make_unique<TdmSvColExp>(conexao, passos(roteiro));
+std::unique_ptr<TdmSvColExp> Envio::criaModulo() {
+    OpcoesPostagem opcoes;
+    opcoes.respostaEnvio = std::chrono::seconds(10);
+    opcoes.respostaTeste = std::chrono::seconds(10);
+    auto modulo = std::make_unique<TdmSvColExp>(conexao, opcoes);
     modulo->sPbNumeroDN = kDealer;
     modulo->setArquivoLog(arquivoLog());
+    modulo->DirTrabalho = pastaTrabalho();
+    modulo->PastaPrograma = pastaPrograma();
     return modulo;
+}
+
+QStringList Envio::arquivos(const QString &subpasta) const {
+    QStringList nomes = QDir(pastaTrabalho() + "/" + subpasta).entryList(QDir::Files);
+    // The time stamp is the last part of the name.
+    std::sort(nomes.begin(), nomes.end(),
+              [](const QString &a, const QString &b) { return a.section('_', -1) < b.section('_', -1); });
+    return nomes;
+}
+
+QStringList Envio::codigosEnviados() const {
+    QStringList codigos;
+    for (const QString &nome : arquivos("Enviado")) codigos.append(nome.section('_', 1, -2));
+    return codigos;
+}
+
+QString Envio::texto(const QString &caminho) const {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) return QStringLiteral("<sem arquivo>");
+    return rtl::fromCodePage(arquivo.readAll(), rtl::kCodePageWindowsLatin1);
 }
 
 QStringList Envio::log() const {

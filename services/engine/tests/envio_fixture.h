@@ -1,8 +1,9 @@
 #pragma once
 
 // The application server Mestrio in the test's process on a fresh embedded database, the connection module
-// connected to it over 127.0.0.1 as a service connects, a source table on the same database, and the engine
-// module made with test steps for the monitor row and the documents.
+// connected to it over 127.0.0.1 as a service connects, a source table on the same database, the
+// automaker's endpoint of web service 3 for the dealer, and the engine module with its folders in the
+// test's folder.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "client/conexao_qxszk.h"
+#include "endpoint_teste.h"
 #include "mestrio_fixture.h"
 #include "services/sv_col_exp.h"
 
@@ -17,18 +19,6 @@ namespace qxs::services::testing {
 
 inline const QString kDealer = QStringLiteral("12345");
 inline const QString kProcesso = QStringLiteral("PROC");
-
-// What the test steps of the module do and saw.
-struct Roteiro {
-    QStringList monitor;        // one entry per monitor-row call
-    bool monitorFalha = false;  // the monitor step raises
-    // The results of the document calls in order: "0", "1" (with its text in Desc_Exception) or
-    // "erro:<text>" (raises the text); "0" when the list runs out.
-    QStringList resultados;
-    QStringList codigos;                // the codes the document step was called with
-    QStringList documentos;             // the document texts it built (TDocumentoXML)
-    std::function<void()> aoDocumento;  // runs at each document call before its result
-};
 
 // One element-tree row of QXS_WS_CAMPOS.
 struct No {
@@ -74,13 +64,23 @@ protected:
     void comando(int id, const QString &processo, const QString &complemento = {},
                  const QString &dealer = kDealer);
 
-    PassosEnvio passos(Roteiro &roteiro);
-    std::unique_ptr<TdmSvColExp> criaModulo(Roteiro &roteiro);
+    // The module of the dealer with its log, working folder and program folder in the test's folder and
+    // short answer time-outs.
+    std::unique_ptr<TdmSvColExp> criaModulo();
+    QString pastaTrabalho() const { return servidor.pasta().file("trab"); }
+    QString pastaPrograma() const { return servidor.pasta().file("programa"); }
+    // The names of the files in a folder of the working folder ("Enviado", "Recebido"), oldest first.
+    QStringList arquivos(const QString &subpasta) const;
+    // The document codes of the files in "Enviado", oldest first.
+    QStringList codigosEnviados() const;
+    // A file's text, read as the files are written (code page 1252).
+    QString texto(const QString &caminho) const;
     // The log's lines without their time stamps.
     QStringList log() const;
     QString arquivoLog() const { return servidor.pasta().file("envidor.log"); }
 
     server::testing::ServidorMestrio servidor;
+    EndpointTeste endpoint;
     client::TdmConexaoQxSZK conexao{opcoes()};
 };
 

@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
-        modulo = criaModulo(roteiro);
+        modulo = criaModulo();
     }
     // Prepara for the record; the message, and the identifier value in `valor`.
     QString prepara(const QString &registro, const QString &complemento = {}, int ws = 3,
@@ -37,7 +37,6 @@ protected:
         executa("insert into ORIGEM (ID, NOME, TIPO_ITEM_SP, PRECO, QTD, ORDEM) values (" + valores + ")");
     }
 
-    Roteiro roteiro;
     std::unique_ptr<TdmSvColExp> modulo;
     QString valor;
     QString primeiro;
@@ -272,7 +271,7 @@ TEST_F(Preparacao, UserFunctionsShapeValuesAndAFailingOneRaises) {
     executa(
         "insert into QXS_FUNCAO (CODIGO, COMANDO) values (1, 'function Falha(v: String): String;\n"
         "begin\n  raise Exception.Create(''sem '' + v);\nend;')");
-    modulo = criaModulo(roteiro);
+    modulo = criaModulo();
     origem("1, 'A', null, 1, 1, 1");
     registro("R1", "select ID, NOME from ORIGEM");
     arvore({{3, 1, "R", "R", "U", 1, "N"}, {3, 2, "R", "NOME", "U", 1, "A"}});

@@ -33,10 +33,13 @@ struct Request {
     QByteArray body;  // sent with POST
     std::chrono::milliseconds connectTimeout{30000};
     std::chrono::milliseconds timeout{120000};  // the whole exchange
+    // A file of trusted certificates (PEM) taken besides the system's store; empty: the store alone.
+    QString caFile;
 };
 
 struct Response {
-    long status = 0;  // the HTTP status code
+    long status = 0;        // the HTTP status code
+    QByteArray statusLine;  // "HTTP/1.1 500 Internal Server Error"
     QByteArray contentType;
     QByteArray body;
 };
@@ -60,6 +63,10 @@ private:
 
 // Sends one request on a fresh connection that is closed afterwards.
 Response send(const Request &request);
+
+// As send, and only an answer with a 2xx status is returned: another status raises HttpError whose text
+// is the answer's status line ("HTTP/1.1 500 Internal Server Error"), as the platform's transports raised.
+Response sendExpectingSuccess(const Request &request);
 
 // The address without its user-info part ("http://u:p@h/x" gives "http://h/x"), for error texts.
 QString urlWithoutUserInfo(const QString &url);

@@ -6,9 +6,9 @@
 // the command's outcome back. Everything reaches the database through the application server: the module's
 // client data sets run on the providers of TdmQxSS, free statements go through the connection module, and
 // the source connection, the next staged code and the database time through the proxy xPbQxSSSC.
-//
-// Two operations of the posting and the monitor rows are supplied by whoever creates the module
-// (PassosEnvio): the sender's monitor row, and one document's build, post and log.
+// Each staged document is built, posted to the automaker's endpoint and logged in QXS_LOG (CriaEnviaXML);
+// the module also runs the endpoint tests and the collector probe, and writes the monitor rows and the
+// heartbeat files.
 //
 // One thread at a time; every call blocks until the server answers.
 
@@ -25,6 +25,7 @@
 #include "rtl/datetime.h"
 #include "services/documento_xml.h"
 #include "services/funcoes_usuario.h"
+#include "services/postagem.h"
 
 namespace qxs::services {
 
@@ -41,16 +42,13 @@ struct DocumentoComando {
     QString codigoWS;
 };
 
-// What the module's creator supplies; both are required.
-struct PassosEnvio {
-    // Writes the sender's monitor row with status "A"; raises when it cannot.
-    std::function<void(TdmSvColExp &)> Sinaliza_Atividade_Monitor;
-    // Builds, posts and logs one document and fills the paths of the sent and the received file; 0 success,
-    // 1 failure (with its text left in Desc_Exception when it has one); may raise.
-    std::function<int(TdmSvColExp &, const DocumentoComando &, QString &arquivoEnviado,
-                      QString &arquivoRecebido)>
-        CriaEnviaXML;
-};
+// The services' keys and descriptions in QXS_MONITOR.
+inline const QString kServicoEnvidor = QStringLiteral("Integracao qxs_comando");
+inline const QString kDescricaoEnvidor = QStringLiteral("Integração por Tabela de Comandos (Envidor)");
+inline const QString kServicoEscutor = QStringLiteral("Monitor qxs_comando");
+inline const QString kDescricaoEscutor = QStringLiteral("Monitoramento da Integração (Escutor)");
+inline const QString kServicoCollector = QStringLiteral("Collectors Ouvex");
+inline const QString kDescricaoCollector = QStringLiteral("Listener para Integração ZK (Serviço Web)");
 
 // The line of hyphens around a command's lines in the log.
 inline const QString kLinhaHifens = QString(83, u'-');
@@ -58,9 +56,8 @@ inline const QString kLinhaHifens = QString(83, u'-');
 class TdmSvColExp {
 public:
     // Creation: binds the data sets to the connection module's provider connection, makes the proxy, loads
-    // the error indicators and compiles the user functions. Throws std::invalid_argument when a step of
-    // `passos` is missing; an error of the server raises.
-    TdmSvColExp(client::TdmConexaoQxSZK &conexao, PassosEnvio passos);
+    // the error indicators and compiles the user functions; an error of the server raises.
+    explicit TdmSvColExp(client::TdmConexaoQxSZK &conexao, OpcoesPostagem opcoes = {});
     ~TdmSvColExp();
     TdmSvColExp(const TdmSvColExp &) = delete;
     TdmSvColExp &operator=(const TdmSvColExp &) = delete;
@@ -81,6 +78,35 @@ public:
     // status) runs once, without command id or complement, and its due rows get "S" or "E"; the number of
     // processes that succeeded.
     int ProcessaProcessos(bool soGera);
+
+    // ---- Posting and send log
+    // Builds, posts (unless building only) and logs one staged document; fills the paths of the sent and
+    // the received file. 0 success, 1 failure (a text of the failure in Desc_Exception when it has one).
+    // A working folder that cannot be made raises before the post; an error of the build raises after
+    // the files and the log row were written.
+    int CriaEnviaXML(const DocumentoComando &documento, QString &arquivoEnviado, QString &arquivoRecebido);
+    // Writes (or overwrites) the command's send-log row and resets the order's manual-send marker.
+    void GravaLogEnvio(const QString &processo, const QString &codigoWS, const QString &valorIdentificador,
+                       const QString &idComando, const QString &resposta, const QString &documento,
+                       const QString &complemento);
+    // ENDERECOWEB of the web service for the module's dealer; empty without a row.
+    QString RetornaEnderecoWeb(const QString &codigoWS);
+
+    // ---- Endpoint tests and collector probe
+    // Every QXS_WS_DN row of the dealer with TESTE "PENDENTE" is tested and set to "OK" or "ERRO".
+    void VerificaTestePendente();
+    bool Servico_AtivoZel(const QString &endereco);
+    // The collector's alive probe; the version is "0.0.0.0" unless one is read.
+    bool Servico_Ativo(const QString &enderecoBase, QString &versao);
+
+    // ---- Monitor rows and heartbeat
+    // Writes one QXS_MONITOR row; the own rows carry VersaoPrograma, the collector's the given version. A
+    // failure raises (with its log line) when the module has a log file and is silent otherwise.
+    void Sinaliza_Atividade_Monitor(const QString &servico, const QString &descricao, const QString &versao,
+                                    const QString &status);
+    void Sinaliza_Atividade_Collector(const QString &endereco);
+    // Rewrites the one-line heartbeat file; errors are ignored.
+    static void GravaArquivoOK(const QString &caminho);
 
     // ---- Helpers
     bool EncontrouIndicativoErro(const QString &texto) const;
@@ -135,6 +161,12 @@ public:
     rtl::DateTime tPbUltMon = 0;
     QStringList slPvListaErros;
     std::unique_ptr<client::TdmQxSSClient> xPbQxSSSC;
+    // The posts' time-outs and CA file.
+    OpcoesPostagem OpcoesHttp;
+    // The folder of the endpoint tests' failure files: that of the program's ini file.
+    QString PastaPrograma;
+    // The version of the module's own monitor rows: the running program's file version.
+    QString VersaoPrograma;
 
     dataset::ClientDataSet cdsComando;
     dataset::ClientDataSet cdsAuxRegistros;
@@ -153,8 +185,9 @@ private:
     void CarregaIndicativos();
     void AtualizaComando(const QString &id, const QString &status, rtl::DateTime inicio);
 
+    void GravaArquivoDocumento(const QString &caminho, const QString &texto) const;
+
     client::TdmConexaoQxSZK &conexao_;
-    PassosEnvio passos_;
     QString ArquivoLog_;
     // The text of the command's last failure that has one; DESCRSTAT of a command closed "E".
     QString ultimaFalha_;
