@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +13,7 @@
 #include "colektrix/form2.h"
 #include "collector/answers.h"
 #include "testsupport/free_port.h"
+#include "testsupport/screenshot.h"
 #include "testsupport/temp_dir.h"
 #include "utility/dialogs.h"
 
@@ -78,8 +78,7 @@ TEST_F(JanelaColektrix, CaptionsAndTheServerStartedAndStopped) {
         ASSERT_TRUE(grande);
         EXPECT_EQ(grande->status, 413);
     }
-    QDir().mkpath(QStringLiteral(QXS_SCREENSHOT_DIR));
-    EXPECT_TRUE(janela.grab().save(QStringLiteral(QXS_SCREENSHOT_DIR "/colektrix.png")));
+    EXPECT_FALSE(qxs::testing::saveScreenshot("colektrix", janela).isEmpty());
 
     QTest::mouseClick(botao("ButtonStop"), Qt::LeftButton);
     estado(false);
