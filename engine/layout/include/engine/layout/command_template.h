@@ -65,9 +65,6 @@ public:
     // One filled copy; its parameters are named ":QXS_V<n>" from the counter on.
     ComandoMontado monta(const ValoresComando &valores, int &contador) const;
 
-    // No text at all.
-    bool vazio() const { return pedacos_.isEmpty(); }
-
     struct Pedaco {
         enum class Tipo { Texto, Literal, Entrada, Laco, Sufixo, Funcao } tipo = Tipo::Texto;
         QString texto;          // Texto: SQL text; Entrada: the variable; Laco: "loop:column"; Funcao: the call
