@@ -123,15 +123,17 @@ QStringList SeparaLinhas(const QString &text, const QString &suffix) {
 
 QString MontaAtributos(const QString &items) {
     QString result;
-    const int count = Ocorrencias(items, QString(kSeparadorItem)) + 1;
-    for (int i = 1; i <= count; ++i) {
-        const QString item = SeparaCampos(items, i, kSeparadorItem);
+    for (const QString &item : items.split(kSeparadorItem)) {
         if (rtl::trim(item).isEmpty()) continue;
         const qsizetype equals = item.indexOf(u'=');
         const QString name = equals < 0 ? item : item.left(equals);
         const QString value = equals < 0 ? QString() : item.mid(equals + 1);
-        result += u' ' + RestauraValorLayout(name) + QStringLiteral("=\"") +
-                  EscapaAtributoXml(RestauraValorLayout(value)) + u'"';
+        // Appended piece by piece: no temporary texts per item.
+        result += u' ';
+        result += RestauraValorLayout(name);
+        result += QLatin1String("=\"");
+        result += EscapaAtributoXml(RestauraValorLayout(value));
+        result += u'"';
     }
     return result;
 }
@@ -247,7 +249,9 @@ private:
 };
 
 void XmlLayoutBuilder::linha(const QString &line) {
-    const QString path = rtl::trim(campo(line, 1));
+    const QStringList campos =
+        line.split(kSeparadorCampo);  // field n is campos.value(n - 1), as campo() cuts it
+    const QString path = rtl::trim(campos.value(0));
     if (path.startsWith(QStringLiteral("<?xml"))) {
         out_.append(path);
         return;
@@ -260,10 +264,10 @@ void XmlLayoutBuilder::linha(const QString &line) {
     }
     if (skip_ == -1 && n_ < d && !emit_) skip_ = n_;
     emit_ = true;
-    QString value = rtl::trim(campo(line, 2));
-    const QString attributes = retiraErroBrancoDosAtributos(rtl::trim(campo(line, 3)));
-    const QString valueIfNull = rtl::trim(campo(line, 5));
-    const QString mandatory = rtl::trim(campo(line, 6));
+    QString value = rtl::trim(campos.value(1));
+    const QString attributes = retiraErroBrancoDosAtributos(rtl::trim(campos.value(2)));
+    const QString valueIfNull = rtl::trim(campos.value(4));
+    const QString mandatory = rtl::trim(campos.value(5));
 
     // An element left open without text is closed when the next line is not inside it.
     if (openEmitted_ && d <= n_) fecha(n_, previousName_);
@@ -273,16 +277,23 @@ void XmlLayoutBuilder::linha(const QString &line) {
     n_ = std::min(n_, d);
     drop_ = -1;
 
-    QString element = blancos((d - 1) * 4) + u'<' + no.nome + MontaAtributos(semMarcas(attributes)) + u'>';
+    QString element = blancos((d - 1) * 4);
+    element += u'<';
+    element += no.nome;
+    element += MontaAtributos(semMarcas(attributes));
+    element += u'>';
     QString bare = RetiraTagsValor(value);
     if (valorEmBranco(bare) && !valueIfNull.isEmpty()) {
         value = valueIfNull;
         bare = valueIfNull;
     }
     const bool closedOnItsLine = !value.isEmpty() && value != kValorVazio;
-    if (closedOnItsLine)
-        element +=
-            EscapaTextoXml(RestauraValorLayout(semMarcas(value))) + QStringLiteral("</") + no.nome + u'>';
+    if (closedOnItsLine) {
+        element += EscapaTextoXml(RestauraValorLayout(semMarcas(value)));
+        element += QLatin1String("</");
+        element += no.nome;
+        element += u'>';
+    }
     n_ = d;
     previousPath_ = path;
     previousName_ = no.nome;

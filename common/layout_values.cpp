@@ -1,5 +1,7 @@
 #include "common/layout_values.h"
 
+#include <algorithm>
+
 namespace qxs::common {
 
 namespace {
@@ -31,7 +33,8 @@ bool comecaReferencia(const QString &text, qsizetype i) {
         return j > inicio && j < text.size() && text.at(j) == u';';
     }
     const qsizetype inicio = j;
-    while (j < text.size() && (letraAscii(text.at(j)) || digito(text.at(j), false) || text.at(j) == u'_')) ++j;
+    while (j < text.size() && (letraAscii(text.at(j)) || digito(text.at(j), false) || text.at(j) == u'_'))
+        ++j;
     return j > inicio && letraAscii(text.at(inicio)) && j < text.size() && text.at(j) == u';';
 }
 
@@ -54,9 +57,21 @@ QString escapa(const QString &text, bool atributo) {
     return out;
 }
 
+bool sintaxe(QChar c) {
+    for (int k = 0; k < kQuantidade; ++k)
+        if (c.unicode() == kSintaxe[k]) return true;
+    return false;
+}
+
+bool substituto(QChar c) {
+    const int k = int(c.unicode()) - int(kPrimeiroSubstituto);
+    return k >= 0 && k < kQuantidade;
+}
+
 }  // namespace
 
 QString GuardaValorLayout(const QString &value) {
+    if (std::none_of(value.cbegin(), value.cend(), sintaxe)) return value;
     QString out = value;
     for (QChar &c : out)
         for (int k = 0; k < kQuantidade; ++k)
@@ -65,6 +80,7 @@ QString GuardaValorLayout(const QString &value) {
 }
 
 QString RestauraValorLayout(const QString &text) {
+    if (std::none_of(text.cbegin(), text.cend(), substituto)) return text;
     QString out = text;
     for (QChar &c : out) {
         const int k = int(c.unicode()) - int(kPrimeiroSubstituto);
