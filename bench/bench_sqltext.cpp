@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sqltext/compat_banco.h"
+#include "sqltext/price_table.h"
 
 namespace {
 
@@ -100,6 +101,66 @@ BENCHMARK(BM_GrowthByConversions)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->Complexity();
+
+// The shapes whose time grew with the square of their length: each made of one repeated piece up to about
+// `bytes` characters.
+enum Shape { kBlankRun, kConcatenationChain, kJoinConditions, kPriceColumns, kPriceSelectList, kOpenQuotes };
+
+QString repeated(const QString &head, const QString &piece, const QString &foot, int bytes) {
+    QString s = head;
+    s.reserve(bytes + foot.size() + piece.size());
+    for (int i = 0; s.size() + foot.size() < bytes; ++i) s += QString(piece).replace("#", QString::number(i));
+    return s + foot;
+}
+
+QString shape(Shape kind, int bytes) {
+    switch (kind) {
+        case kBlankRun:  // blanks inside an aggregate
+            return "SELECT SUM" + QString(bytes - 19, u' ') + "(X) FROM T";
+        case kConcatenationChain:
+            return repeated("SELECT A.X", " || A.C#", " FROM T A", bytes);
+        case kJoinConditions:
+            return repeated("SELECT * FROM A", " LEFT JOIN B# ON B#.K = A.K AND B#.Z = 1", " WHERE 1=1",
+                            bytes);
+        case kPriceColumns:
+            return repeated("SELECT I.ITEM_ESTOQUE",
+                            ", I.PRECO_A_VISTA, I.PRECO_GARANTIA, PRECO_PUBLICO_ATUAL",
+                            " FROM PEC_ITEM_ESTOQUE I", bytes);
+        case kPriceSelectList:  // plain columns around a few price columns
+            return repeated("SELECT I.PRECO_GARANTIA, I.PRECO_ALTERNATIVO", ", I.COLUNA_#",
+                            ", I.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I WHERE I.PRECO_PUBLICO_ATUAL > 0",
+                            bytes);
+        case kOpenQuotes:  // quotes that never close, with concatenations and conditions after them
+            return repeated("SELECT 'X", " || A.C# || '", " FROM T A JOIN B ON A.K = B.K", bytes);
+    }
+    return QString();
+}
+
+const char *shapeName(Shape kind) {
+    static const char *const names[] = {"blank run in an aggregate", "|| chain",
+                                        "join conditions",           "price columns",
+                                        "price-table select list",   "unbalanced quotes"};
+    return names[kind];
+}
+
+// Each shape at 1 KB, 100 KB and 1 MB; the price-table select list through the price-table step alone.
+void BM_Shape(benchmark::State &state) {
+    const auto kind = static_cast<Shape>(state.range(0));
+    const QString statement = shape(kind, int(state.range(1)));
+    for (auto _ : state) {
+        if (kind == kPriceSelectList)
+            benchmark::DoNotOptimize(qxs::sqltext::verificaTabelaPreco(statement, 12, false));
+        else
+            benchmark::DoNotOptimize(compatBanco(statement, "SQLSERVER", 12, false));
+    }
+    state.SetBytesProcessed(state.iterations() * statement.size());
+    state.SetLabel(shapeName(kind));
+}
+BENCHMARK(BM_Shape)
+    ->ArgsProduct({{kBlankRun, kConcatenationChain, kJoinConditions, kPriceColumns, kPriceSelectList,
+                    kOpenQuotes},
+                   {1 << 10, 100 << 10, 1 << 20}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -26,18 +26,26 @@ QString holdName(const QString &name) {
     return "SUBSTITUI" + name.left(2);
 }
 
-// The statement being converted with its upper-cased copy (same positions). A hold name never makes a new
-// occurrence of an aggregate name (it begins with "S" and is followed by "(" or a blank), so between two
-// conversions the search for each name resumes where it last stopped instead of scanning from the start.
+// The statement of one pass with its upper-cased copy (same positions). An aggregate that has been looked at
+// gets its hold name; in these copies it is first only blotted out with characters that match nothing, so
+// that every position stays where it was, and the hold names are written when the text is taken. A hold name
+// never makes a new occurrence of an aggregate name, FROM or SELECT (it begins with "S" and is followed by
+// "(" or a blank), and blots out the same ones as the hold name, so every search finds what it found in the
+// text with the hold names. Between two conversions the search for each name resumes where it stopped.
 class Working {
 public:
     explicit Working(const QString &text) { set(text); }
-    const QString &text() const { return w_; }
+
+    // The statement with its hold names.
+    QString text() const { return textOf(0, w_.size()); }
 
     void set(const QString &text) {
         w_ = text;
         u_ = up(text);
         from_.fill(1);
+        held_.clear();
+        for (Argument &a : arguments_) a = {};
+        indexed_ = false;
     }
 
     // Position of the "(" that opens the argument of the first occurrence of the name (the trimmed text after
@@ -47,38 +55,125 @@ public:
         const int p = posEx(kNames[name], u_, from_[name]);
         from_[name] = p;
         if (p == 0) return 0;
-        int i = p + kNames[name].size();
-        while (i <= w_.size() && w_[i - 1] <= u' ') ++i;
-        return i <= w_.size() && w_[i - 1] == u'(' ? i : 0;
+        Argument &a = arguments_[name];
+        if (a.name != p) {
+            int i = p + kNames[name].size();
+            while (i <= w_.size() && w_[i - 1] <= u' ') ++i;
+            a = {p, i <= w_.size() && w_[i - 1] == u'(' ? i : 0};
+        }
+        return a.open;
     }
 
     // The first occurrence of the name, found by argumentOf, gets its hold name.
     void hold(std::size_t name) {
         const int p = from_[name];
-        const QString held = holdName(kNames[name]);
-        const int delta = held.size() - kNames[name].size();
-        w_.replace(p - 1, kNames[name].size(), held);
-        u_.replace(p - 1, kNames[name].size(), held);
-        for (int &start : from_)
-            if (start > p) start += delta;
-        from_[name] = p + held.size();
+        for (int i = 0; i < kNames[name].size(); ++i) {
+            w_[p - 1 + i] = kBlot;
+            u_[p - 1 + i] = kBlot;
+        }
+        if (held_.empty()) held_.assign(std::size_t(w_.size()), -1);
+        held_[std::size_t(p - 1)] = int(name);
+        from_[name] = p + kNames[name].size();
     }
 
     // The argument T (the text from the "(" at position open) holds a sub-select.
-    bool qualifies(int open) const {
-        const int selectAt = posEx("SELECT", u_, open);
-        if (selectAt == 0) return false;
-        const int select = selectAt - open + 1;
-        const int parenAt = posEx(")", w_, open);
-        if (parenAt > 0 && parenAt - open + 1 > select) return true;
-        const QString head = trim(copy(w_, open, select));
-        return countChar(head, u')') + 1 < countChar(head, u'(') && pos("FROM", up(head)) == 0;
+    bool qualifies(int open) {
+        index();
+        const qsizetype selectAt = firstFrom(selects_, open - 1);
+        if (selectAt < 0) return false;
+        const qsizetype select = selectAt - (open - 1) + 1;  // 1-based in T
+        const qsizetype parenAt = nextClose_[std::size_t(open - 1)];
+        if (parenAt < w_.size() && parenAt - (open - 1) + 1 > select) return true;
+        // The head of T up to SELECT: more "(" than ")" + 1, and no FROM.
+        const qsizetype headEnd = open - 1 + select;
+        const int opened = opens_[std::size_t(headEnd)] - opens_[std::size_t(open - 1)];
+        const int closed = closes_[std::size_t(headEnd)] - closes_[std::size_t(open - 1)];
+        return closed + 1 < opened && !fromIn(open - 1, headEnd);
+    }
+
+    // The sub-select of the chosen name's argument, as the conversion takes it from the text: from the first
+    // SELECT after the name up to the parenthesis that closes the argument (to the end of the trimmed text
+    // when none does).
+    QString subSelect(std::size_t name) const {
+        const qsizetype select = firstFrom(selects_, from_[name] - 1 + kNames[name].size());
+        int depth = 0;
+        for (qsizetype i = select; i < w_.size(); ++i) {
+            depth += (w_[i] == u'(') - (w_[i] == u')');
+            if (depth < 0) return textOf(select, i);
+        }
+        qsizetype end = w_.size();
+        while (end > select && w_[end - 1] <= u' ') --end;
+        return textOf(select, end);
     }
 
 private:
+    static constexpr char16_t kBlot = 0xE000;
+
+    struct Argument {
+        int name = 0;  // the occurrence looked at
+        int open = 0;  // what argumentOf found for it
+    };
+
+    // What qualifies reads, made once per text when it is first asked.
+    void index() {
+        if (indexed_) return;
+        indexed_ = true;
+        const std::size_t n = std::size_t(w_.size());
+        opens_.assign(n + 1, 0);
+        closes_.assign(n + 1, 0);
+        nextClose_.assign(n + 1, qsizetype(n));
+        for (std::size_t i = 0; i < n; ++i) {
+            opens_[i + 1] = opens_[i] + (w_[qsizetype(i)] == u'(');
+            closes_[i + 1] = closes_[i] + (w_[qsizetype(i)] == u')');
+        }
+        for (std::size_t i = n; i-- > 0;)
+            nextClose_[i] = w_[qsizetype(i)] == u')' ? qsizetype(i) : nextClose_[i + 1];
+        selects_ = occurrences(u"SELECT");
+        froms_ = occurrences(u"FROM");
+    }
+
+    std::vector<qsizetype> occurrences(QStringView word) const {
+        std::vector<qsizetype> found;
+        for (qsizetype p = u_.indexOf(word); p >= 0; p = u_.indexOf(word, p + 1)) found.push_back(p);
+        return found;
+    }
+    static qsizetype firstFrom(const std::vector<qsizetype> &positions, qsizetype from) {
+        const auto it = std::lower_bound(positions.begin(), positions.end(), from);
+        return it == positions.end() ? -1 : *it;
+    }
+    // An occurrence of FROM, not blotted out, wholly inside the text from..end-1.
+    bool fromIn(qsizetype from, qsizetype end) const {
+        for (auto it = std::lower_bound(froms_.begin(), froms_.end(), from);
+             it != froms_.end() && *it + 4 <= end; ++it)
+            if (QStringView(u_).mid(*it, 4) == u"FROM") return true;
+        return false;
+    }
+    // The text from..end-1 with the hold names written in.
+    QString textOf(qsizetype from, qsizetype end) const {
+        QString out;
+        out.reserve(end - from);
+        if (held_.empty()) return w_.mid(from, end - from);
+        for (qsizetype i = from; i < end;) {
+            const int name = held_[std::size_t(i)];
+            if (name < 0) {
+                out += w_[i++];
+            } else {
+                out += holdName(kNames[std::size_t(name)]);
+                i += kNames[std::size_t(name)].size();
+            }
+        }
+        return out;
+    }
+
     QString w_;
     QString u_;
     std::array<int, kNames.size()> from_{};
+    std::array<Argument, kNames.size()> arguments_{};
+    std::vector<int> held_;  // at the first position of each held name, its index in kNames (or empty)
+    bool indexed_ = false;
+    std::vector<int> opens_, closes_;  // counts before each position
+    std::vector<qsizetype> nextClose_;
+    std::vector<qsizetype> selects_, froms_;
 };
 
 // The aliases of the sub-select's FROM list. Entries that a conversion does not write keep what an earlier
@@ -310,23 +405,13 @@ QString placeJoin(QString r, const QString &alias, const QString &join) {
 // The conversion of the chosen aggregate name in w as conversion number n. Null when the rules cannot make
 // a valid join of it (no FROM or WHERE, no outer alias, no correlation, the alias not found after it): the
 // aggregate is then left as it is.
-std::optional<QString> convert(QString w, const QString &name, int n, AliasTable &aliases) {
+std::optional<QString> convert(const Working &current, std::size_t chosen, int n, AliasTable &aliases) {
+    const QString &name = kNames[chosen];
     Conversion cv;
     cv.table = "T" + QString::number(n);
     // 1. The sub-select runs from SELECT up to the parenthesis that closes the aggregate's argument.
-    QString t = trim(from(w, pos(name, up(w)) + name.size()));
-    t = from(t, pos("SELECT", up(t)));
-    cv.sub = t;
-    for (int i = 0, opened = 0, closed = 0; i < t.size(); ++i) {
-        if (t[i] == u'(') ++opened;
-        if (t[i] == u')') ++closed;
-        if (closed > opened) {
-            cv.sub = copy(t, 1, i);
-            break;
-        }
-    }
-    // 2.
-    w = replaceFirst(w, cv.sub, kPlaceholder);
+    cv.sub = current.subSelect(chosen);
+    const QString subSelect = cv.sub;
     // 3.-4. The select expression gets the name VALOR.
     const QString selected = trim(from(cv.sub, 7));
     cv.expression = copy(selected, 1, pos(" FROM", up(selected)));
@@ -343,6 +428,8 @@ std::optional<QString> convert(QString w, const QString &name, int n, AliasTable
     // 8.
     cv.takeOverCorrelations();
     if (cv.join.isEmpty()) return std::nullopt;
+    // 2. (Steps 3 to 8 read only the sub-select; the statement is taken once they found a join.)
+    QString w = replaceFirst(current.text(), subSelect, kPlaceholder);
     // 9.-10.
     const QString join = " left outer join (" + cleanUp(cv.sub) + ") " + cv.table + " on (" + cv.join + ")";
     // 11.
@@ -358,6 +445,7 @@ std::optional<QString> convert(QString w, const QString &name, int n, AliasTable
 }
 
 QString restoreHoldNames(QString w) {
+    if (indexIgnoringCase(w, u"SUBSTITUI") < 0) return w;
     for (const QString &name : kRestoreOrder) w = replaceAll(w, holdName(name), name);
     return w;
 }
@@ -365,6 +453,10 @@ QString restoreHoldNames(QString w) {
 }  // namespace
 
 QString aggregatesOverSubselects(const QString &statement) {
+    const bool anyName = std::any_of(kNames.begin(), kNames.end(), [&](const QString &name) {
+        return indexIgnoringCase(statement, name) >= 0;
+    });
+    if (!anyName) return restoreHoldNames(statement);
     QString result = statement;
     int conversions = 0;
     int turns = 0;
@@ -391,7 +483,7 @@ QString aggregatesOverSubselects(const QString &statement) {
             if (!chosen) continue;
             AliasTable working = aliases;
             const auto next = conversions < kMaxAggregateConversions
-                                  ? convert(current.text(), kNames[*chosen], conversions + 1, working)
+                                  ? convert(current, *chosen, conversions + 1, working)
                                   : std::nullopt;
             if (next) {
                 current.set(*next);

@@ -11,29 +11,44 @@ namespace {
 
 using namespace detail;
 
-const std::array<QString, 10> kSpacingTokens{" SUM ", ",SUM ", " COUNT ", ",COUNT ", " MIN ",
-                                             ",MIN ", " MAX ", ",MAX ",   " AVG ",   ",AVG "};
+// The length of the aggregate name (SUM, COUNT, MIN, MAX or AVG, in any letter case) that stands at i and is
+// followed by a blank; 0 when there is none.
+qsizetype aggregateNameAt(const QString &s, qsizetype i) {
+    if (i >= s.size()) return 0;
+    const char16_t first = s[i].unicode() & ~char16_t(0x20);  // a letter's capital
+    if (first != u'S' && first != u'C' && first != u'M' && first != u'A') return 0;
+    for (const QLatin1String name : {QLatin1String("SUM"), QLatin1String("COUNT"), QLatin1String("MIN"),
+                                     QLatin1String("MAX"), QLatin1String("AVG")}) {
+        const qsizetype after = i + name.size();
+        if (after < s.size() && s[after] == u' ' && upperAt(s, i, name)) return name.size();
+    }
+    return 0;
+}
 
-// Replace-all of an aggregate token by the token without its trailing blank, passing over an occurrence
-// whose blank separates the name from a following word ("A.V MAX FROM" would run together otherwise).
-QString closeUpAggregate(const QString &s, const QString &token, bool &changed) {
-    const QString u = up(s);
-    const QString replacement = token.left(token.size() - 1);
+// The library's aggregate spacing in one pass. A blank or comma and an aggregate name take no blank after
+// them, written in capitals, except that one blank stays before a word (a word spelled like an aggregate,
+// "A.V MAX FROM", would run into it); the name keeps its letters where its one blank stays.
+QString closeUpAggregates(const QString &s) {
     QString out;
     qsizetype copied = 0;
-    int start = 1;
-    for (int p = posEx(token, u, start); p > 0; p = posEx(token, u, start)) {
-        const qsizetype after = p - 1 + token.size();
-        if (after < s.size() && isNameChar(s[after])) {
-            start = p + token.size() - 1;  // the blank may begin the next occurrence
-            continue;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != u' ' && s[i] != u',') continue;
+        const qsizetype length = aggregateNameAt(s, i + 1);
+        if (length == 0) continue;
+        qsizetype next = i + 1 + length;  // the first blank after the name
+        while (next < n && s[next] == u' ') ++next;
+        const bool beforeWord = next < n && isNameChar(s[next]);
+        // Before a word the last blank stays, and may begin the next name's token.
+        const qsizetype kept = beforeWord ? next - 1 : next;
+        if (kept > i + 1 + length) {
+            out += QStringView(s).mid(copied, i + 1 - copied);
+            out += up(s.mid(i + 1, length));
+            copied = kept;
         }
-        out += QStringView(s).mid(copied, p - 1 - copied);
-        out += replacement;
-        copied = after;
-        start = int(after) + 1;
-        changed = true;
+        i = kept - 1;
     }
+    if (copied == 0) return s;
     out += QStringView(s).mid(copied);
     return out;
 }
@@ -52,35 +67,6 @@ QString colektraAggregateSpacing(QString s) {
         for (const QString &token : kColektraSpacingTokens)
             s = replaceAll(s, token, token.left(token.size() - 2) + "(");
     return s;
-}
-
-bool isTerminatorWord(const QString &upperWord) {
-    static const std::array<QString, 11> words{"LEFT",  "RIGHT", "INNER",  "FULL", "WHERE", "GROUP",
-                                               "ORDER", "UNION", "HAVING", "JOIN", "CROSS"};
-    for (const QString &w : words)
-        if (upperWord == w) return true;
-    return false;
-}
-
-// Where the join condition in r (which begins with " (") ends: the first of a whole word LEFT, RIGHT, INNER,
-// FULL, WHERE, GROUP, ORDER, UNION, HAVING, JOIN or CROSS (not a column after "."), a comma, or a ")" that
-// closes an enclosing group, outside the condition's own parentheses; 0 when the condition runs to the end.
-int conditionEnd(const QString &r) {
-    int depth = 0;
-    for (int i = 2; i < r.size(); ++i) {
-        const QChar c = r[i];
-        if (c == u'(') ++depth;
-        if (c == u')' && depth-- == 0) return i + 1;
-        if (depth > 0) continue;
-        if (c == u',') return i + 1;
-        if (isNameChar(c) && !isNameChar(r[i - 1]) && r[i - 1] != u'.') {
-            int end = i;
-            while (end < r.size() && isNameChar(r[end])) ++end;
-            if (isTerminatorWord(up(r.mid(i, end - i)))) return i + 1;
-            i = end - 1;
-        }
-    }
-    return 0;
 }
 
 const std::array<std::pair<QString, QString>, 15> kSqlServerNames{{
@@ -107,53 +93,21 @@ namespace steps {
 
 QString aggregateSpacing(const QString &statement, ConverterBuild build) {
     if (build == ConverterBuild::Colektra) return colektraAggregateSpacing(statement);
-    QString s = statement;
-    bool changed = true;
-    while (changed) {
-        changed = false;
-        for (const QString &token : kSpacingTokens) s = closeUpAggregate(s, token, changed);
-    }
-    return s;
-}
-
-QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
-    const bool colektra = build == ConverterBuild::Colektra;
-    QString out;
-    QString rest = statement;
-    bool blankAfterOn = false;
-    for (int p = pos(" ON ", up(rest)); p > 0; p = pos(" ON ", up(rest))) {
-        // Colektra's build leaves a condition unbracketed with its blank after ON; keep that blank when the
-        // next ON's text is appended.
-        if (blankAfterOn) out += u' ';
-        blankAfterOn = false;
-        out += trim(copy(rest, 1, p + 3));
-        rest = colektra ? from(rest, p + 3) : trim(from(rest, p + 3));
-        if (beginsWith(colektra ? trim(rest) : rest, "(")) continue;
-        if (colektra) {
-            const QString u = up(rest);
-            if (pos("LEFT ", u) == 0 && pos("RIGHT ", u) == 0 && pos("INNER ", u) == 0 &&
-                pos("FULL ", u) == 0 && pos("WHERE ", u) == 0) {
-                blankAfterOn = true;
-                continue;
-            }
-            rest = " (" + trim(rest);
-        } else {
-            rest = " (" + rest;
-        }
-        const int k = conditionEnd(rest);
-        if (k > 0) {
-            out += " " + trim(copy(rest, 1, k - 1)) + ") ";
-            rest = trim(from(rest, k));
-        } else {
-            rest += ") ";
-        }
-    }
-    return out + rest;
+    return closeUpAggregates(statement);
 }
 
 QString sqlServerNames(const QString &statement) {
+    // Each group of names is looked for only when its word is in the statement: no replacement makes a word
+    // of another group, and each group's own replacements need its word.
+    const bool date = indexIgnoringCase(statement, u"DATE") >= 0;
+    const bool number = indexIgnoringCase(statement, u"NUMBER") >= 0;
+    const bool substr = indexIgnoringCase(statement, u"SUBSTR") >= 0;
+    const bool bars = statement.contains(u"||");
+    const bool wanted[] = {date,   date,   date,   number, number, number, substr, substr,
+                           substr, substr, substr, substr, substr, substr, bars};
     QString s = statement;
-    for (const auto &[oldName, newName] : kSqlServerNames) s = replaceAll(s, oldName, newName);
+    for (std::size_t i = 0; i < kSqlServerNames.size(); ++i)
+        if (wanted[i]) s = replaceAll(s, kSqlServerNames[i].first, kSqlServerNames[i].second);
     return s;
 }
 
@@ -167,7 +121,7 @@ QString compatBanco(const QString &statement, const QString &kind, int branch, b
     s = steps::aggregateSpacing(s, build);
     s = steps::joinConditionBrackets(s, build);
     s = steps::aggregatesOverSubselects(s);
-    s = rtl::stringReplace(s, "\n", " ", rtl::ReplaceAll);
+    s.replace(u'\n', u' ');
     s = steps::concatenationCasts(s);
     s = steps::sqlServerNames(s);
     return trim(s);

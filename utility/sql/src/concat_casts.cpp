@@ -1,6 +1,10 @@
 // The operands of "||" wrapped in casts to varchar(1000) before "||" becomes "+" for SQL Server. Operands
 // that hold a cast or a character type, closed COALESCE groups and the pieces of a literal split at its
 // blanks are left as they are.
+#include <algorithm>
+#include <vector>
+
+#include "paren_depth.h"
 #include "sqltext/converter_steps.h"
 #include "text_rules.h"
 
@@ -21,69 +25,129 @@ bool isClosedGroup(const QString &operand) {
     return opened > 0 && opened == countChar(operand, u')') && operand.endsWith(u')');
 }
 
-// A function call, or a parenthesised expression, with blanks inside: "SUBSTR(A.X, 1, 2)". It is one operand,
-// not words. Calls with a quote or a COALESCE group keep the word rules, which already handle them.
-bool isCallWithBlanks(const QString &t) {
-    const int open = pos("(", t);
-    if (open == 0 || pos(" ", t) == 0 || pos("'", t) > 0 || beginsWith(up(t), "COALESCE")) return false;
-    for (int i = 0; i < open - 1; ++i)
-        if (!isNameChar(t[i]) && t[i] != u'.') return false;
-    return t.endsWith(u')') && balancedEnd(t) == t.size();
-}
+// One segment (the text L between two "||", trimmed, its blanks after "(" removed) with what the word rules
+// ask of its rest l = L[a..] known beforehand, so that each word is handled in time of its own length.
+class Segment {
+public:
+    explicit Segment(QString text);
 
-// The scan of step 1.2.1: from the last character towards the first, a blank met while the counts of "(" and
-// ")" are equal and positive, not at the first character.
-bool hasInnerBalancedBlank(const QString &l) {
+    const QString &text() const { return l_; }
+    qsizetype size() const { return l_.size(); }
+    QChar at(qsizetype i) const { return l_[i]; }
+    qsizetype nextBlank(qsizetype a) const { return nextBlank_[std::size_t(a)]; }
+    qsizetype skipBlanks(qsizetype a) const {
+        while (a < size() && l_[a] <= u' ') ++a;
+        return a;
+    }
+    int opensFrom(qsizetype a) const { return opensFrom_[std::size_t(a)]; }
+    int closesFrom(qsizetype a) const { return closesFrom_[std::size_t(a)]; }
+    int quotesFrom(qsizetype a) const { return quotesFrom_[std::size_t(a)]; }
+    int quotesIn(qsizetype a, qsizetype b) const { return quotesFrom(a) - quotesFrom(b); }
+    bool commaFrom(qsizetype a) const { return lastComma_ >= a; }
+    bool unionFrom(qsizetype a) const { return lastUnion_ >= a; }
+    bool beginsWithUpper(qsizetype a, QLatin1String word) const { return upperAt(l_, a, word); }
+    // Step 1.2.1's scan of l from its last character: it meets a blank after which the parentheses balance,
+    // and that blank is not l's first character.
+    bool innerBalancedBlankFrom(qsizetype a) const { return innerBalancedBlank_ > a; }
+    // balancedEnd of l as an index past its last character; -1 for none.
+    qsizetype balancedEndFrom(qsizetype a) const {
+        return depth_.balancedEndFrom(a, nextOpen_[std::size_t(a)]);
+    }
+
+    // A function call, or a parenthesised expression, with blanks inside: "SUBSTR(A.X, 1, 2)". It is one
+    // operand, not words. Calls with a quote or a COALESCE group keep the word rules, which handle them.
+    bool isCallWithBlanks(qsizetype a) const {
+        const qsizetype open = nextOpen_[std::size_t(a)];
+        if (open == size() || nextBlank(a) == size() || quotesFrom(a) > 0 || beginsWithUpper(a, kCoalesce))
+            return false;
+        if (nameRunEnd_[std::size_t(a)] < open) return false;  // only name characters and "." before it
+        return l_.endsWith(u')') && balancedEndFrom(a) == size();
+    }
+
+    static constexpr QLatin1String kCoalesce{"COALESCE"};
+
+private:
+    QString l_;
+    std::vector<qsizetype> nextBlank_, nextOpen_, nameRunEnd_;
+    std::vector<int> opensFrom_, closesFrom_, quotesFrom_;
+    qsizetype innerBalancedBlank_ = -1;
+    qsizetype lastComma_ = -1;
+    qsizetype lastUnion_ = -1;
+    ParenDepth depth_;
+};
+
+Segment::Segment(QString text) : l_(std::move(text)), depth_(l_) {
+    const std::size_t n = std::size_t(l_.size());
+    nextBlank_.assign(n + 1, qsizetype(n));
+    nextOpen_.assign(n + 1, qsizetype(n));
+    nameRunEnd_.assign(n + 1, qsizetype(n));
+    opensFrom_.assign(n + 1, 0);
+    closesFrom_.assign(n + 1, 0);
+    quotesFrom_.assign(n + 1, 0);
     int opened = 0;
     int closed = 0;
-    for (qsizetype i = l.size() - 1; i >= 0; --i) {
-        if (l[i] == u'(') ++opened;
-        if (l[i] == u')') ++closed;
-        if (l[i] == u' ' && opened > 0 && opened == closed) return i > 0;
+    for (std::size_t i = n; i-- > 0;) {
+        const QChar c = l_[qsizetype(i)];
+        nextBlank_[i] = c == u' ' ? qsizetype(i) : nextBlank_[i + 1];
+        nextOpen_[i] = c == u'(' ? qsizetype(i) : nextOpen_[i + 1];
+        nameRunEnd_[i] = isNameChar(c) || c == u'.' ? nameRunEnd_[i + 1] : qsizetype(i);
+        opensFrom_[i] = opensFrom_[i + 1] + (c == u'(');
+        closesFrom_[i] = closesFrom_[i + 1] + (c == u')');
+        quotesFrom_[i] = quotesFrom_[i + 1] + (c == u'\'');
+        if (c == u'(') ++opened;
+        if (c == u')') ++closed;
+        if (c == u' ' && opened > 0 && opened == closed && innerBalancedBlank_ < 0)
+            innerBalancedBlank_ = qsizetype(i);
+        if (c == u',' && lastComma_ < 0) lastComma_ = qsizetype(i);
     }
-    return false;
+    lastUnion_ = up(l_).lastIndexOf(u"UNION");
 }
 
-// 1.2: the words of the segment l before its last operand go to out; returns the last operand.
-QString wordsBeforeLastOperand(QString l, QString &out) {
+// 1.2: the words of the segment before its last operand go to out; returns the last operand.
+QString wordsBeforeLastOperand(const Segment &l, QString &out) {
+    qsizetype a = 0;  // l is the segment from a
     bool deferred = false;
-    while (pos(" ", l) > 0) {
-        const QString q = trim(from(l, pos(" ", l)));
-        if (!deferred && countChar(q, u'(') < countChar(q, u')') && l.endsWith(u')') && pos(",", l) == 0 &&
-            pos("UNION", up(l)) == 0 && countChar(q, u')') >= 2) {
+    while (l.nextBlank(a) < l.size()) {
+        const qsizetype q = l.nextBlank(a);  // Q, the text from l's first blank, has the counts from there
+        if (!deferred && l.opensFrom(q) < l.closesFrom(q) && l.text().endsWith(u')') && !l.commaFrom(a) &&
+            !l.unionFrom(a) && l.closesFrom(q) >= 2) {
             deferred = true;
-            if (!hasInnerBalancedBlank(l)) break;
+            if (!l.innerBalancedBlankFrom(a)) break;
             continue;
         }
         deferred = false;
-        const QString tl = trim(l);
-        if (isCallWithBlanks(tl)) {
-            out += copy(l, 1, pos(tl, l) - 1);  // the blanks before it stay where they were
-            return tl;
+        const qsizetype t = l.skipBlanks(a);  // the trimmed l is the segment from t
+        if (l.isCallWithBlanks(t)) {
+            out += QStringView(l.text()).mid(a, t - a);  // the blanks before it stay where they were
+            return l.text().mid(t);
         }
-        const bool coalesce = beginsWith(up(tl), "COALESCE");
-        if (coalesce && balancedEnd(l) > 0) {
-            const QString group = balancedPrefix(l);
-            out += group;
-            // The group is taken from l itself: taken from the trimmed l it was missed and written twice.
-            l = trim(replaceFirst(l, group, QString()));
-            continue;
+        const bool coalesce = l.beginsWithUpper(t, Segment::kCoalesce);
+        if (coalesce) {
+            const qsizetype end = l.balancedEndFrom(a);
+            if (end >= 0) {
+                // The group is taken from l itself: taken from the trimmed l it was missed and written twice.
+                out += QStringView(l.text()).mid(a, end - a);
+                a = l.skipBlanks(end);
+                continue;
+            }
         }
-        const int firstBlank = pos(" ", tl);
+        const qsizetype firstBlank =
+            l.nextBlank(t) < l.size() ? l.nextBlank(t) - t + 1 : 0;  // in the trimmed l
         const bool quotesAllowWrap =
-            coalesce ? countChar(tl, u'\'') != 1 : pos("'", trim(copy(l, 1, firstBlank))) == 0;
-        const bool wrap = firstBlank > 0 && holdsNoCastOrCase(up(copy(tl, 1, firstBlank))) &&
-                          out.endsWith("||") && quotesAllowWrap;
-        const int b = pos(" ", l);
-        if (wrap && b > 1 && l[b - 2] == u')')
-            out += " cast(" + copy(l, 1, b - 2) + kCastEnd + ") ";
+            coalesce ? l.quotesFrom(t) != 1 : l.quotesIn(a, std::min(a + firstBlank, l.size())) == 0;
+        // Only the first word of a segment follows "||": the test on out comes first.
+        const bool wrap = out.endsWith(u"||") && firstBlank > 0 &&
+                          holdsNoCastOrCase(up(l.text().mid(t, firstBlank))) && quotesAllowWrap;
+        const qsizetype b = l.nextBlank(a) - a + 1;  // the first blank of l, 1-based
+        if (wrap && b > 1 && l.at(a + b - 2) == u')')
+            out += " cast(" + l.text().mid(a, b - 2) + kCastEnd + ") ";
         else if (wrap)
-            out += " cast(" + copy(l, 1, b) + kCastEnd + " ";
+            out += " cast(" + l.text().mid(a, b) + kCastEnd + " ";
         else
-            out += copy(l, 1, b);
-        l = from(l, b + 1);
+            out += QStringView(l.text()).mid(a, b);
+        a += b;
     }
-    return l;
+    return l.text().mid(a);
 }
 
 // 1.3: the last operand of a segment, followed by "||".
@@ -141,19 +205,32 @@ void firstOperandOfRest(QString &s, QString &out) {
     s = trim(from(s, blank));
 }
 
+// "(" and the blanks after it become "(": step 1.1 replaces "( " by "(" until none is left.
+QString withoutBlanksAfterOpen(const QString &text) {
+    QString l;
+    l.reserve(text.size());
+    for (const QChar c : text)
+        if (c != u' ' || l.isEmpty() || l.back() != u'(') l += c;
+    return l;
+}
+
 }  // namespace
 
 QString concatenationCasts(const QString &statement) {
-    if (pos("||", statement) == 0) return statement;
+    qsizetype bar = statement.indexOf(u"||");
+    if (bar < 0) return statement;
+    // The rest S is statement[start, end), trimmed at both ends once the first "||" is passed.
+    qsizetype start = 0;
+    qsizetype end = statement.size();
     QString out;
-    QString s = statement;
-    for (int bar = pos("||", s); bar > 0; bar = pos("||", s)) {
-        QString l = trim(copy(s, 1, bar - 1));
-        while (pos("( ", l) > 0) l = replaceAll(l, "( ", "(");
-        s = trim(from(s, bar + 2));
-        const QString last = wordsBeforeLastOperand(l, out);
-        out += lastOperand(last);
+    for (; bar >= 0 && bar + 2 <= end; bar = statement.indexOf(u"||", start)) {
+        const Segment l(withoutBlanksAfterOpen(trim(statement.mid(start, bar - start))));
+        start = bar + 2;
+        while (end > start && statement[end - 1] <= u' ') --end;
+        while (start < end && statement[start] <= u' ') ++start;
+        out += lastOperand(wordsBeforeLastOperand(l, out));
     }
+    QString s = statement.mid(start, end - start);
     firstOperandOfRest(s, out);
     return out + s;
 }

@@ -1,6 +1,8 @@
 #include "sqltext/price_table.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "text_rules.h"
 
@@ -56,14 +58,84 @@ QString rewriteUnqualified(QString st, const QString &x, int branch) {
     return replaceAll(st, " " + x + ",", expression + "XXX,");
 }
 
-// Step 8.3: the name that ends a rewritten column stays as its alias in a select list and goes elsewhere.
-QString settleMarkers(QString st, const QString &x) {
+// Step 8.3, one marker at a time: while the statement holds a blank, X and "XXX", the text after the first
+// one decides whether its first X + "XXX" (in any letter case) keeps X as the alias.
+QString settleMarkersOneByOne(QString st, const QString &x) {
     while (pos(" " + x + "XXX", st) > 0) {
         const QString after = textAfterMarker(st, x, 30);
         const bool selectList = beginsWith(after, ",") || beginsWith(up(after), "FROM");
         st = replaceFirst(st, x + "XXX", selectList ? x : QString());
     }
     return st;
+}
+
+// Step 8.3: the name that ends a rewritten column stays as its alias in a select list and goes elsewhere.
+// Where every X + "XXX" is one that a rewriting wrote (in capitals, after a blank, not followed by another
+// "XXX"), the markers are settled from left to right in one pass, each by the 30 characters after it;
+// otherwise one by one, as the rule reads.
+QString settleMarkers(const QString &st, const QString &x) {
+    const QString marked = x + "XXX";
+    const QString upper = up(st);
+    std::vector<qsizetype> markers;
+    for (qsizetype p = upper.indexOf(marked); p >= 0; p = upper.indexOf(marked, p + marked.size())) {
+        const bool written = p > 0 && st[p - 1] == u' ' && QStringView(st).mid(p, marked.size()) == marked &&
+                             !upperAt(st, p + marked.size(), QLatin1String("XXX"));
+        if (!written) return settleMarkersOneByOne(st, x);
+        markers.push_back(p);
+    }
+    if (markers.empty()) return st;
+    QString out;
+    out.reserve(st.size());
+    qsizetype copied = 0;
+    for (const qsizetype p : markers) {
+        const QString after = trim(st.mid(p + marked.size(), 30));
+        const bool selectList = beginsWith(after, ",") || beginsWith(up(after), "FROM");
+        out += QStringView(st).mid(copied, p - copied);
+        if (selectList) out += x;
+        copied = p + marked.size();
+    }
+    out += QStringView(st).mid(copied);
+    return out;
+}
+
+// Step 6: each price column takes one blank before it. The rule shrinks every run of two or more blanks
+// before a column name (written in capitals then) by one blank per turn, for as long as a run of two or more
+// stands before PRECO_PUBLICO_ATUAL, or before one of the other names followed by a blank. So every such run
+// loses as many blanks as the longest of those less one, keeping one at least.
+QString oneBlankBeforeColumns(const QString &st) {
+    struct Run {
+        qsizetype start;  // first blank of the run
+        qsizetype name;   // position of the column name
+        int column;
+    };
+    const QString upper = up(st);
+    std::vector<Run> runs;
+    qsizetype turns = 0;
+    for (int c = 0; c < int(kPriceColumns.size()); ++c) {
+        const QString &x = kPriceColumns[std::size_t(c)];
+        for (qsizetype p = upper.indexOf(x); p >= 0; p = upper.indexOf(x, p + x.size())) {
+            qsizetype start = p;
+            while (start > 0 && st[start - 1] == u' ') --start;
+            if (p - start < 2) continue;
+            runs.push_back({start, p, c});
+            const bool counts = c == 0 || (p + x.size() < st.size() && st[p + x.size()] == u' ');
+            if (counts) turns = std::max(turns, p - start - 1);
+        }
+    }
+    if (turns == 0) return st;
+    std::sort(runs.begin(), runs.end(), [](const Run &a, const Run &b) { return a.name < b.name; });
+    QString out;
+    out.reserve(st.size());
+    qsizetype copied = 0;
+    for (const Run &run : runs) {
+        const QString &x = kPriceColumns[std::size_t(run.column)];
+        out += QStringView(st).mid(copied, run.start - copied);
+        out += QString(std::max<qsizetype>(1, run.name - run.start - turns), u' ');
+        out += x;
+        copied = run.name + x.size();
+    }
+    out += QStringView(st).mid(copied);
+    return out;
 }
 
 }  // namespace
@@ -95,13 +167,7 @@ QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllo
     st = replaceAll(st, "\n\r", " ");
     st = replaceAll(st, "\r\n", " ");
     // 6. One blank before each column name.
-    const auto doubled = [&] {
-        const QString u = up(st);
-        return pos("  PRECO_PUBLICO_ATUAL", u) > 0 || pos("  PRECO_GARANTIA ", u) > 0 ||
-               pos("  PRECO_ALTERNATIVO ", u) > 0 || pos("  PRECO_A_VISTA ", u) > 0;
-    };
-    while (doubled())
-        for (const QString &x : kPriceColumns) st = replaceAll(st, "  " + x, " " + x);
+    st = oneBlankBeforeColumns(st);
     // 7. A name after a closing parenthesis is the alias of an expression: keep it out of step 8.
     for (const QString &x : kPriceColumns) {
         st = replaceAll(st, ")" + x, ") " + x);

@@ -1,11 +1,108 @@
 #include "text_rules.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 namespace qxs::sqltext::detail {
+
+namespace {
+
+char16_t upperUnit(QChar c) {
+    const char16_t u = c.unicode();
+    return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+}
+
+// Patterns longer than this are searched for in an upper-cased copy of the text (Qt's search skips ahead).
+constexpr qsizetype kLongPattern = 64;
+
+QString replaceIgnoringCase(const QString &s, const QString &oldPattern, const QString &newPattern,
+                            bool all) {
+    if (oldPattern.isEmpty()) return s;
+    if (oldPattern.size() > kLongPattern)
+        return rtl::stringReplace(s, oldPattern, newPattern,
+                                  all ? rtl::ReplaceAll | rtl::IgnoreCase : rtl::IgnoreCase);
+    const QString pattern = up(oldPattern);
+    std::vector<qsizetype> found;
+    CaselessFinder finder(s, pattern);
+    for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + pattern.size())) {
+        found.push_back(p);
+        if (!all) break;
+    }
+    if (found.empty()) return s;
+    QString result;
+    result.reserve(s.size() + qsizetype(found.size()) * (newPattern.size() - pattern.size()));
+    qsizetype start = 0;
+    for (const qsizetype p : found) {
+        result += QStringView(s).mid(start, p - start);
+        result += newPattern;
+        start = p + pattern.size();
+    }
+    result += QStringView(s).mid(start);
+    return result;
+}
+
+}  // namespace
+
+CaselessFinder::CaselessFinder(QStringView s, QStringView pattern) : s_(s), pattern_(pattern) {
+    const qsizetype m = pattern.size();
+    while (anchor_ < m && !(upperUnit(pattern[anchor_]) >= u'A' && upperUnit(pattern[anchor_]) <= u'Z'))
+        ++anchor_;
+    if (anchor_ == m) anchor_ = 0;
+    if (m > 0) {
+        upper_ = QChar(upperUnit(pattern[anchor_]));
+        lower_ = upper_.unicode() >= u'A' && upper_.unicode() <= u'Z' ? QChar(upper_.unicode() + 32) : upper_;
+    }
+}
+
+qsizetype CaselessFinder::next(qsizetype from) {
+    const qsizetype m = pattern_.size();
+    if (m == 0 || from < 0) return -1;
+    // A cursor behind the search start is moved on; one that found nothing stays so.
+    const auto advance = [&](qsizetype &cursor, QChar c, qsizetype at) {
+        if (cursor != kNone && cursor < at) cursor = s_.indexOf(c, at);
+        if (cursor < 0) cursor = kNone;
+    };
+    qsizetype at = from + anchor_;
+    while (true) {
+        advance(nextUpper_, upper_, at);
+        if (lower_ != upper_) advance(nextLower_, lower_, at);
+        const qsizetype found = std::min(nextUpper_, lower_ != upper_ ? nextLower_ : kNone);
+        if (found == kNone) return -1;
+        const qsizetype start = found - anchor_;
+        if (start + m > s_.size()) return -1;
+        qsizetype k = 0;
+        while (k < m && upperUnit(s_[start + k]) == upperUnit(pattern_[k])) ++k;
+        if (k == m) return start;
+        at = found + 1;
+    }
+}
+
+qsizetype indexIgnoringCase(QStringView s, QStringView pattern, qsizetype from) {
+    return CaselessFinder(s, pattern).next(from);
+}
+
+QString replaceAll(const QString &s, const QString &oldPattern, const QString &newPattern) {
+    return replaceIgnoringCase(s, oldPattern, newPattern, true);
+}
+
+QString replaceFirst(const QString &s, const QString &oldPattern, const QString &newPattern) {
+    return replaceIgnoringCase(s, oldPattern, newPattern, false);
+}
 
 int lastPos(const QString &sub, const QString &s) {
     int last = 0;
     for (int p = pos(sub, s); p > 0; p = posEx(sub, s, p + 1)) last = p;
     return last;
+}
+
+bool upperAt(QStringView s, qsizetype i, QLatin1String upperWord) {
+    if (i < 0 || i + upperWord.size() > s.size()) return false;
+    for (qsizetype k = 0; k < upperWord.size(); ++k) {
+        const char16_t c = s[i + k].unicode();
+        if ((c >= u'a' && c <= u'z' ? char16_t(c - 32) : c) != char16_t(upperWord[k].unicode())) return false;
+    }
+    return true;
 }
 
 int balancedEnd(const QString &s) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 
 #include "rtl/text.h"
 
@@ -20,18 +21,38 @@ inline QString up(const QString &s) {
     return rtl::upperAscii(s);
 }
 
-inline QString replaceAll(const QString &s, const QString &oldPattern, const QString &newPattern) {
-    return rtl::stringReplace(s, oldPattern, newPattern, rtl::ReplaceAll | rtl::IgnoreCase);
-}
+// Occurrences of a pattern in a text, letters a-z compared without regard to case, found one after another
+// (each search starting at or after the last one's start) in time of the text's length. Both views must
+// outlive the finder.
+class CaselessFinder {
+public:
+    CaselessFinder(QStringView s, QStringView pattern);
+    // Index (0-based) of the first occurrence at or after from; -1 when there is none.
+    qsizetype next(qsizetype from);
 
-inline QString replaceFirst(const QString &s, const QString &oldPattern, const QString &newPattern) {
-    return rtl::stringReplace(s, oldPattern, newPattern, rtl::IgnoreCase);
-}
+private:
+    static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
+    QStringView s_;
+    QStringView pattern_;
+    qsizetype anchor_ = 0;  // the pattern's first letter (its first character when it has none)
+    QChar upper_, lower_;   // that character in both cases
+    qsizetype nextUpper_ = -1, nextLower_ = -1;  // where each was last found (kNone: nowhere further)
+};
+
+// The first occurrence of pattern in s at or after from, as CaselessFinder; -1 when there is none.
+qsizetype indexIgnoringCase(QStringView s, QStringView pattern, qsizetype from = 0);
+
+// Replace-all and replace-first ignoring case; a text without the pattern comes back as it is, uncopied.
+QString replaceAll(const QString &s, const QString &oldPattern, const QString &newPattern);
+QString replaceFirst(const QString &s, const QString &oldPattern, const QString &newPattern);
 
 // Case-sensitive prefix test.
 inline bool beginsWith(const QString &s, const QString &prefix) {
     return copy(s, 1, prefix.size()) == prefix;
 }
+
+// Whether the text at index i (0-based) reads upperWord, its letters a-z compared as capitals.
+bool upperAt(QStringView s, qsizetype i, QLatin1String upperWord);
 
 // Position of the last occurrence of sub in s; 0 when absent.
 int lastPos(const QString &sub, const QString &s);
