@@ -8,7 +8,6 @@
 #include "common/layout_values.h"
 #include "common/string_routines.h"
 #include "common/xml_reply.h"
-#include "dataset/xml_packet.h"
 #include "engine/layout/service_document.h"
 #include "engine/message/qxc_modulos.h"
 #include "engine/message/soap_reply.h"
