@@ -9,7 +9,7 @@
 // their payload in DATA. Names carry no namespace and are case-sensitive; every value is text. A reader
 // takes the first of a single child and passes over members it does not know.
 //
-// The workshop-order payload inside DATA (ORDER_REF, ORDER, ORDER_ITEM and below) has its own table.
+// The workshop-order payload inside DATA (ORDER, ORDER_ITEM and below) follows in the same table.
 namespace qxs::collector::xmlmsg {
 
 inline const QString kDtdXmlMsg = QStringLiteral("XMLMSG");
@@ -42,14 +42,16 @@ struct Member {
 };
 
 // The members of an element type in format order: its attributes, then its children in the order they
-// follow one another.
+// follow one another. COMMAND, RESULT, EXCEPTION and SERVICE consist of their items (REQUEST, RESPONSE,
+// ERROR, METHOD).
 struct ElementType {
     QString name;
     QStringList parents;
     QList<Member> members;
+    QString items;
 };
 
-// Every element type of the envelope.
+// Every element type of the envelope and of the workshop-order payload.
 const QList<ElementType> &envelope();
 // The element type of a tag under a parent ("SERVICE" under "HEADER" or "DATA"); null when unknown.
 const ElementType *elementType(const QString &tag, const QString &parent);
