@@ -1,7 +1,7 @@
 # shellcheck shell=bash
-# Steps shared by scripts/run and scripts/run-collector (sourced, not run): the build of the programs and the
-# collector Colektra behind Apache httpd (mod_fcgid, deploy/colektra.conf) on 127.0.0.1. Expects $top, the
-# repository's folder.
+# Steps shared by scripts/run and scripts/run-collector (sourced, not run): the build of the programs, the
+# private Firebird server that owns the database, and the collector Colektra behind Apache httpd (mod_fcgid,
+# deploy/colektra.conf) on 127.0.0.1. Expects $top, the repository's folder.
 # shellcheck disable=SC2154  # $top is the caller's
 
 # qxs_build FOLDER TYPE TARGET...: configures FOLDER with CMAKE_BUILD_TYPE=TYPE and builds the targets;
@@ -16,49 +16,93 @@ qxs_build() {
   fi
 }
 
-# firebird_lock_folder LOCK: the Firebird lock folder that every process opening one embedded database must
-# share (two lock folders on one file corrupt it), made before anything opens the database and exported as
-# FIREBIRD_LOCK for this shell's programs. As root, Apache serves as www-data: the folder is opened to the
-# group www-data and keeps that group for the lock files that any of the processes creates.
-firebird_lock_folder() {
-  mkdir -p "$1"
-  if [ "$(id -u)" -eq 0 ]; then
-    chgrp -R www-data "$1"
-    chmod 2770 "$1"
-    find "$1" -type f -exec chmod g+rw {} +
+# firebird_server_start FOLDER DATA BIN: the private Firebird server that owns the database files of the
+# folder DATA. Prepares its folder FOLDER (its port: the folder's, else QXS_FIREBIRD_PORT, else a free one
+# chosen at the first run; the SYSDBA password of the machine settings, made at the first run), starts it
+# detached (pid in FOLDER/firebird.pid, output in FOLDER/firebird.out) and waits until it accepts
+# connections. Sets firebird_port.
+firebird_server_start() {
+  local folder=$1 data=$2 bin=$3 pid chosen=()
+  if [ -n "${QXS_FIREBIRD_PORT:-}" ] && [ ! -e "$folder/firebird.conf" ]; then chosen=("$QXS_FIREBIRD_PORT"); fi
+  firebird_port=$("$bin/qxs-firebird-server" prepare "$folder" "$data" "${chosen[@]}")
+  rm -f "$folder/firebird.pid"
+  # shellcheck disable=SC2016  # expanded by the inner shell: its own pid, then the command
+  setsid bash -c 'echo $$ >"$0"; exec "$@"' "$folder/firebird.pid" "$bin/qxs-firebird-server" run "$folder" \
+    </dev/null >"$folder/firebird.out" 2>&1 &
+  for _ in $(seq 1 300); do
+    if (exec 3<>"/dev/tcp/127.0.0.1/$firebird_port") 2>/dev/null; then return 0; fi
+    pid=$(cat "$folder/firebird.pid" 2>/dev/null || true)
+    if [ -n "$pid" ] && ! _colektra_running "$pid"; then break; fi
+    sleep 0.1
+  done
+  echo "firebird: o servidor não abriu a porta $firebird_port; veja $folder/firebird.out" >&2
+  firebird_server_stop "$folder" || true
+  return 1
+}
+
+# firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER: SIGTERM, and
+# SIGKILL when it has not ended in 15 s (the server does not always end on SIGTERM; what it wrote is kept).
+firebird_server_stop() {
+  local pidfile=$1/firebird.pid pid
+  pid=$(cat "$pidfile" 2>/dev/null || true)
+  if _colektra_alive "$pid" firebird; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 150); do
+      _colektra_alive "$pid" firebird || break
+      sleep 0.1
+    done
+    if _colektra_alive "$pid" firebird; then
+      kill -KILL "$pid" 2>/dev/null || true
+      for _ in $(seq 1 100); do
+        _colektra_alive "$pid" firebird || break
+        sleep 0.1
+      done
+    fi
   fi
-  export FIREBIRD_LOCK=$1
+  rm -f "$pidfile"
+}
+
+# firebird_server_database PORT PATH: how the programs name the database PATH of the server on PORT.
+firebird_server_database() {
+  echo "127.0.0.1/$1:$2"
 }
 
 # colektra_prepare FOLDER DATABASE: the collector's folder (web/ with Colektra.ini and the collector's logs,
-# settings/, httpd/ with Apache's configuration and logs) and its Colektra.ini on the embedded DATABASE
-# (written once: an operator may edit it). As root, web/ and settings/ become www-data's, DATABASE is opened
-# to the group www-data, and the rest (pid files among it) stays root's.
+# settings/, httpd/ with Apache's configuration and logs) and its Colektra.ini on DATABASE, as the programs
+# name it (written once: an operator may edit it; a BANCO naming the same file through another port of this
+# machine's server follows the server). As root, web/ and settings/ become www-data's and the rest (pid
+# files among it) stays root's; the database file is the server's alone.
 colektra_prepare() {
-  local folder=$1 database=$2
+  local folder=$1 database=$2 ini=$1/web/Colektra.ini
   mkdir -p "$folder/web" "$folder/httpd" "$folder/settings"
-  if [ ! -e "$folder/web/Colektra.ini" ]; then
+  if [ ! -e "$ini" ]; then
     printf '[CONEXAO]\r\nTIPO=FIREBIRD\r\nBANCO=%s\r\nUSUARIO=SYSDBA\r\nGRAVA_XML=S\r\nIPS_PERMITIDOS=\r\n' \
-      "$database" >"$folder/web/Colektra.ini"
-    chmod 0600 "$folder/web/Colektra.ini"
+      "$database" >"$ini"
+    chmod 0600 "$ini"
   fi
+  follow_server_port "$ini" BANCO "$database"
   if [ "$(id -u)" -eq 0 ]; then
     chown -R www-data:www-data "$folder/web" "$folder/settings"
     chmod 0755 "$top/var" "$folder"
-    chgrp www-data "$database"
-    chmod 0660 "$database"
   fi
 }
 
-# colektra_command FOLDER PORT BIN LOCK: sets the array colektra_cmd, the command that runs httpd serving
-# the program Colektra of BIN with the collector's folder FOLDER and the Firebird lock folder LOCK, until
-# SIGTERM or SIGINT.
+# follow_server_port FILE KEY DATABASE: a "KEY=" line of FILE that names DATABASE's file, as a plain path
+# (the embedded set-up of earlier runs) or through another port of 127.0.0.1, names DATABASE.
+follow_server_port() {
+  local file=$1 key=$2 database=$3 path
+  path=${database#127.0.0.1/*:}
+  sed -i "s#^\($key\)=\(127\.0\.0\.1/[0-9]*:\)\?$path\(\r\?\)\$#\1=$database\3#" "$file"
+}
+
+# colektra_command FOLDER PORT BIN: sets the array colektra_cmd, the command that runs httpd serving the
+# program Colektra of BIN with the collector's folder FOLDER, until SIGTERM or SIGINT.
 colektra_command() {
-  local folder=$1 port=$2 bin=$3 lock=$4
+  local folder=$1 port=$2 bin=$3
   if [ "$(id -u)" -eq 0 ]; then _colektra_reachable "$folder" "$bin" || return 1; fi
   colektra_cmd=("$bin/qxs-colektra-apache" --folder "$folder/httpd" --port "$port" --colektra-dir "$bin"
     --snippet "$top/deploy/colektra.conf" --module-dir "$folder/web"
-    --env "FIREBIRD_LOCK=$lock" --env "QXS_SETTINGS_ROOT=$folder/settings")
+    --env "QXS_SETTINGS_ROOT=$folder/settings")
   if [ "$(id -u)" -eq 0 ]; then colektra_cmd+=(--user www-data --group www-data); fi
 }
 

@@ -1,12 +1,17 @@
 #include "db/firebird_server.h"
 
 #include "db/error.h"
+#include "settings/registry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <cerrno>
+#include <unistd.h>
 
 namespace qxs::db {
 
@@ -25,6 +30,23 @@ QString securityDatabase(const QString &folder) {
 QString quoted(const QString &text) {
     return "'" + QString(text).replace("'", "''") + "'";
 }
+
+// The settings layer finds the machine hive through QXS_SETTINGS_ROOT: another program's root is this
+// process's while the object lives (empty: this process's own stays).
+class SettingsRoot {
+public:
+    explicit SettingsRoot(const QString &root)
+        : had_(qEnvironmentVariableIsSet("QXS_SETTINGS_ROOT")), own_(qgetenv("QXS_SETTINGS_ROOT")) {
+        if (!root.isEmpty()) qputenv("QXS_SETTINGS_ROOT", QFile::encodeName(root));
+    }
+    ~SettingsRoot() { had_ ? qputenv("QXS_SETTINGS_ROOT", own_) : qunsetenv("QXS_SETTINGS_ROOT"); }
+    SettingsRoot(const SettingsRoot &) = delete;
+    SettingsRoot &operator=(const SettingsRoot &) = delete;
+
+private:
+    bool had_;
+    QByteArray own_;
+};
 
 void makeFolder(const QString &path, QFile::Permissions permissions) {
     if (!QDir().mkpath(path) || !QFile::setPermissions(path, permissions))
@@ -130,6 +152,42 @@ QProcessEnvironment firebirdServerEnvironment(const QString &folder) {
 
 QString firebirdServerDatabase(quint16 port, const QString &path) {
     return QString("127.0.0.1/%1:%2").arg(port).arg(path);
+}
+
+QString ensureFirebirdServerPassword() {
+    settings::Registry machine(settings::Hive::Machine);
+    if (const auto kept = machine.readString(kFirebirdServerKey, kFirebirdServerPasswordValue);
+        kept && !kept->isEmpty())
+        return *kept;
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString password;
+    for (int i = 0; i < 32; ++i)
+        password += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    machine.writeSecret(kFirebirdServerKey, kFirebirdServerPasswordValue, password);
+    return password;
+}
+
+void grantFirebirdServerPassword(const QString &settingsRoot, const QString &key, const QString &value) {
+    const QString password = ensureFirebirdServerPassword();
+    const SettingsRoot other(settingsRoot);
+    settings::Registry(settings::Hive::Machine).writeSecret(key, value, password);
+}
+
+quint16 chooseFirebirdServerPort(const QString &folder) {
+    if (const quint16 kept = firebirdServerPort(folder)) return kept;
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) throw DbError("Nenhuma porta livre em 127.0.0.1");
+    return probe.serverPort();
+}
+
+void runFirebirdServer(const QString &folder) {
+    const QProcessEnvironment env = firebirdServerEnvironment(folder);
+    for (const char *name : {"FIREBIRD", "FIREBIRD_LOCK", "FIREBIRD_TMP"})
+        qputenv(name, QFile::encodeName(env.value(name)));
+    qunsetenv("ISC_USER");
+    qunsetenv("ISC_PASSWORD");
+    ::execl(serverProgram, serverProgram, static_cast<char *>(nullptr));
+    throw DbError(QString("Não foi possível executar %1: %2").arg(serverProgram, qt_error_string(errno)));
 }
 
 }  // namespace qxs::db

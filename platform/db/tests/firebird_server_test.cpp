@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/firebird.h"
 #include "db_server_testing/firebird_server.h"
+#include "settings/registry.h"
 #include "testsupport/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,29 @@ TEST(FirebirdServerTest, KeepsItsDataAcrossAStopAndAStart) {
     server.start();
     Connection db = Connection::open(server.params("a.fdb"));
     EXPECT_EQ(db.query("select N from T").rows.at(0).at(0), Value(qint64(7)));
+}
+
+// The installation's SYSDBA password is made once into the machine settings (mode 0600) and handed to
+// another program's settings under its own root.
+TEST(FirebirdServerPasswordTest, MadeOnceAndGrantedToAnotherProgramsSettings) {
+    qxs::settings::Registry machine(qxs::settings::Hive::Machine);
+    machine.deleteValue(kFirebirdServerKey, kFirebirdServerPasswordValue);
+    const QString password = ensureFirebirdServerPassword();
+    EXPECT_GE(password.size(), 32);
+    EXPECT_EQ(ensureFirebirdServerPassword(), password);
+    EXPECT_EQ(QFileInfo(machine.filePath(kFirebirdServerKey)).permissions() & 0x0077, 0);
+
+    qxs::testing::TempDir other;
+    const QByteArray ownRoot = qgetenv("QXS_SETTINGS_ROOT");
+    grantFirebirdServerPassword(other.path(), "Software\\Qorv\\Colektra", "SENHA_PADRAO_BD");
+    EXPECT_EQ(qgetenv("QXS_SETTINGS_ROOT"), ownRoot);
+    const QString granted = other.path() + "/machine/software/qorv/colektra.ini";
+    EXPECT_EQ(QFileInfo(granted).permissions() & 0x0077, 0);
+    QFile file(granted);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(password.toUtf8()));
+    EXPECT_FALSE(machine.valueExists("Software\\Qorv\\Colektra", "SENHA_PADRAO_BD"));
+    machine.deleteValue(kFirebirdServerKey, kFirebirdServerPasswordValue);
 }
 
 }  // namespace

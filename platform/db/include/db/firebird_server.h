@@ -42,4 +42,22 @@ QProcessEnvironment firebirdServerEnvironment(const QString &folder);
 // How a client names a database file of a server on this machine: "127.0.0.1/<port>:<path>".
 QString firebirdServerDatabase(quint16 port, const QString &path);
 
+// The SYSDBA password of the installation's private server, kept in the machine settings (key
+// `Software\Qorv\Firebird`, value "SENHA_SYSDBA", a file of mode 0600) and generated there at the first
+// call. Throws settings::SettingsError when the settings cannot be read or written.
+inline const QString kFirebirdServerKey = QStringLiteral("Software\\Qorv\\Firebird");
+inline const QString kFirebirdServerPasswordValue = QStringLiteral("SENHA_SYSDBA");
+QString ensureFirebirdServerPassword();
+
+// Writes that password into another program's setting (a file of mode 0600) of the machine settings under
+// `settingsRoot` (what QXS_SETTINGS_ROOT names for that program; empty: this process's own).
+void grantFirebirdServerPassword(const QString &settingsRoot, const QString &key, const QString &value);
+
+// The port of the folder's configuration, or a free port of 127.0.0.1 for a folder without one.
+quint16 chooseFirebirdServerPort(const QString &folder);
+
+// Becomes the server of a prepared folder, in the foreground, until SIGTERM; throws DbError when the
+// program cannot be run.
+[[noreturn]] void runFirebirdServer(const QString &folder);
+
 }  // namespace qxs::db
