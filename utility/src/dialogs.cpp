@@ -1,5 +1,8 @@
 #include "utility/dialogs.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <utility>
@@ -16,6 +19,11 @@ std::mutex &trava() {
 ApresentadorDialogo &apresentadorAtual() {
     static ApresentadorDialogo apresentador;
     return apresentador;
+}
+
+std::atomic<bool> &chaveDesassistido() {
+    static std::atomic<bool> chave{false};
+    return chave;
 }
 
 ApresentadorDialogo trocaApresentador(ApresentadorDialogo novo) {
@@ -46,10 +54,25 @@ Botao mostraSemJanela(const Dialogo &dialogo) {
     const QString linha = titulo.isEmpty() ? dialogo.texto : titulo + QStringLiteral(": ") + dialogo.texto;
     std::fprintf(stderr, "%s\n", linha.toLocal8Bit().constData());
     std::fflush(stderr);
-    return dialogo.padrao;
+    return dialogo.contagem ? BotaoCancelar : dialogo.padrao;
+}
+
+void defineDesassistido(bool desassistido) {
+    chaveDesassistido() = desassistido;
+}
+
+bool desassistido() {
+    return chaveDesassistido();
+}
+
+bool podeMostrarJanela() {
+    const QCoreApplication *aplicacao = QCoreApplication::instance();
+    return aplicacao != nullptr && aplicacao->inherits("QApplication") &&
+           QThread::currentThread() == aplicacao->thread() && !desassistido();
 }
 
 Botao mostraDialogo(const Dialogo &dialogo) {
+    if (desassistido()) return mostraSemJanela(dialogo);
     ApresentadorDialogo apresentador;
     {
         std::lock_guard<std::mutex> guarda(trava());

@@ -286,6 +286,56 @@ static void confereSistema(void) {
     CONFERE(ultimoErro(NULL) == FX_SEM_ERRO);
 }
 
+typedef int32_t (*FnDialogo)(const FxTexto *, uint8_t, uint16_t, int32_t, uint8_t);
+typedef int32_t (*FnDialogoAjuda)(const FxTexto *, uint8_t, uint16_t, int32_t);
+typedef int32_t (*FnDialogoContagem)(const FxTexto *, uint8_t, uint16_t, int32_t, bool, uint8_t);
+
+/* What the calls so far wrote to standard error, read back from the file it was sent to. */
+static int erroPadraoContem(const char *arquivo, const char *trecho) {
+    fflush(stderr);
+    FILE *lido = fopen(arquivo, "r");
+    char conteudo[4096] = {0};
+    if (lido == NULL) return 0;
+    const size_t n = fread(conteudo, 1, sizeof conteudo - 1, lido);
+    fclose(lido);
+    conteudo[n] = 0;
+    return strstr(conteudo, trecho) != NULL;
+}
+
+/* Without a Qt application the dialogs answer at once without a window: the default button, the cancel code
+   for a countdown, with their line on standard error. */
+static void confereDialogos(void) {
+    FnDialogo vesk = (FnDialogo)exportacao("DLL_MessageDlgVesk");
+    FnDialogoAjuda veskHelp = (FnDialogoAjuda)exportacao("DLL_MessageDlgVeskHelp");
+    FnDialogoContagem timmer = (FnDialogoContagem)exportacao("DLL_MessageDlgTimmer");
+
+    char arquivo[] = "/tmp/ferrix01-stderr-XXXXXX";
+    const int fd = mkstemp(arquivo);
+    CONFERE(fd >= 0);
+    fflush(stderr);
+    const int copia = dup(STDERR_FILENO);
+    dup2(fd, STDERR_FILENO);
+
+    FxTexto mensagem = texto(u"Gravar as alterações?");
+    CONFERE(vesk(&mensagem, FX_DLG_CONFIRMACAO, FX_BOTAO_SIM | FX_BOTAO_NAO, 0, 1) == FX_MR_NAO);
+    CONFERE(ultimoErro(NULL) == FX_SEM_ERRO);
+    CONFERE(vesk(&mensagem, FX_DLG_CONFIRMACAO, FX_BOTAO_SIM | FX_BOTAO_NAO, 0, 200) == FX_MR_NENHUM);
+    CONFERE(veskHelp(&mensagem, FX_DLG_AVISO, FX_BOTAO_SIM | FX_BOTAO_NAO | FX_BOTAO_OK, 0) == FX_MR_OK);
+    CONFERE(veskHelp(&mensagem, FX_DLG_AVISO, FX_BOTAO_SIM | FX_BOTAO_NAO, 0) == FX_MR_SIM);
+    CONFERE(veskHelp(&mensagem, FX_DLG_ERRO, FX_BOTAO_ABORTAR | FX_BOTAO_REPETIR, 0) == FX_MR_REPETIR);
+    CONFERE(timmer(&mensagem, FX_DLG_INFORMACAO, FX_BOTAO_OK, 3600, true, 2) == FX_MR_CANCELAR);
+    CONFERE(timmer(&mensagem, FX_DLG_INFORMACAO, FX_BOTAO_OK, 3600, false, 2) == FX_MR_OK);
+
+    fflush(stderr);
+    dup2(copia, STDERR_FILENO);
+    close(copia);
+    close(fd);
+    CONFERE(erroPadraoContem(arquivo, "Confirmação: Gravar as alterações?\n"));
+    CONFERE(erroPadraoContem(arquivo, "Aviso: Gravar as alterações?\n"));
+    CONFERE(erroPadraoContem(arquivo, "Informação: Gravar as alterações?\n"));
+    unlink(arquivo);
+}
+
 static void muitasChamadas(void) {
     FxTexto abc = texto(u"senha de teste"), r;
     for (int i = 0; i < 100000; ++i) {
@@ -321,6 +371,7 @@ int main(int argc, char **argv) {
     confereValidacao();
     confereCicloDeVida();
     confereSistema();
+    confereDialogos();
     muitasChamadas();
 
     /* No dlclose: Qt, loaded with the library, keeps one-time allocations until the process ends. */

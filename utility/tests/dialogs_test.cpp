@@ -1,34 +1,12 @@
 #include "utility/dialogs.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QFile>
-#include <cstdio>
-
-#include "testsupport/temp_dir.h"
+#include "standard_error.h"
+#include "utility/message_dialogs.h"
 
 namespace qxs::utility {
 namespace {
-
-// What a call writes to standard error.
-template <typename Acao>
-QString erroPadraoDe(Acao acao) {
-    testing::TempDir pasta;
-    const QString caminho = pasta.file("stderr.txt");
-    std::fflush(stderr);
-    const int copia = dup(STDERR_FILENO);
-    FILE *arquivo = std::fopen(caminho.toLocal8Bit().constData(), "w");
-    dup2(fileno(arquivo), STDERR_FILENO);
-    acao();
-    std::fflush(stderr);
-    dup2(copia, STDERR_FILENO);
-    close(copia);
-    std::fclose(arquivo);
-    QFile lido(caminho);
-    EXPECT_TRUE(lido.open(QIODevice::ReadOnly));
-    return QString::fromLocal8Bit(lido.readAll());
-}
 
 TEST(Dialogs, WithoutAPresenterTheMessageGoesToStandardErrorWithTheDefaultAnswer) {
     defineApresentador({});
@@ -71,6 +49,81 @@ TEST(Dialogs, DefaultCaptions) {
     EXPECT_EQ(tituloPadrao(TipoDialogo::Erro), "Erro");
     EXPECT_EQ(tituloPadrao(TipoDialogo::Aviso), "Aviso");
     EXPECT_EQ(tituloPadrao(TipoDialogo::Personalizado), "");
+}
+
+TEST(Dialogs, TheNumbersOfTheLibraryInterface) {
+    const struct {
+        std::uint8_t ordinal;
+        Botao botao;
+        std::int32_t resultado;
+    } botoes[] = {
+        {0, BotaoSim, 6},     {1, BotaoNao, 7},      {2, BotaoOk, 1},
+        {3, BotaoCancelar, 2}, {4, BotaoAbortar, 3},  {5, BotaoRepetir, 4},
+        {6, BotaoIgnorar, 5},  {7, BotaoTodos, 12},   {8, BotaoNaoParaTodos, 13},
+        {9, BotaoSimParaTodos, 14}, {10, BotaoAjuda, 0}, {11, BotaoFechar, 8},
+        {12, BotaoNenhum, 0},  {255, BotaoNenhum, 0},
+    };
+    for (const auto &b : botoes) {
+        EXPECT_EQ(botaoDoOrdinal(b.ordinal), b.botao) << int(b.ordinal);
+        EXPECT_EQ(resultadoModal(b.botao), b.resultado) << int(b.ordinal);
+    }
+    const TipoDialogo tipos[] = {TipoDialogo::Aviso, TipoDialogo::Erro, TipoDialogo::Informacao,
+                                 TipoDialogo::Confirmacao, TipoDialogo::Personalizado, TipoDialogo::Personalizado};
+    const std::uint8_t bytes[] = {0, 1, 2, 3, 4, 200};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(tipoDoByte(bytes[i]), tipos[i]) << int(bytes[i]);
+}
+
+TEST(Dialogs, DefaultAndEscapeButtonsOfAButtonSet) {
+    const struct {
+        std::uint16_t botoes;
+        Botao padrao;
+        Botao escape;
+    } casos[] = {
+        {BotaoSim | BotaoNao | BotaoOk | BotaoCancelar, BotaoOk, BotaoCancelar},
+        {BotaoSim | BotaoNao, BotaoSim, BotaoNao},
+        {BotaoAbortar | BotaoRepetir | BotaoIgnorar, BotaoRepetir, BotaoNenhum},
+        {BotaoOk, BotaoOk, BotaoOk},
+        {BotaoFechar, BotaoNenhum, BotaoNenhum},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(padraoDaPlataforma(c.botoes), c.padrao) << c.botoes;
+        EXPECT_EQ(botaoDeEscape(c.botoes), c.escape) << c.botoes;
+    }
+}
+
+TEST(Dialogs, TheCountdownTextAndItsTicks) {
+    EXPECT_EQ(textoContagem("Aguarde #%# 1", 5), "Aguarde #%# 1\n\rFecha em 5 segundos");
+    Contagem contagem(2);
+    EXPECT_EQ(contagem.restantes(), 2);
+    EXPECT_FALSE(contagem.avanca());
+    EXPECT_TRUE(contagem.avanca());
+    EXPECT_EQ(contagem.restantes(), 0);
+    Contagem nenhuma(0);
+    EXPECT_TRUE(nenhuma.avanca());
+}
+
+TEST(Dialogs, UnattendedEveryDialogTakesTheNoWindowForm) {
+    int chamadas = 0;
+    ApresentadorTemporario gancho([&](const Dialogo &) {
+        ++chamadas;
+        return BotaoSim;
+    });
+    defineDesassistido(true);
+    EXPECT_FALSE(podeMostrarJanela());
+    std::int32_t resposta = -1;
+    const QString escrito =
+        erroPadraoDe([&] { resposta = messageDlgVesk("Apagar?", 3, BotaoSim | BotaoNao, 0, 1); });
+    EXPECT_EQ(escrito, "Confirmação: Apagar?\n");
+    EXPECT_EQ(resposta, 7);
+    erroPadraoDe([&] { resposta = messageDlgTimmer("Fechando", 2, BotaoOk, 60, true, 2); });
+    EXPECT_EQ(resposta, 2);  // a countdown nobody answers ends with cancel
+    defineDesassistido(false);
+    EXPECT_EQ(messageDlgVesk("Apagar?", 3, BotaoSim | BotaoNao, 0, 1), 6);
+    EXPECT_EQ(chamadas, 1);
+}
+
+TEST(Dialogs, AProcessWithoutAWindowToolkitShowsNoWindow) {
+    EXPECT_FALSE(podeMostrarJanela());  // a QCoreApplication here
 }
 
 }  // namespace

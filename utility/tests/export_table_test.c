@@ -328,6 +328,17 @@ static void confereTabelaDinamica(const char *caminho) {
     int achouTabela = 0;
     int definidos = 0;
     for (int s = 0; s < cabecalho->e_shnum; ++s) {
+        if (secoes[s].sh_type == SHT_DYNAMIC) {
+            /* The library stays on Qt Core: its windows are in the companion libFerrix01Qt.so. */
+            const Elf64_Dyn *entradas = (const Elf64_Dyn *)(imagem + secoes[s].sh_offset);
+            const char *nomes = (const char *)(imagem + secoes[secoes[s].sh_link].sh_offset);
+            for (size_t i = 0; i < secoes[s].sh_size / sizeof(Elf64_Dyn) && entradas[i].d_tag != DT_NULL; ++i) {
+                if (entradas[i].d_tag != DT_NEEDED) continue;
+                const char *necessaria = nomes + entradas[i].d_un.d_val;
+                if (strstr(necessaria, "Qt6Gui") != NULL || strstr(necessaria, "Qt6Widgets") != NULL)
+                    falha("a biblioteca depende de %s%s", necessaria, "");
+            }
+        }
         if (secoes[s].sh_type != SHT_DYNSYM) continue;
         achouTabela = 1;
         const Elf64_Sym *simbolos = (const Elf64_Sym *)(imagem + secoes[s].sh_offset);

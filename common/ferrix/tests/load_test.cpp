@@ -40,11 +40,14 @@ Execucao executaNaPasta(const QString &pasta, const QString &biblioteca) {
     return execucao;
 }
 
-TEST(FerrixLoad, StartsWithTheWholeLibraryBesideIt) {
+TEST(FerrixLoad, StartsWithTheWholeLibraryBesideItAndMapsNoWindowLibrary) {
     qxs::testing::TempDir pasta;
+    // The companion beside the library too: without a Qt application it must still not be loaded.
+    EXPECT_TRUE(QFile::copy(FERRIX01_QT, QDir(pasta.path()).filePath("libFerrix01Qt.so")));
     const Execucao execucao = executaNaPasta(pasta.path(), FERRIX01_REAL);
     EXPECT_EQ(execucao.codigo, 0) << execucao.erro.toStdString();
-    EXPECT_EQ(execucao.saida, "3 1\n");
+    EXPECT_EQ(execucao.saida, "3 1 6 0\n");  // the dialog answered its default (yes) without a window
+    EXPECT_TRUE(execucao.erro.contains("Confirmação: Continuar?")) << execucao.erro.toStdString();
 }
 
 TEST(FerrixLoad, DoesNotStartWhenAnExportIsMissing) {

@@ -1,10 +1,16 @@
-/* A libFerrix01.so that has DLL_IsNumber and the helpers but lacks DLL_NumStr, for the load test. */
+/* A libFerrix01.so that has DLL_IsNumber, DLL_MessageDlgVesk and the helpers but lacks DLL_NumStr, for the
+   load test. */
 #include "ferrix01.h"
 
 #include <stddef.h>
 
 bool DLL_IsNumber(const FxTexto *texto) {
     return texto != NULL && texto->tamanho > 0;
+}
+
+int32_t DLL_MessageDlgVesk(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes, int32_t ajuda, uint8_t padrao) {
+    (void)mensagem, (void)tipo, (void)botoes, (void)ajuda;
+    return padrao;
 }
 
 int32_t FX_UltimoErro(FxTexto *mensagem) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
 // Every message dialog of the library goes through mostraDialogo. A presenter installed by the program (a
 // window toolkit, or a test's hook) shows it; without one the message goes to standard error and the default
 // button is the answer, so a process without a display (a service, the collector, a test) never aborts or
-// blocks.
+// blocks. A process that runs unattended sets the switch below, and no dialog then opens a window.
 namespace qxs::utility {
 
 enum class TipoDialogo { Aviso, Erro, Informacao, Confirmacao, Personalizado };
@@ -34,7 +35,12 @@ struct Dialogo {
     QString titulo;  // empty: the type's caption
     QString texto;
     std::uint16_t botoes = BotaoOk;
-    Botao padrao = BotaoOk;  // the answer when nobody can be asked
+    Botao padrao = BotaoOk;  // the focused button, and the answer when nobody can be asked; BotaoNenhum: none
+    // The countdown: when on, the dialog closes by itself with the cancel answer after `segundos` ticks of
+    // `intervalo`, and its text shows the seconds left.
+    bool contagem = false;
+    int segundos = 0;
+    std::chrono::milliseconds intervalo{1000};
 };
 
 // The caption of a dialog type when the dialog names none ("Aviso", "Erro", "Informação", "Confirmação").
@@ -45,8 +51,18 @@ using ApresentadorDialogo = std::function<Botao(const Dialogo &)>;
 // Shows the dialog through the installed presenter, or without a window (below); returns the button pressed.
 Botao mostraDialogo(const Dialogo &dialogo);
 
-// The no-window form: one line "<caption>: <text>" on standard error; the answer is the default button.
+// The no-window form: one line "<caption>: <text>" on standard error; the answer is the default button, or
+// the cancel button for a dialog with its countdown on (what it answers when nobody answers).
 Botao mostraSemJanela(const Dialogo &dialogo);
+
+// The unattended switch of the whole process: while on, every dialog takes the no-window form, whatever
+// presenter is installed.
+void defineDesassistido(bool desassistido);
+bool desassistido();
+
+// Whether a dialog may open a window now: an application object of the window toolkit (a QApplication,
+// asked by class name) exists, the call runs on its thread, and the process is not unattended.
+bool podeMostrarJanela();
 
 // Installs the presenter for the whole process; an empty function restores the no-window form. A presenter
 // that finds no display calls mostraSemJanela itself.
