@@ -1,0 +1,141 @@
+#include "utility/components/date_picker_base.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QToolButton>
+
+#include "rtl/datetime_format.h"
+#include "utility/components/event_errors.h"
+
+namespace qxs::utility {
+
+QString textoDaData(rtl::DateTime date) {
+    return date == 0 ? QString() : rtl::formatDateTime(QStringLiteral("dd/mm/yyyy"), date);
+}
+
+DatePickerBase::DatePickerBase(QWidget *parent, const QString &mask, const QString &glyph)
+    : QWidget(parent),
+      FEdit(new widgets::MaskEdit(this)),
+      FButton(new QToolButton(this)),
+      FCalendario(new TDropDown(this)),
+      glyph_(glyph) {
+    FButton->setObjectName(QStringLiteral("FButton"));
+    FButton->setFixedWidth(18);
+    FButton->setFocusPolicy(Qt::NoFocus);
+    FEdit->setObjectName(QStringLiteral("FEdit"));
+    FEdit->setFrame(false);
+    FEdit->setEditMask(mask);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    row->addWidget(FEdit);
+    row->addWidget(FButton);
+    setFocusProxy(FEdit);
+    setFocusPolicy(Qt::StrongFocus);
+    resize(120, 21);
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+
+    FDayNameFont = font();
+    FDayNameFont.setBold(true);
+    FGrayDateFont = font();
+    FNormalDateFont = font();
+    FSelectedDateFont = font();
+    FSelectedDateFont.setBold(true);
+    FTodayCaption = QStringLiteral("\"Hoje: \"d \" de \" mmmm, yyy");
+
+    FEdit->installEventFilter(this);
+    FButton->installEventFilter(this);
+    connect(FEdit, &widgets::MaskEdit::changed, this, [this] { semErroNoEvento([this] { Change(); }); });
+    connect(FButton, &QToolButton::clicked, this, &DatePickerBase::buttonClicked);
+    connect(qApp, &QApplication::focusChanged, this, &DatePickerBase::focusMoved);
+    FCalendario->OnFechaPopup = [this](QObject *sender, rtl::DateTime data) {
+        semErroNoEvento([&] { FechaPopup(sender, data); });
+    };
+    OnEnter = [this](QObject *) {
+        if (!FEdit->hasFocus() && FEdit->isEnabled()) FEdit->setFocus();
+    };
+    OnExit = [this](QObject *) { validateAtEvent(); };
+}
+
+void DatePickerBase::showGlyph() {
+    FButton->setIcon(QIcon(QStringLiteral(":/utility/") + glyph_ + QStringLiteral(".png")));
+    FButton->setIconSize(QSize(16, 16));
+}
+
+void DatePickerBase::SetEnabled(bool value) {
+    if (value == FEnabled) return;
+    FEnabled = value;
+    FEdit->setEnabled(value);
+    FButton->setEnabled(value);
+}
+
+void DatePickerBase::Change() {
+    emit OnChange(this);
+}
+
+void DatePickerBase::validateAtEvent() {
+    semErroNoEvento([this] { validate(); });
+}
+
+void DatePickerBase::editKeyUp(QKeyEvent *event) {
+    emit OnKeyUp(this, event);
+}
+
+void DatePickerBase::buttonClicked() {
+    emit OnClick(this);
+    const bool was = FDroppedDown;
+    FDroppedDown = !FDroppedDown;
+    if (was) return;
+    const QPoint at = mapToGlobal(QPoint(0, 0));
+    FCalendario->Mostra(at.x(), at.y() + height(), FDate);
+}
+
+void DatePickerBase::focusMoved(QWidget *old, QWidget *now) {
+    const bool wasInside = old && (old == this || isAncestorOf(old));
+    const bool isInside = now && (now == this || isAncestorOf(now));
+    if (isInside == wasInside) return;
+    if (isInside && OnEnter) OnEnter(this);
+    if (!isInside && OnExit && !FCalendario->isVisible()) OnExit(this);
+}
+
+bool DatePickerBase::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == FButton) {
+        if (event->type() == QEvent::MouseButtonPress) emit OnMouseDown(this);
+        if (event->type() == QEvent::MouseButtonRelease) emit OnMouseUp(this);
+        return false;
+    }
+    if (watched != FEdit) return false;
+    switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            semErroNoEvento([this] { editDoubleClicked(); });
+            return true;
+        case QEvent::MouseButtonPress:
+            emit OnMouseDown(this);
+            break;
+        case QEvent::MouseButtonRelease:
+            emit OnMouseUp(this);
+            emit OnClick(this);
+            break;
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            const auto held = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+            if (enter && !held) validateAtEvent();
+            emit OnKeyDown(this, key);
+            if (!key->text().isEmpty()) emit OnKeyPress(this, key);
+            break;
+        }
+        case QEvent::KeyRelease:
+            editKeyUp(static_cast<QKeyEvent *>(event));
+            break;
+        default:
+            break;
+    }
+    return false;
+}
+
+}  // namespace qxs::utility

@@ -1,0 +1,131 @@
+// TDatePicker with its popup TDropDown on a form: the date without its time, today from a double-click,
+// texts that are no date, the empty edit, the popup's ways of closing, and the enabled state.
+#include "utility/components/date_picker.h"
+
+#include <QCalendarWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include "component_form.h"
+#include "rtl/clock.h"
+#include "rtl/convert.h"
+#include "rtl/datetime.h"
+#include "rtl/errors.h"
+#include "testsupport/screenshot.h"
+
+using namespace qxs::utility;
+using qxs::rtl::encodeDate;
+using qxs::rtl::encodeDateTime;
+using DatePickerForm = qxs::utility::testing::ComponentForm<TDatePicker>;
+
+namespace {
+
+// The table of days of a calendar and the index of the cell in the middle of the shown month.
+QTableView *daysOf(QCalendarWidget *calendar) {
+    return calendar->findChild<QTableView *>();
+}
+
+}  // namespace
+
+TEST_F(DatePickerForm, ADateWithATimeKeepsTheWholeDayOnly) {
+    control->SetDate(encodeDateTime(2026, 12, 17, 15, 30, 0, 0));
+    EXPECT_EQ(control->Date(), encodeDate(2026, 12, 17));
+    EXPECT_EQ(control->Text(), "17/12/2026");
+    EXPECT_EQ(control->EditText(), "17/12/2026");
+}
+
+TEST_F(DatePickerForm, ADoubleClickInTheEditGivesToday) {
+    qxs::rtl::ScopedClock clock([] { return encodeDateTime(2026, 3, 9, 8, 15, 0, 0); });
+    control->Clear();
+    QTest::mouseDClick(control->edit(), Qt::LeftButton);
+    EXPECT_EQ(control->Date(), encodeDate(2026, 3, 9));
+    EXPECT_EQ(control->Text(), "09/03/2026");
+}
+
+TEST_F(DatePickerForm, ATextThatIsNoDateIsShownAndEnterRestoresThePreviousDate) {
+    control->SetDate(encodeDate(2026, 12, 17));
+    control->SetText("31/02/2026");
+    EXPECT_EQ(control->Date(), encodeDate(2026, 12, 17));
+    EXPECT_EQ(control->EditText(), "31/02/2026");
+    enter();
+    QTest::keyClick(control->edit(), Qt::Key_Return);
+    EXPECT_EQ(control->EditText(), "17/12/2026");
+    EXPECT_EQ(control->Date(), encodeDate(2026, 12, 17));
+    EXPECT_TRUE(dialogs.isEmpty());
+
+    QString handed;
+    control->OnDateConvertError = [&](QObject *, const QString &text, double &, bool &raise) {
+        handed = text;
+        raise = true;
+    };
+    control->SetText("99/99/2026");
+    QTest::keyClick(control->edit(), Qt::Key_Return);
+    EXPECT_EQ(handed, "99/99/2026");
+    EXPECT_EQ(control->Date(), 0);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_TRUE(dialogs[0].startsWith("Erro: "));
+    EXPECT_THROW(control->Valida(false), qxs::rtl::EConvertError);  // from code it raises
+}
+
+TEST_F(DatePickerForm, AnEmptyEditIsNoDate) {
+    control->SetDate(encodeDate(2026, 12, 17));
+    control->SetText("");
+    EXPECT_EQ(control->Date(), 0);
+    EXPECT_EQ(control->Text(), "");
+    EXPECT_EQ(control->EditText(), "  /  /    ");
+    control->SetDate(encodeDate(2026, 12, 17));
+    control->SetEditText("");
+    enter();
+    leave();  // leaving reads the edit
+    EXPECT_EQ(control->Date(), 0);
+}
+
+TEST_F(DatePickerForm, ThePopupOpensUnderThePickerAndHandsItsDateBack) {
+    control->SetDate(encodeDate(2026, 12, 17));
+    QTest::mouseClick(control->button(), Qt::LeftButton);
+    TDropDown *popup = control->popup();
+    ASSERT_TRUE(popup->isVisible());
+    EXPECT_TRUE(control->IsDroppedDown());
+    EXPECT_EQ(popup->windowTitle(), "Selecione uma data");
+    // Under the picker (the window system may place a popup's frame a pixel or two off).
+    const QPoint under = control->mapToGlobal(QPoint(0, control->height()));
+    EXPECT_LE((popup->pos() - under).manhattanLength(), 4) << popup->x() << "," << popup->y();
+    EXPECT_EQ(popup->Calendario()->selectedDate(), QDate(2026, 12, 17));
+    qxs::testing::saveScreenshot("TDatePicker", {&form, popup});
+
+    // The navigation bar: the popup stays.
+    auto *bar = popup->Calendario()->findChild<QWidget *>("qt_calendar_navigationbar");
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+    EXPECT_TRUE(popup->isVisible());
+
+    // A day: the popup closes and the picker takes it.
+    QTableView *days = daysOf(popup->Calendario());
+    const QModelIndex cell = days->model()->index(3, 3);
+    const int day = days->model()->data(cell).toInt();
+    // A user's double-click: a click, then the second press as a double-click (QTest sends no first release).
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(cell).center());
+    QTest::mouseDClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(cell).center());
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(control->IsDroppedDown());
+    EXPECT_EQ(control->Date(), encodeDate(2026, 12, day));
+
+    // Losing activation (a click outside) hands the shown date back too.
+    QTest::mouseClick(control->button(), Qt::LeftButton);
+    popup->Calendario()->setSelectedDate(QDate(2027, 1, 5));
+    popup->hide();
+    EXPECT_EQ(control->Date(), encodeDate(2027, 1, 5));
+    EXPECT_FALSE(control->IsDroppedDown());
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
+TEST_F(DatePickerForm, DisablingThePickerDisablesItsEditAndButtonOnly) {
+    control->setProperty("Enabled", false);
+    EXPECT_FALSE(control->Enabled());
+    EXPECT_FALSE(control->edit()->isEnabled());
+    EXPECT_FALSE(control->button()->isEnabled());
+    EXPECT_TRUE(control->isEnabled());
+    control->SetEnabled(true);
+    EXPECT_TRUE(control->edit()->isEnabled());
+    EXPECT_TRUE(control->button()->isEnabled());
+}
