@@ -13,7 +13,7 @@ namespace qxs::service {
 namespace {
 
 constexpr unsigned long kKernelThreadFlag = 0x00200000;  // PF_KTHREAD
-constexpr quint32 kUnsetLoginSession = 4294967295u;        // AUDIT_SID_UNSET
+constexpr quint32 kUnsetLoginSession = 4294967295u;      // AUDIT_SID_UNSET
 
 QByteArray readProcFile(const QString &path) {
     QFile file(path);
@@ -93,8 +93,10 @@ bool sameImageName(const QString &a, const QString &b) {
 
 std::vector<qint64> processesByImage(const QString &imageName) {
     std::vector<qint64> pids;
+    const bool caminho = imageName.contains(QLatin1Char('/'));
     for (const ProcessInfo &process : listProcesses())
-        if (sameImageName(process.imageName, imageName)) pids.push_back(process.pid);
+        if (caminho ? process.exePath == imageName : sameImageName(process.imageName, imageName))
+            pids.push_back(process.pid);
     return pids;
 }
 

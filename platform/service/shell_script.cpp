@@ -1,7 +1,11 @@
 #include "service/shell_script.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -68,6 +72,30 @@ bool writeScript(const QString &path, const ShellScript &script, ScriptWrite rul
 
 std::optional<qint64> runScriptDetached(const QString &path, QString *error) {
     return startDetached(QStringLiteral("/bin/sh"), {path}, {QFileInfo(path).absolutePath(), {}}, error);
+}
+
+QString privateScriptFolder() {
+    QString root = qEnvironmentVariable("QXS_STATE_ROOT");
+    if (root.isEmpty()) root = QStringLiteral("/run/qorv");
+    return root + QStringLiteral("/scripts");
+}
+
+std::optional<qint64> writeAndRunScript(const QString &publicPath, const ShellScript &script,
+                                        QString *error) {
+    writeScript(publicPath, script);
+    const QString folder = privateScriptFolder();
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    const bool made = QDir().mkpath(folder) && ::chmod(name.constData(), 0700) == 0 &&
+                      ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+                      st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    if (!made) {
+        if (error) *error = QStringLiteral("%1: not a private folder of this account").arg(folder);
+        return std::nullopt;
+    }
+    const QString copy = folder + QLatin1Char('/') + QFileInfo(publicPath).fileName();
+    if (!writeScript(copy, script, ScriptWrite::Always, error)) return std::nullopt;
+    return runScriptDetached(copy, error);
 }
 
 }  // namespace qxs::service

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QFile>
+#include <QThread>
 
 #include "service/shell_script.h"
 #include "testsupport/temp_dir.h"
@@ -60,6 +62,28 @@ TEST(ShellScript, WritesAlwaysOrOnlyWhenMissing) {
     QString error;
     EXPECT_FALSE(writeScript(dir.file("no-folder/x.sh"), ShellScript(), ScriptWrite::Always, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ShellScript, APrivateCopyRunsAndThePublicFileIsForOperators) {
+    qxs::testing::TempDir dir;
+    const ShellScript script = ShellScript().run({"touch", dir.file("ran")});
+    ASSERT_TRUE(QDir().mkpath(dir.file("logs")));
+    QString error;
+    ASSERT_TRUE(writeAndRunScript(dir.file("logs/QxSerRestart.sh"), script, &error).has_value())
+        << error.toStdString();
+    EXPECT_EQ(contents(dir.file("logs/QxSerRestart.sh")), script.text());
+    EXPECT_EQ(contents(privateScriptFolder() + "/QxSerRestart.sh"), script.text());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(privateScriptFolder()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    for (int i = 0; i < 100 && !QFile::exists(dir.file("ran")); ++i) QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(dir.file("ran")));
+
+    // A public folder that does not exist keeps nothing from running.
+    QFile::remove(dir.file("ran"));
+    EXPECT_TRUE(writeAndRunScript(dir.file("missing/QxSerRestart.sh"), script).has_value());
+    for (int i = 0; i < 100 && !QFile::exists(dir.file("ran")); ++i) QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(dir.file("ran")));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QStringDecoder>
 #include <optional>
 
+#include "client/parametros_conexao.h"
 #include "http/http.h"
 #include "rtl/codepage.h"
 #include "settings/registry.h"
@@ -53,8 +54,8 @@ QByteArray encodingDaDeclaracao(const QByteArray &corpo) {
 std::chrono::milliseconds tempo(const settings::Registry &registro, const char *nome,
                                 std::chrono::milliseconds padrao) {
     try {
-        const qint32 valor =
-            registro.readInteger(QLatin1String(kChaveQxS), QLatin1String(nome), qint32(padrao.count()));
+        const qint32 valor = registro.readInteger(QLatin1String(client::kChaveQxS), QLatin1String(nome),
+                                                  qint32(padrao.count()));
         return valor > 0 ? std::chrono::milliseconds(valor) : padrao;
     } catch (const std::exception &) {
         return padrao;
@@ -70,7 +71,7 @@ OpcoesPostagem LeOpcoesPostagem() {
     opcoes.respostaTeste = tempo(registro, "TempoRespostaTeste", opcoes.respostaTeste);
     try {
         opcoes.arquivoCA =
-            registro.readString(QLatin1String(kChaveQxS), QStringLiteral("ArquivoCA"), QString());
+            registro.readString(QLatin1String(client::kChaveQxS), QStringLiteral("ArquivoCA"), QString());
     } catch (const std::exception &) {
     }
     return opcoes;

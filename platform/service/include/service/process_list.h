@@ -32,7 +32,8 @@ std::optional<ProcessInfo> processInfo(qint64 pid);
 // "Envidor.exe" names the program "Envidor".
 bool sameImageName(const QString &a, const QString &b);
 
-// Pids of the processes whose image name is `imageName` (see sameImageName).
+// Pids of the processes whose image name is `imageName` (see sameImageName); a name holding "/" is an
+// executable's path, and only processes of that very file match it.
 std::vector<qint64> processesByImage(const QString &imageName);
 
 // Sends the signal; false when the process does not exist or may not be signalled.

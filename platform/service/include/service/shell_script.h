@@ -40,4 +40,14 @@ bool writeScript(const QString &path, const ShellScript &script, ScriptWrite rul
 // Runs the script with /bin/sh in a session of its own, without waiting; its pid, or nullopt.
 std::optional<qint64> runScriptDetached(const QString &path, QString *error = nullptr);
 
+// The folder of the private copies: $QXS_STATE_ROOT/scripts (default /run/qorv/scripts).
+QString privateScriptFolder();
+
+// A generated script whose folder comes from outside the program (a database row, a setting): the script is
+// written at `publicPath` for operators to read (a failure there does not stop the run), and what runs is a
+// private copy of the same text in privateScriptFolder(), which is made with mode 0700 and used only when it
+// belongs to this account and no other account may write it. The copy's pid, or nullopt with the reason.
+std::optional<qint64> writeAndRunScript(const QString &publicPath, const ShellScript &script,
+                                        QString *error = nullptr);
+
 }  // namespace qxs::service

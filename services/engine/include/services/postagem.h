@@ -10,9 +10,6 @@
 
 namespace qxs::services {
 
-// The machine key that holds the sender's and the listener's settings.
-inline constexpr const char *kChaveQxS = "Software\\Qorv\\QxS";
-
 struct OpcoesPostagem {
     std::chrono::milliseconds conexao{5000};         // connect time-out of every post
     std::chrono::milliseconds respostaEnvio{45000};  // the whole answer of a document's post
@@ -20,8 +17,8 @@ struct OpcoesPostagem {
     QString arquivoCA;                               // trusted certificates (PEM) besides the system's
 };
 
-// The values of kChaveQxS: "TempoRespostaEnvio" and "TempoRespostaTeste" (milliseconds) and "ArquivoCA";
-// a missing or unreadable value keeps its default.
+// The values of the machine key client::kChaveQxS: "TempoRespostaEnvio" and "TempoRespostaTeste"
+// (milliseconds) and "ArquivoCA"; a missing or unreadable value keeps its default.
 OpcoesPostagem LeOpcoesPostagem();
 
 // Posts the text and gives the answer's text. A transport failure or a status outside 2xx raises
