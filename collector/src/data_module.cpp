@@ -129,10 +129,11 @@ ServicoConfig DataModule::BuscaServicoConfig(const QString &dtd, const QString &
 QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
     if (pedido.dtd == kServicoWorkshopOrder) {
         TdmQxCWOServicos servicos(*this);
-        if (pedido.name == QLatin1String("Subscription")) return servicos.Subscription(pedido.id, pedido.texto);
-        // Calculate and UpdateOrder are not part of this build yet.
-        if (pedido.name == QLatin1String("Calculate") || pedido.name == QLatin1String("UpdateOrder"))
-            return RespostaServicoNaoAcessivel(pedido);
+        if (pedido.name == QLatin1String("Calculate")) return servicos.Calculate(pedido.id, pedido.texto);
+        if (pedido.name == QLatin1String("Subscription"))
+            return servicos.Subscription(pedido.id, pedido.texto);
+        // UpdateOrder is not part of this build yet.
+        if (pedido.name == QLatin1String("UpdateOrder")) return RespostaServicoNaoAcessivel(pedido);
         return {};
     }
     if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))

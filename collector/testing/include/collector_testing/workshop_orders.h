@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "db/connection.h"
 
 // The DMS rows that the workshop-order tests answer from, beside semeiaBase's dealer 12345 on company 1,
@@ -41,6 +43,68 @@ inline void semeiaOficina(db::Connection &c) {
     c.execute(
         "insert into OFI_SERVICO_SOLICITADO (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, "
         "SERVICO, VAL_UNITARIO, VAL_DESCONTO) values (1, 3, 900, 1, 1, 'S2', 45, 5)");
+}
+
+// A WorkshopOrder Calculate request as the automaker writes it, one element a line: `ordem` holds the ORDER's
+// attributes (` DEALER="12345"`), `conteudo` its elements and `itens` the ORDER_ITEM elements.
+inline QString pedidoCalculo(const QString &ordem, const QString &conteudo, const QString &itens,
+                             const QString &dealer = QStringLiteral("12345")) {
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\">\r\n"
+               "  <COMMAND>\r\n"
+               "    <REQUEST NAME=\"Calculate\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"61\">\r\n"
+               "      <PARAM NAME=\"DEALER\" VALUE=\"%1\"/>\r\n"
+               "      <DATA>\r\n"
+               "        <ORDER%2>\r\n"
+               "%3"
+               "        </ORDER>\r\n"
+               "%4"
+               "      </DATA>\r\n"
+               "    </REQUEST>\r\n"
+               "  </COMMAND>\r\n"
+               "</MESSAGE>\r\n")
+        .arg(dealer, ordem, conteudo, itens);
+}
+
+// A spare-part item; `extra` goes inside SPAREPART after STOCKS (a PRICE element, say).
+inline QString itemPeca(const QString &numero, const QString &quantidade, const QString &extra = {},
+                        const QString &atributos = {}) {
+    return QStringLiteral(
+               "        <ORDER_ITEM%1>\r\n"
+               "          <SPAREPART>\r\n"
+               "            <SPAREPART_NO>%2</SPAREPART_NO>\r\n"
+               "            <STOCKS>%3</STOCKS>\r\n"
+               "%4"
+               "          </SPAREPART>\r\n"
+               "        </ORDER_ITEM>\r\n")
+        .arg(atributos, numero, quantidade, extra);
+}
+
+// A labour item: its code is the repair group, illustration number, task and index joined.
+inline QString itemServico(const QString &grupo, const QString &ilustracao, const QString &tarefa,
+                           const QString &indice, const QString &unidades, const QString &atributos = {}) {
+    return QStringLiteral(
+               "        <ORDER_ITEM%1>\r\n"
+               "          <LABOUR_OPERATION>\r\n"
+               "            <REPAIR_GROUP>%2</REPAIR_GROUP>\r\n"
+               "            <ILLUSTRATION_NUMBER>%3</ILLUSTRATION_NUMBER>\r\n"
+               "            <TASK>%4</TASK>\r\n"
+               "            <INDEX>%5</INDEX>\r\n"
+               "            <TIMEUNITS>%6</TIMEUNITS>\r\n"
+               "          </LABOUR_OPERATION>\r\n"
+               "        </ORDER_ITEM>\r\n")
+        .arg(atributos, grupo, ilustracao, tarefa, indice, unidades);
+}
+
+inline QString itemPacote(const QString &id, const QString &atributos = {}) {
+    return QStringLiteral(
+               "        <ORDER_ITEM%1>\r\n"
+               "          <PACKET_INFO>\r\n"
+               "            <PACKET_ID>%2</PACKET_ID>\r\n"
+               "          </PACKET_INFO>\r\n"
+               "        </ORDER_ITEM>\r\n")
+        .arg(atributos, id);
 }
 
 }  // namespace qxs::collector::testing
