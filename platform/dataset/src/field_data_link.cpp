@@ -55,14 +55,24 @@ void FieldDataLink::reset() {
 
 void FieldDataLink::updateRecord() {
     if (!modified_) return;
-    if (field() && onUpdateData) onUpdateData();
+    // The control's own write is not shown back to it.
+    updating_ = true;
+    try {
+        if (field() && onUpdateData) onUpdateData();
+    } catch (...) {
+        updating_ = false;
+        throw;
+    }
+    updating_ = false;
     modified_ = false;
 }
 
 void FieldDataLink::dataEvent(DataEvent event, int field) {
     switch (event) {
         case DataEvent::RecordChanged:
-            if (field < 0) {
+            if (updating_) {
+                break;
+            } else if (field < 0) {
                 recordChanged();
             } else if (const auto mine = this->field(); mine && mine->index() == field) {
                 recordChanged();

@@ -48,7 +48,8 @@ public:
     bool isModified() const { return modified_; }
     // Drops the control's change: the control shows the field again and the mark is cleared.
     void reset();
-    // When modified: onUpdateData writes the control's text into the field; the mark is cleared.
+    // When modified: onUpdateData writes the control's text into the field (the write is not shown back to the
+    // control while it runs); the mark is cleared.
     void updateRecord();
 
     // Called when the field's value is to be shown (cursor move, a write of this field, a post, a cancel,
@@ -70,6 +71,7 @@ private:
     bool modified_ = false;
     bool editing_ = false;
     bool wasActive_ = false;
+    bool updating_ = false;
 };
 
 }  // namespace qxs::dataset
