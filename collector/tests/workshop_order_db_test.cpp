@@ -129,76 +129,11 @@ TEST_F(OficinaNaBase, TheStatementRunnersGuardTheirFirstSixCharacters) {
     EXPECT_TRUE(erro->contains("NADA")) << erro->toStdString();
 }
 
-QString pedidoAssinatura(const QString &id, const QStringList &params) {
-    QString linhas;
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        linhas += QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(params[i], params[i + 1]);
-    return QStringLiteral(
-               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-               "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"
-               "  <COMMAND>\r\n"
-               "    <REQUEST NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"%1\">\r\n"
-               "%2"
-               "    </REQUEST>\r\n"
-               "  </COMMAND>\r\n"
-               "</MESSAGE>\r\n")
-        .arg(id, linhas);
-}
-
-QString respostaAssinatura(const QString &id) {
-    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">  "
-           "<RESULT>"
-           "    <RESPONSE NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"" +
-           id + "\"></RESPONSE>  </RESULT></MESSAGE>";
-}
-
-// "dealer:ORDERSERVICE,PRAMELBOX,ORDERSERVICEPARTS" per row, in dealer order.
-QString colunasAssinatura(db::Connection &c) {
-    QStringList linhas;
-    for (const auto &row : c.query("select NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
-                                   "ENVIAR_ORDERSERVICEPARTS from ZKB_PARAMETRO order by NUMERO_DN")
-                               .rows)
-        linhas << row[0].toString() + ":" + row[1].toString() + "," + row[2].toString() + "," +
-                      row[3].toString();
-    return linhas.join(' ');
-}
-
 TEST_F(OficinaNaBase, SubscriptionSetsTheChosenColumnForTheDealer) {
-    const struct {
-        QStringList params;
-        const char *depois;
-        const char *nome;
-    } casos[] = {
-        {{"DEALER", "12345", "SUBSCRIBER", "Automaker.OrderServiceParts", "SUBJECT", "orders"},
-         "12345:N,N,A 54321:N,N,N",
-         "subject, no option, a subscriber ending in OrderServiceParts"},
-        {{"DEALER", "12345", "SUBSCRIBER", "orderservice", "SUBJECT", "orders"},
-         "12345:A,N,N 54321:N,N,N",
-         "orderservice in lower case"},
-        {{"DEALER", "12345", "SUBSCRIBER", "Pramel", "SUBJECT", "orders"},
-         "12345:N,A,N 54321:N,N,N",
-         "any other service"},
-        {{"DEALER", "12345", "SUBSCRIBER", "OrderService", "SUBJECT", "orders", "OPTION", "cancel"},
-         "12345:0,N,N 54321:N,N,N",
-         "subject and option: any option cancels"},
-        {{"DEALER", "12345", "SUBSCRIBER", "OrderService"},
-         "12345:0,N,N 54321:N,N,N",
-         "neither subject nor option"},
-        {{"SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
-         "12345:A,N,N 54321:A,N,N",
-         "no DEALER: every dealer's row"},
-        {{"DEALER", "77777", "SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
-         "12345:N,N,N 54321:N,N,N",
-         "a dealer without a row: nothing changes"},
-        {{"DEALER", "1'--", "SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
-         "12345:N,N,N 54321:N,N,N",
-         "a hostile dealer is only a value"},
-    };
+    const std::vector<CasoAssinatura> casos = casosAssinatura();
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        conexao.execute(
-            "update ZKB_PARAMETRO set ENVIAR_ORDERSERVICE = 'N', ENVIAR_PRAMELBOX = 'N', "
-            "ENVIAR_ORDERSERVICEPARTS = 'N'");
+        limpaAssinaturas(conexao);
         EXPECT_EQ(posta(pedidoAssinatura("7", caso.params)).toStdString(),
                   respostaAssinatura("7").toStdString());
         EXPECT_EQ(colunasAssinatura(conexao).toStdString(), caso.depois);
@@ -226,36 +161,8 @@ TEST_F(OficinaNaBase, AFailingSubscriptionUpdateAnswersDms1001eWithTheSubscriber
 // The Part's worked example, answered whole: a part at 12.50 in the catalogue, 2 of it, and 11.00 with a
 // discount of 1.00 on the order.
 TEST_F(OficinaNaBase, CalculatePricesTheOrderAndAnswersItWhole) {
-    const QString pedido = pedidoCalculo(
-        " COUNTRY_CODE=\"BRA\" REGION=\"S\" DEALER=\"12345\" BRAND_ID=\"V\" OID=\"o-1\"",
-        "          <ORDER_NO>I12345</ORDER_NO>\r\n"
-        "          <ORDER_TYPE>Repair</ORDER_TYPE>\r\n"
-        "          <ORDER_STATUS>Open</ORDER_STATUS>\r\n"
-        "          <DATE>2024-05-06</DATE>\r\n"
-        "          <SERVICE_ADVISOR>Ana</SERVICE_ADVISOR>\r\n"
-        "          <CUSTOMER_REF>C-9</CUSTOMER_REF>\r\n"
-        "          <VEHICLE_REF ORIGIN=\"VIN\">9BW</VEHICLE_REF>\r\n",
-        itemPeca("4711", "2", "            <PRICE CURRENCY=\"EUR\">1.00</PRICE>\r\n", " OIID=\"1\""));
-    const QString esperado =
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-        "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\"><RESULT><RESPONSE NAME=\"Calculate\" "
-        "DTD=\"WorkshopOrder\" "
-        "VERSION=\"1.0.0.0\" ID=\"61\"><DATA><ORDER COUNTRY_CODE=\"BRA\" REGION=\"S\" BRAND_ID=\"V\" "
-        "DEALER=\"12345\" OID=\"o-1\"><ORDER_NO>I12345</ORDER_NO><ORDER_TYPE>Repair</ORDER_TYPE>"
-        "<ORDER_STATUS>Open</ORDER_STATUS><DATE>2024-05-06</DATE>"
-        "          <SERVICE_ADVISOR>Ana</SERVICE_ADVISOR>\t\t\t\t\t<CUSTOMER_REF>C-9</CUSTOMER_REF>"
-        "          <VEHICLE_REF ORIGIN=\"VIN\">9BW</VEHICLE_REF>          <ORDER_VALUE>"
-        "            <AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">21.00</AMOUNT>"
-        "            <TAX_AMOUNT CURRENCY=\"BRL\" TAXCODE=\"VAT\">1.00</TAX_AMOUNT>"
-        "            <WAGES_AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">0.00</WAGES_AMOUNT>"
-        "            <MATERIAL_AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">22.00</MATERIAL_AMOUNT>"
-        "          </ORDER_VALUE>        </ORDER>"
-        "<ORDER_ITEM OIID=\"1\"><SPAREPART><SPAREPART_NO>4711</SPAREPART_NO><STOCKS>2</STOCKS>"
-        "      <PRICE CURRENCY=\"BRL\" DISCOUNT=\"None\" "
-        "TYPE=\"GROSS\">22.00</PRICE></SPAREPART></ORDER_ITEM>"
-        "</DATA></RESPONSE></RESULT></MESSAGE>";
-    const QString answer = posta(pedido);
-    EXPECT_EQ(answer.toStdString(), esperado.toStdString());
+    const QString answer = posta(pedidoCalculoExemplo());
+    EXPECT_EQ(answer.toStdString(), respostaCalculoExemplo().toStdString());
     EXPECT_TRUE(xml::isWellFormed(answer));
 }
 
@@ -385,7 +292,7 @@ TEST_F(OficinaNaBase, CalculateVersionsAndTheBranchsPriceTable) {
     conexao.execute("update QXS_CONFIG_OUVEX set VERSAO = '2.5&' where NOME_METODO = 'Calculate'");
     conexao.execute("insert into PEC_PARAMETRO (EMPRESA, REVENDA, PRECO_PUBLICO_ATUAL) values (1, 3, 7)");
     conexao.execute(
-        "insert into PEC_TABELA_PRECO_ITEM (EMPRESA, TABELA, ITEM_ESTOQUE, PRECO) values (1, 7, '1002', "
+        "insert into PEC_TABELA_PRECO_ITEM (EMPRESA, TABELA, ITEM_ESTOQUE, PRECO) values (1, 7, '2002', "
         "33.33)");
     const QString answer = posta(pedidoCalculo(
         kDealer, ordem("55555"), itemPeca("4712", "1", kPreco) + itemPeca("4713", "1", kPreco)));

@@ -17,6 +17,7 @@
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
+#include "collector_testing/workshop_orders.h"
 #include "db_server_testing/firebird_server.h"
 #include "settings/registry.h"
 #include "schema_testing/test_database.h"
@@ -38,6 +39,7 @@ const QByteArray kPrefixoColektra = "/QorvDms/Colektra.dll";
 void semeia(db::Connection &c) {
     semeiaBase(c);
     semeiaEstoque(c);
+    semeiaOficina(c);
     c.execute("update OFI_ORDEM_SERVICO set DTA_EMISSAO = '2026-03-05' where NRO_OS = 777");
     configuraServico(c, "GetEntry", common::MontaConfiguracao(documentoOrdem()));
     configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoque()));
@@ -224,6 +226,50 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     for (std::size_t i = 0; i < la.rows.size(); ++i)
         for (std::size_t c = 0; c + 1 < la.columns.size(); ++c)  // DATA_HORA, the last, differs
             EXPECT_EQ(lb.rows[i][c].toString(), la.rows[i][c].toString()) << "row " << i << " column " << c;
+}
+
+// The workshop orders through both hosts: the subscription's cases (the answer and the rows changed), the
+// calculation's worked example answered whole, exact cents, a bad order number, a failing subscription.
+TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) {
+    db::Connection a = conecta("a.fdb");
+    db::Connection b = conecta("b.fdb");
+    for (const CasoAssinatura &caso : casosAssinatura()) {
+        SCOPED_TRACE(caso.nome);
+        limpaAssinaturas(a);
+        limpaAssinaturas(b);
+        const QString pedido = pedidoAssinatura("7", caso.params);
+        const std::string esperado = respostaAssinatura("7").toLatin1().toStdString();
+        EXPECT_EQ(colektra("POST", "/WorkshopOrder", pedido).body.toStdString(), esperado);
+        EXPECT_EQ(standalone("POST", "/WorkshopOrder", pedido).body.toStdString(), esperado);
+        EXPECT_EQ(colunasAssinatura(a).toStdString(), caso.depois);
+        EXPECT_EQ(colunasAssinatura(b).toStdString(), caso.depois);
+    }
+
+    const QString dealer = " DEALER=\"12345\"";
+    const QList<Pedido> pedidos = {
+        {"the worked example", "POST", "/WorkshopOrder", pedidoCalculoExemplo(),
+         respostaCalculoExemplo().toLatin1()},
+        {"87.35 for 150 time units", "POST", "/WorkshopOrder",
+         pedidoCalculo(dealer, "<ORDER_NO>55555</ORDER_NO>", itemServico("01", "23", "45", "6", "150")),
+         "<PRICE CURRENCY=\"BRL\" TYPE=\"GROSS\">131.03</PRICE>"},
+        {"an order number without digits", "POST", "/WorkshopOrder",
+         pedidoCalculo(dealer, "<ORDER_NO>ABC</ORDER_NO>", itemPeca("4711", "1")), ">DMS1001E</CODE>"},
+    };
+    for (const Pedido &p : pedidos) {
+        SCOPED_TRACE(p.nome);
+        const HttpAnswer ra = colektra(p.metodo, p.path, p.body);
+        const HttpAnswer rb = standalone(p.metodo, p.path, p.body);
+        EXPECT_TRUE(ra.body.contains(p.contem)) << ra.body.toStdString();
+        EXPECT_EQ(rb.body.toStdString(), ra.body.toStdString());
+    }
+
+    a.execute("alter table ZKB_PARAMETRO drop ENVIAR_PRAMELBOX");
+    b.execute("alter table ZKB_PARAMETRO drop ENVIAR_PRAMELBOX");
+    const QString pedido = pedidoAssinatura("8", {"DEALER", "12345", "SUBSCRIBER", "Pramel", "SUBJECT", "s"});
+    const HttpAnswer ra = colektra("POST", "/WorkshopOrder", pedido);
+    EXPECT_TRUE(ra.body.contains("<TOPIC NAME=\"SUBSCRIBER\">s</TOPIC>")) << ra.body.toStdString();
+    EXPECT_TRUE(ra.body.contains(">DMS1001E</CODE>")) << ra.body.toStdString();
+    EXPECT_EQ(standalone("POST", "/WorkshopOrder", pedido).body.toStdString(), ra.body.toStdString());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 #include "db/connection.h"
 
@@ -27,10 +29,10 @@ inline void semeiaOficina(db::Connection &c) {
     const char *peca =
         "insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, "
         "PRECO_PUBLICO_ATUAL) values (1, ?, ?, ?)";
-    c.execute(peca, {"1001", "4711-B", db::Decimal{1250, 2}});
-    c.execute(peca, {"1002", "4712-B", db::Decimal{3000, 2}});
-    c.execute(peca, {"1003", "4713-B", db::Decimal{840, 2}});
-    c.execute(peca, {"1004", "4714-B", db::Decimal{0, 2}});
+    c.execute(peca, {"2001", "4711-B", db::Decimal{1250, 2}});
+    c.execute(peca, {"2002", "4712-B", db::Decimal{3000, 2}});
+    c.execute(peca, {"2003", "4713-B", db::Decimal{840, 2}});
+    c.execute(peca, {"2004", "4714-B", db::Decimal{0, 2}});
     const char *servico =
         "insert into OFI_SERVICO (EMPRESA, SERVICO, MAODEOBRA, MODELO_SERVICO, "
         "VAL_SERVICO_UNITARIO) values (1, ?, ?, ?, ?)";
@@ -39,7 +41,7 @@ inline void semeiaOficina(db::Connection &c) {
     c.execute(servico, {"S3", "0123456", "MS-UP", db::Decimal{7700, 2}});
     c.execute(
         "insert into OFI_PECA_SOLICITADA (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, "
-        "ITEM_ESTOQUE, VAL_UNITARIO, VAL_DESCONTO) values (1, 3, 900, 1, 1, '1001', 11, 1)");
+        "ITEM_ESTOQUE, VAL_UNITARIO, VAL_DESCONTO) values (1, 3, 900, 1, 1, '2001', 11, 1)");
     c.execute(
         "insert into OFI_SERVICO_SOLICITADO (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, "
         "SERVICO, VAL_UNITARIO, VAL_DESCONTO) values (1, 3, 900, 1, 1, 'S2', 45, 5)");
@@ -105,6 +107,120 @@ inline QString itemPacote(const QString &id, const QString &atributos = {}) {
                "          </PACKET_INFO>\r\n"
                "        </ORDER_ITEM>\r\n")
         .arg(atributos, id);
+}
+
+// The worked example of the calculation: a part at 12.50 in the catalogue, 2 of it, which the order holds
+// at 11.00 with a discount of 1.00; and its whole answer as the collector sends it.
+inline QString pedidoCalculoExemplo() {
+    return pedidoCalculo(
+        " COUNTRY_CODE=\"BRA\" REGION=\"S\" DEALER=\"12345\" BRAND_ID=\"V\" OID=\"o-1\"",
+        "          <ORDER_NO>I12345</ORDER_NO>\r\n"
+        "          <ORDER_TYPE>Repair</ORDER_TYPE>\r\n"
+        "          <ORDER_STATUS>Open</ORDER_STATUS>\r\n"
+        "          <DATE>2024-05-06</DATE>\r\n"
+        "          <SERVICE_ADVISOR>Ana</SERVICE_ADVISOR>\r\n"
+        "          <CUSTOMER_REF>C-9</CUSTOMER_REF>\r\n"
+        "          <VEHICLE_REF ORIGIN=\"VIN\">9BW</VEHICLE_REF>\r\n",
+        itemPeca("4711", "2", "            <PRICE CURRENCY=\"EUR\">1.00</PRICE>\r\n", " OIID=\"1\""));
+}
+
+inline QString respostaCalculoExemplo() {
+    return QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+        "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\"><RESULT><RESPONSE NAME=\"Calculate\" "
+        "DTD=\"WorkshopOrder\" "
+        "VERSION=\"1.0.0.0\" ID=\"61\"><DATA><ORDER COUNTRY_CODE=\"BRA\" REGION=\"S\" BRAND_ID=\"V\" "
+        "DEALER=\"12345\" OID=\"o-1\"><ORDER_NO>I12345</ORDER_NO><ORDER_TYPE>Repair</ORDER_TYPE>"
+        "<ORDER_STATUS>Open</ORDER_STATUS><DATE>2024-05-06</DATE>"
+        "          <SERVICE_ADVISOR>Ana</SERVICE_ADVISOR>\t\t\t\t\t<CUSTOMER_REF>C-9</CUSTOMER_REF>"
+        "          <VEHICLE_REF ORIGIN=\"VIN\">9BW</VEHICLE_REF>          <ORDER_VALUE>"
+        "            <AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">21.00</AMOUNT>"
+        "            <TAX_AMOUNT CURRENCY=\"BRL\" TAXCODE=\"VAT\">1.00</TAX_AMOUNT>"
+        "            <WAGES_AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">0.00</WAGES_AMOUNT>"
+        "            <MATERIAL_AMOUNT CURRENCY=\"BRL\" TYPE=\"GROSS\">22.00</MATERIAL_AMOUNT>"
+        "          </ORDER_VALUE>        </ORDER>"
+        "<ORDER_ITEM OIID=\"1\"><SPAREPART><SPAREPART_NO>4711</SPAREPART_NO><STOCKS>2</STOCKS>"
+        "      <PRICE CURRENCY=\"BRL\" DISCOUNT=\"None\" "
+        "TYPE=\"GROSS\">22.00</PRICE></SPAREPART></ORDER_ITEM>"
+        "</DATA></RESPONSE></RESULT></MESSAGE>");
+}
+
+// A Subscription request with its parameters (name, value, name, value…), and its answer.
+inline QString pedidoAssinatura(const QString &id, const QStringList &params) {
+    QString linhas;
+    for (int i = 0; i + 1 < params.size(); i += 2)
+        linhas += QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(params[i], params[i + 1]);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"
+               "  <COMMAND>\r\n"
+               "    <REQUEST NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"%1\">\r\n"
+               "%2"
+               "    </REQUEST>\r\n"
+               "  </COMMAND>\r\n"
+               "</MESSAGE>\r\n")
+        .arg(id, linhas);
+}
+
+inline QString respostaAssinatura(const QString &id) {
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">  "
+           "<RESULT>"
+           "    <RESPONSE NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"" +
+           id + "\"></RESPONSE>  </RESULT></MESSAGE>";
+}
+
+// The subscription columns of every dealer set to 'N'.
+inline void limpaAssinaturas(db::Connection &c) {
+    c.execute(
+        "update ZKB_PARAMETRO set ENVIAR_ORDERSERVICE = 'N', ENVIAR_PRAMELBOX = 'N', "
+        "ENVIAR_ORDERSERVICEPARTS = 'N'");
+}
+
+// "dealer:ORDERSERVICE,PRAMELBOX,ORDERSERVICEPARTS" per row, in dealer order.
+inline QString colunasAssinatura(db::Connection &c) {
+    QStringList linhas;
+    for (const auto &row : c.query("select NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
+                                   "ENVIAR_ORDERSERVICEPARTS from ZKB_PARAMETRO order by NUMERO_DN")
+                               .rows)
+        linhas << row[0].toString() + ":" + row[1].toString() + "," + row[2].toString() + "," +
+                      row[3].toString();
+    return linhas.join(' ');
+}
+
+// The subscriptions asked and the columns of every dealer afterwards (from limpaAssinaturas).
+struct CasoAssinatura {
+    QStringList params;
+    const char *depois;
+    const char *nome;
+};
+
+inline std::vector<CasoAssinatura> casosAssinatura() {
+    return {
+        {{"DEALER", "12345", "SUBSCRIBER", "Automaker.OrderServiceParts", "SUBJECT", "orders"},
+         "12345:N,N,A 54321:N,N,N",
+         "subject, no option, a subscriber ending in OrderServiceParts"},
+        {{"DEALER", "12345", "SUBSCRIBER", "orderservice", "SUBJECT", "orders"},
+         "12345:A,N,N 54321:N,N,N",
+         "orderservice in lower case"},
+        {{"DEALER", "12345", "SUBSCRIBER", "Pramel", "SUBJECT", "orders"},
+         "12345:N,A,N 54321:N,N,N",
+         "any other service"},
+        {{"DEALER", "12345", "SUBSCRIBER", "OrderService", "SUBJECT", "orders", "OPTION", "cancel"},
+         "12345:0,N,N 54321:N,N,N",
+         "subject and option: any option cancels"},
+        {{"DEALER", "12345", "SUBSCRIBER", "OrderService"},
+         "12345:0,N,N 54321:N,N,N",
+         "neither subject nor option"},
+        {{"SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
+         "12345:A,N,N 54321:A,N,N",
+         "no DEALER: every dealer's row"},
+        {{"DEALER", "77777", "SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
+         "12345:N,N,N 54321:N,N,N",
+         "a dealer without a row: nothing changes"},
+        {{"DEALER", "1'--", "SUBSCRIBER", "OrderService", "SUBJECT", "orders"},
+         "12345:N,N,N 54321:N,N,N",
+         "a hostile dealer is only a value"},
+    };
 }
 
 }  // namespace qxs::collector::testing
