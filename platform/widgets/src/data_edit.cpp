@@ -74,7 +74,8 @@ void DataEdit::focusOutEvent(QFocusEvent *event) {
         reportEventError(e);
     }
     MaskEdit::focusOutEvent(event);
-    if (written) link_.reset();
+    if (!written) return;  // as the platform's edit: no exit handling after a failed write
+    link_.reset();
     doExit();
 }
 

@@ -43,7 +43,8 @@ protected:
     void change() override;
     // After the edit took the focus and shows the edit text (OnEnter).
     virtual void doEnter();
-    // After the edit wrote its text into the field and shows the display text (OnExit).
+    // After the edit wrote its text into the field and shows the display text (OnExit); not after a write
+    // that failed.
     virtual void doExit();
     // An error caught at one of the edit's event handlers (a field that refuses the text): written to the
     // log here; a library of controls shows it to the user.
