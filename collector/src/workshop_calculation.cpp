@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collector/data_module.h"
+#include "collector/workshop_calculation.h"
 #include "collector/workshop_numbers.h"
 #include "collector/workshop_order_binding.h"
 #include "collector/workshop_order_module.h"
@@ -16,6 +17,17 @@
 namespace qxs::collector {
 
 namespace {
+
+// ":PREFIXO0, :PREFIXO1, …" with one bound value per code.
+QString lista(const QStringList &codigos, const QString &prefixo, db::Params &params) {
+    QStringList marcas;
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const QString nome = prefixo + QString::number(i);
+        marcas << QLatin1Char(':') + nome;
+        params.set(nome, codigos[i]);
+    }
+    return marcas.join(QStringLiteral(", "));
+}
 
 const QString kXPathOrder = QStringLiteral("//MESSAGE/COMMAND/REQUEST/DATA/ORDER/");
 
@@ -131,17 +143,6 @@ void BuscaContextoOrdem(DataModule &modulo, ContextoOrdem &c) {
     }
 }
 
-// ":PREFIXO0, :PREFIXO1, …" with one bound value per code.
-QString lista(const QStringList &codigos, const QString &prefixo, db::Params &params) {
-    QStringList marcas;
-    for (qsizetype i = 0; i < codigos.size(); ++i) {
-        const QString nome = prefixo + QString::number(i);
-        marcas << QLatin1Char(':') + nome;
-        params.set(nome, codigos[i]);
-    }
-    return marcas.join(QStringLiteral(", "));
-}
-
 void SomaPacote(std::vector<TOrderItem> &itens, const QString &ref, const db::Decimal &valor) {
     for (TOrderItem &item : itens)
         if (item.Tipo == QLatin1String("K") && item.Ref == ref) item.ValorTotal = item.ValorTotal + valor;
@@ -219,45 +220,11 @@ QString CalculaPrecos(DataModule &modulo, const pugi::xpath_node_set &nos, const
         if (item.Tipo == QLatin1String("S")) servicos << item.Codigo;
     }
 
-    // Pass 1, the catalogue (the parts at the branch's price table when it has one).
-    QStringList catalogo;
-    db::Params params;
-    params.set(QStringLiteral("EMPRESA"), c.empresa);
-    if (!pecas.isEmpty())
-        catalogo << QStringLiteral(
-                        "select ITEM_ESTOQUE_PUB COD_ITEM, PRECO_PUBLICO_ATUAL PRECO, 0 DESCONTO, "
-                        "'P' TIPO from PEC_ITEM_ESTOQUE where EMPRESA = :EMPRESA "
-                        "and ITEM_ESTOQUE_PUB in (") +
-                        lista(pecas, QStringLiteral("PECA"), params) + QLatin1Char(')');
-    if (!servicos.isEmpty() && !c.modeloServico.isEmpty()) {
-        catalogo << QStringLiteral(
-                        "select MAODEOBRA COD_ITEM, VAL_SERVICO_UNITARIO PRECO, 0 DESCONTO, "
-                        "'S' TIPO from OFI_SERVICO where EMPRESA = :EMPRESA "
-                        "and MODELO_SERVICO = :MODELO_SERVICO and MAODEOBRA in (") +
-                        lista(servicos, QStringLiteral("SERVICO"), params) + QLatin1Char(')');
-        params.set(QStringLiteral("MODELO_SERVICO"), c.modeloServico);
-    }
-    if (!catalogo.isEmpty())
-        aplicaPrecos(modulo.Consulta(catalogo.join(QStringLiteral(" union ")), params), itens, c.sufixo);
-
-    // Pass 2, what the order holds: it wins over the catalogue.
-    aplicaPrecos(
-        modulo.Consulta(
-            QStringLiteral(
-                "select E.ITEM_ESTOQUE_PUB COD_ITEM, S.VAL_UNITARIO PRECO, S.VAL_DESCONTO DESCONTO, 'P' TIPO "
-                "from OFI_PECA_SOLICITADA S inner join PEC_ITEM_ESTOQUE E "
-                "on E.EMPRESA = S.EMPRESA and E.ITEM_ESTOQUE = S.ITEM_ESTOQUE "
-                "where S.EMPRESA = :EMPRESA and S.REVENDA = :REVENDA and S.CONTATO = :CONTATO "
-                "union "
-                "select V.MAODEOBRA COD_ITEM, S.VAL_UNITARIO PRECO, S.VAL_DESCONTO DESCONTO, 'S' TIPO "
-                "from OFI_SERVICO_SOLICITADO S inner join OFI_SERVICO V "
-                "on V.EMPRESA = S.EMPRESA and V.SERVICO = S.SERVICO "
-                "where S.EMPRESA = :EMPRESA and S.REVENDA = :REVENDA and S.CONTATO = :CONTATO"),
-            db::Params()
-                .set(QStringLiteral("EMPRESA"), c.empresa)
-                .set(QStringLiteral("REVENDA"), c.revenda)
-                .set(QStringLiteral("CONTATO"), c.contato)),
-        itens, c.sufixo);
+    const ComandoPreparado catalogo = ConsultaCatalogo(c.empresa, c.modeloServico, pecas, servicos);
+    if (!catalogo.sql.isEmpty())
+        aplicaPrecos(modulo.Consulta(catalogo.sql, catalogo.params), itens, c.sufixo);
+    const ComandoPreparado ordem = ConsultaOrdem(c.empresa, c.revenda, c.contato);
+    aplicaPrecos(modulo.Consulta(ordem.sql, ordem.params), itens, c.sufixo);
 
     for (TOrderItem &item : itens) {
         item.ValorTotal = item.ValorTotal.rounded(2);
@@ -282,6 +249,46 @@ QString CalculaPrecos(DataModule &modulo, const pugi::xpath_node_set &nos, const
 }
 
 }  // namespace
+
+ComandoPreparado ConsultaCatalogo(qint64 empresa, const QString &modeloServico, const QStringList &pecas,
+                                  const QStringList &servicos) {
+    QStringList partes;
+    db::Params params;
+    params.set(QStringLiteral("EMPRESA"), empresa);
+    if (!pecas.isEmpty())
+        partes << QStringLiteral(
+                      "select ITEM_ESTOQUE_PUB COD_ITEM, PRECO_PUBLICO_ATUAL PRECO, 0 DESCONTO, "
+                      "'P' TIPO from PEC_ITEM_ESTOQUE where EMPRESA = :EMPRESA "
+                      "and ITEM_ESTOQUE_PUB in (") +
+                      lista(pecas, QStringLiteral("PECA"), params) + QLatin1Char(')');
+    if (!servicos.isEmpty() && !modeloServico.isEmpty()) {
+        partes << QStringLiteral(
+                      "select MAODEOBRA COD_ITEM, VAL_SERVICO_UNITARIO PRECO, 0 DESCONTO, "
+                      "'S' TIPO from OFI_SERVICO where EMPRESA = :EMPRESA "
+                      "and MODELO_SERVICO = :MODELO_SERVICO and MAODEOBRA in (") +
+                      lista(servicos, QStringLiteral("SERVICO"), params) + QLatin1Char(')');
+        params.set(QStringLiteral("MODELO_SERVICO"), modeloServico);
+    }
+    if (partes.isEmpty()) return {};
+    return {partes.join(QStringLiteral(" union ")), params};
+}
+
+ComandoPreparado ConsultaOrdem(qint64 empresa, qint64 revenda, qint64 contato) {
+    return {
+        QStringLiteral("select E.ITEM_ESTOQUE_PUB COD_ITEM, S.VAL_UNITARIO PRECO, S.VAL_DESCONTO DESCONTO, "
+                       "'P' TIPO from OFI_PECA_SOLICITADA S inner join PEC_ITEM_ESTOQUE E "
+                       "on E.EMPRESA = S.EMPRESA and E.ITEM_ESTOQUE = S.ITEM_ESTOQUE "
+                       "where S.EMPRESA = :EMPRESA and S.REVENDA = :REVENDA and S.CONTATO = :CONTATO "
+                       "union "
+                       "select V.MAODEOBRA COD_ITEM, S.VAL_UNITARIO PRECO, S.VAL_DESCONTO DESCONTO, "
+                       "'S' TIPO from OFI_SERVICO_SOLICITADO S inner join OFI_SERVICO V "
+                       "on V.EMPRESA = S.EMPRESA and V.SERVICO = S.SERVICO "
+                       "where S.EMPRESA = :EMPRESA and S.REVENDA = :REVENDA and S.CONTATO = :CONTATO"),
+        db::Params()
+            .set(QStringLiteral("EMPRESA"), empresa)
+            .set(QStringLiteral("REVENDA"), revenda)
+            .set(QStringLiteral("CONTATO"), contato)};
+}
 
 QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest) {
     pugi::xml_document selecao;
