@@ -3,6 +3,12 @@
  * price-table SQL), with the conventions of ferrix01.h. Compiles as C11 and as C++.
  *
  * A database kind is a text: "ORACLE"/"OR", "INTERBASE"/"IB", "SQLSERVER", "INFORMIX", "DB2".
+ *
+ * The value and list builders write every value that goes into the statement unquoted as a numeric literal
+ * only (blanks, an optional sign, digits with at most one ".", an optional exponent, blanks; or NULL):
+ * anything else is FX_ERRO_CONVERSAO naming the value. Quoted values have their single quotes doubled (or,
+ * in quoted IN lists, removed); a value holding U+0000 is FX_ERRO_CONVERSAO. Column names, operators,
+ * expressions and database kinds are trusted SQL text of the caller and go in unchanged.
  */
 #ifndef FERRIX01_SQL_H
 #define FERRIX01_SQL_H
@@ -53,6 +59,41 @@ FERRIX01_API void DLL_VerificaTabelaPreco(FxTexto *resultado, const FxTexto *sql
 /* coluna and prefixo are SQL names of the caller's own statement, inserted unchanged. */
 FERRIX01_API void DLL_GeraSQLTabelaPreco(FxTexto *resultado, const FxTexto *coluna, const FxTexto *prefixo,
                                          int32_t revenda);
+
+/* ---- SQL value literals ---- */
+
+/* valor: "" gives "NULL,"; tipo "A" quoted, "D" a date in the short date format, "F" a number in the
+   library's number settings, "N" a numeric literal; each followed by ","; another tipo gives "". */
+FERRIX01_API void DLL_AddSQL(FxTexto *resultado, const FxTexto *valor, const FxTexto *tipo, const FxTexto *banco);
+FERRIX01_API void DLL_AddSQLValStr(FxTexto *resultado, const FxTexto *valor);
+FERRIX01_API void DLL_AddSQLValDtm(FxTexto *resultado, FxDataHora valor, const FxTexto *banco);
+/* "." as decimal separator; FX_ERRO_CONVERSAO for NaN and the infinities. */
+FERRIX01_API void DLL_AddSQLValDbl(FxTexto *resultado, double valor, double marcaNula);
+FERRIX01_API void DLL_AddSQLValInt(FxTexto *resultado, int32_t valor, double marcaNula);
+/* expressao: trusted SQL text. "trim( trailing ' ' from x)" for INTERBASE, IB, FIREBIRD and F, else
+   "rtrim( x)". */
+FERRIX01_API void DLL_RTrimSQL(FxTexto *resultado, const FxTexto *expressao, const FxTexto *banco);
+FERRIX01_API void DLL_TrocaValorVeskUtils(FxTexto *resultado, const FxTexto *valor);
+FERRIX01_API void DLL_TrocaStringVeskUtils(FxTexto *resultado, const FxTexto *valor);
+FERRIX01_API void DLL_TrocaDataHoraVeskUtils(FxTexto *resultado, FxDataHora valor, const FxTexto *banco);
+
+/* ---- SQL list conditions ---- */
+
+/* coluna and operador: trusted SQL text. tamanho 0 with two or more items is FX_ERRO_DIVISAO_POR_ZERO; a
+   negative size acts as its absolute value. */
+FERRIX01_API void DLL_AjustaInSelectIn(FxTexto *resultado, const FxTexto *coluna, const FxTexto *lista,
+                                       const FxTexto *operador, int32_t tamanho, bool aspas);
+FERRIX01_API void DLL_AjustaInSelectQtd(FxTexto *resultado, const FxTexto *coluna, const FxTexto *lista,
+                                        int32_t tamanho, bool aspas);
+/* The column names are trusted SQL text; forma 0, 1 or 2, another is FX_ERRO_ARGUMENTO. */
+FERRIX01_API void DLL_SQLEmpresaRevendaVeskUtils(FxTexto *resultado, const FxTexto *lista,
+                                                 const FxTexto *colunaEmpresa, const FxTexto *colunaRevenda,
+                                                 int32_t forma);
+FERRIX01_API void DLL_SQLEmpresaDeEmpresaRevenda(FxTexto *resultado, const FxTexto *lista);
+/* colunas: trusted SQL text, ";"-separated. A malformed record is FX_ERRO_CONVERSAO naming its number. */
+FERRIX01_API void DLL_SQLChaveCompostaVeskUtils(FxTexto *resultado, const FxTexto *registros,
+                                                const FxTexto *colunas, const FxTexto *separadorValor,
+                                                const FxTexto *separadorRegistro, const FxTexto *tipos);
 
 #ifdef __cplusplus
 }
