@@ -1,0 +1,160 @@
+// Envidor as a process: installed and driven through qxs-svc against the application server of the test
+// (in this process, on the embedded database) and the test's endpoint. The settings, state and drive roots
+// are the test's, and the program runs from a folder of the test, so that killing it by its path reaches
+// nothing else.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "client/parametros_conexao.h"
+#include "envidor/srv_qxs.h"
+#include "envio_fixture.h"
+#include "files/drive_path.h"
+#include "service/process_list.h"
+#include "service/service_control.h"
+#include "settings/registry.h"
+#include "testsupport/free_port.h"
+
+namespace qxs::envidor {
+namespace {
+
+using services::testing::kDealer;
+using services::testing::kProcesso;
+
+struct Execucao {
+    int codigo = -1;
+    QString saida;
+};
+
+class EnvidorProcesso : public services::testing::Envio {
+protected:
+    void SetUp() override {
+        Envio::SetUp();
+        if (HasFatalFailure()) return;
+        programa = servidor.pasta().file("programa/Envidor");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(programa).path()));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_ENVIDOR), programa));
+        ASSERT_TRUE(QFile::setPermissions(
+            programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        ASSERT_TRUE(QFile::link(QStringLiteral(QXS_SVC), QFileInfo(programa).path() + "/qxs-svc"));
+        client::gravaParRegistro({QStringLiteral("QORV"), server::testing::kSenhaRemota});
+        settings::Registry registro(settings::Hive::Machine);
+        const QString chave = QLatin1String(client::kChaveQxS);
+        registro.writeString(chave, "Utiliza_Recover", "S");
+        registro.writeInteger(chave, "EnvidorEsperaInicio", 0);
+        registro.writeInteger(chave, "EnvidorEsperaFalha", 0);
+        executa(
+            "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
+            "values (:DN, 1, 1, :LOG, :TRAB)",
+            {services::ValorTexto("DN", kDealer), services::ValorTexto("LOG", servidor.pasta().file("logs")),
+             services::ValorTexto("TRAB", servidor.pasta().file("trab"))});
+        executa("update QXS_PARAMETROS_SERVICO set LOGATIVO = 'S' where ID = 1");
+    }
+    void TearDown() override {
+        executaSvc({"net", "stop", kNomeServico});
+        for (const qint64 pid : service::processesByImage(programa)) service::signalProcess(pid, SIGKILL);
+    }
+    static Execucao roda(const QString &caminho, const QStringList &argumentos) {
+        QProcess processo;
+        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
+        processo.setProcessEnvironment(ambiente);
+        processo.start(caminho, argumentos);
+        Execucao e;
+        if (!processo.waitForFinished(60000)) {
+            processo.kill();
+            processo.waitForFinished();
+            return e;
+        }
+        e.codigo = processo.exitCode();
+        e.saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
+        return e;
+    }
+    Execucao executaSvc(const QStringList &argumentos) const {
+        return roda(QStringLiteral(QXS_SVC), argumentos);
+    }
+    void instala(const QString &porta) {
+        settings::Registry(settings::Hive::Machine)
+            .writeString(QLatin1String(client::kChaveQxS), "Porta", porta);
+        const Execucao instalacao = roda(programa, {"/install"});
+        ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida.toStdString();
+    }
+    QStringList logServico(const QString &arquivo) const {
+        QFile log(arquivo);
+        if (!log.open(QIODevice::ReadOnly)) return {};
+        QStringList linhas;
+        for (const QString &l : QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts))
+            linhas << l.mid(24);
+        return linhas;
+    }
+    static bool aguarda(const std::function<bool()> &condicao) {
+        return service::waitFor(condicao, std::chrono::milliseconds(30000));
+    }
+
+    QString programa;
+};
+
+TEST_F(EnvidorProcesso, InstalledStartedPostsACommandAndStops) {
+    QDir().mkpath(files::drivePath("\\ZK"));
+    instala(QString::number(servidor.porta()));
+    const settings::Registry maquina(settings::Hive::Machine);
+    EXPECT_EQ(maquina.readString("SYSTEM\\CurrentControlSet\\Services\\USrvQxS", "Description"), kDescricao);
+    EXPECT_EQ(maquina.readString(QLatin1String(client::kChaveQxS), "Servidor"), QString("127.0.0.1"));
+    EXPECT_EQ(maquina.readString(QLatin1String(client::kChaveQxS), "Numero_DN"), QString("99999"));
+    settings::Registry(settings::Hive::Machine)
+        .writeString(QLatin1String(client::kChaveQxS), "Numero_DN", kDealer);
+    executa("insert into QXS_VERSAO (PROGRAMA, VERSAO) values ('Envidor', '1.0.0.4')");
+
+    const Execucao inicio = executaSvc({"net", "start", kNomeServico});
+    ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
+    const QString log = servidor.pasta().file("logs/SrvQxS.log");
+    ASSERT_TRUE(aguarda([&] { return logServico(log).contains("Utiliza MQ [0]"); }))
+        << logServico(log).join("\n").toStdString();
+    EXPECT_EQ(
+        logServico(log).mid(0, 7),
+        QStringList({"Requisição de Início.",
+                     "Banco de Dados [servidor:127.0.0.1 porta:" + QString::number(servidor.porta()) + "]",
+                     "Porta TCP [0]", "DirTrabalho [" + servidor.pasta().file("trab") + "/]",
+                     "Monitor habilitado.", "Serviço iniciado.", "Utiliza MQ [0]"}))
+        << logServico(log).join("\n").toStdString();
+    EXPECT_EQ(linhas("select SERVICO, STATUS, VERSAO from QXS_MONITOR"),
+              QStringList({"Integracao qxs_comando|A|1.0.0.4"}));
+    conexao.cdsMonitor.open();
+    ASSERT_TRUE(conexao.cdsMonitor.locate("SERVICO", db::Value(services::kServicoEnvidor)));
+    EXPECT_EQ(conexao.cdsMonitor.field("STATUS_VERSAO").asString(), "OK");
+    conexao.cdsMonitor.close();
+
+    // A pending command is processed and posted within a few ticks; the heartbeat file is kept.
+    executa("insert into ORIGEM (ID, NOME, TIPO_ITEM_SP, PRECO, QTD, ORDEM) values (1, 'N1', 'S', 1, 1, 1)");
+    registro("R1", "select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM order by ORDEM");
+    mapeiaPadrao("R1");
+    comando(1, kProcesso);
+    ASSERT_TRUE(
+        aguarda([&] { return linhas("select STATUS from QXS_COMANDO where ID = 1") == QStringList({"S"}); }));
+    EXPECT_EQ(endpoint.pedidos().size(), 1);
+    EXPECT_TRUE(aguarda([] { return QFileInfo::exists(files::drivePath("\\ZK\\EnvidorRec.log")); }));
+
+    const Execucao parada = executaSvc({"net", "stop", kNomeServico});
+    EXPECT_EQ(parada.codigo, 0) << parada.saida.toStdString();
+    EXPECT_EQ(linhas("select STATUS from QXS_MONITOR"), QStringList({"P"}));
+    const QStringList fim = logServico(log);
+    EXPECT_EQ(fim.mid(fim.size() - 2), QStringList({"Requisição de Parada.", "Serviço Parado."}));
+}
+
+TEST_F(EnvidorProcesso, AStartWhereNothingListensLogsTheCounterAndTheCause) {
+    QDir().mkpath(files::drivePath("\\ZK"));
+    const QString porta = QString::number(qxs::testing::freePort());
+    instala(porta);
+    executaSvc({"net", "start", kNomeServico});
+    const QString log = files::drivePath("\\ZK\\SrvQxS.log");
+    ASSERT_TRUE(aguarda([&] { return logServico(log).size() >= 2; }));
+    const QStringList linhasLog = logServico(log);
+    EXPECT_EQ(linhasLog[0],
+              "Erro ao iniciar serviço. Banco de Dados [servidor:127.0.0.1 porta:" + porta + "] -> 0");
+    EXPECT_FALSE(linhasLog[1].isEmpty());
+    EXPECT_FALSE(linhasLog[1].contains(server::testing::kSenhaRemota));
+}
+
+}  // namespace
+}  // namespace qxs::envidor
