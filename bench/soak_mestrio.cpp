@@ -1,8 +1,8 @@
-// Memory of the application server over time: the real Mestrio program, alone on an embedded database,
-// serves 20 cycles of 256 clients that connect at once, open their database connection, run one query and
+// Memory of the application server over time: the real Mestrio program, on a database of a private
+// Firebird server (or, with --embedded, alone on an embedded database), serves 20 cycles of 256 clients that connect at once, open their database connection, run one query and
 // disconnect. After each cycle, once the server has ended every session, the program prints the server's
 // resident memory (VmRSS) and the calls that failed, each with its cause. Run by scripts/soak-mestrio;
-// never part of the test run. Arguments: [cycles] [clients].
+// never part of the test run. Arguments: [--embedded] [cycles] [clients].
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -15,11 +15,13 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "db_server_testing/firebird_server.h"
 #include "rpc/client.h"
 #include "schema/system_database.h"
 #include "server/catalogue.h"
@@ -79,16 +81,28 @@ void cliente(quint16 porta, Falhas &falhas) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const int ciclos = argc > 1 ? std::atoi(argv[1]) : 20;
-    const int clientes = argc > 2 ? std::atoi(argv[2]) : 256;
+    QStringList argumentos = app.arguments().mid(1);
+    const bool embutido = argumentos.removeAll(QStringLiteral("--embedded")) > 0;
+    const int ciclos = argumentos.size() > 0 ? argumentos[0].toInt() : 20;
+    const int clientes = argumentos.size() > 1 ? argumentos[1].toInt() : 256;
     QTemporaryDir pasta;
     for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT"})
         qputenv(nome, QFile::encodeName(pasta.path() + "/" + nome));
     const QString bin = QCoreApplication::applicationDirPath();
     qputenv("FIREBIRD", QFile::encodeName(bin + "/firebird"));
-    const QString banco = pasta.path() + "/qxs.fdb";
+    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird;
+    QString banco = pasta.path() + "/qxs.fdb";
+    if (!embutido) {
+        firebird = std::make_unique<qxs::db::testing::FirebirdServer>(pasta.path() + "/firebird");
+        banco = firebird->dataFolder() + "/qxs.fdb";
+    }
+    // Made by this process alone before the server opens it.
     qxs::schema::createSystemDatabase(banco);
     qxs::settings::Registry r(qxs::settings::Hive::Machine);
+    if (firebird) {
+        r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaSysdba, firebird->password());
+        banco = firebird->database("qxs.fdb");
+    }
     r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaRemota, kSenha);
     r.writeInteger(qxs::server::kChaveMestrio, qxs::server::kValorEsperaInicio, 0);
 
@@ -117,6 +131,7 @@ int main(int argc, char **argv) {
 
     const qint64 pid = servidor.processId();
     const long threadsOcioso = statusValue(pid, "Threads");
+    std::printf("Mestrio on %s\n", embutido ? "an embedded database" : "a private Firebird server");
     std::printf("cycle  clients  failed  threads left  VmRSS (MB)\n");
     std::printf("start  -        -       -             %.1f\n", statusValue(pid, "VmRSS") / 1024.0);
     int falhasTotais = 0;

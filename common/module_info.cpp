@@ -12,6 +12,14 @@
 #include "files/file_version.h"
 #include "rtl/text.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QXS_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QXS_ASAN_ALLOCATOR 1
+#endif
+#endif
+
 namespace qxs::common {
 
 namespace {
@@ -53,8 +61,20 @@ QString VersaoArquivo() {
     return files::fileVersion(CaminhoModulo());
 }
 
-void LiberaMemoria() {
+void DevolveMemoriaLivre() {
+#ifndef QXS_ASAN_ALLOCATOR
     ::malloc_trim(0);
+#endif
+}
+
+void LimitaArenasDeMemoria() {
+#ifndef QXS_ASAN_ALLOCATOR
+    ::mallopt(M_ARENA_MAX, 4);
+#endif
+}
+
+void LiberaMemoria() {
+    DevolveMemoriaLivre();
     QCoreApplication *app = QCoreApplication::instance();
     if (app != nullptr && QThread::currentThread() == app->thread()) QCoreApplication::processEvents();
 }

@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "common/module_info.h"
 #include "files/file_version.h"
 #include "server/mestrio_service.h"
 #include "settings/format_settings_key.h"
@@ -9,6 +10,7 @@
 QXS_FILE_VERSION(1, 0, 0, 3);
 
 int main(int argc, char **argv) {
+    qxs::common::LimitaArenasDeMemoria();  // one thread per session
     QCoreApplication app(argc, argv);
     if (const QString erro = qxs::settings::applyMachineFormatSettings(); !erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(erro));

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <malloc.h>
 #include <stdexcept>
 
 #include "common/log_file.h"
+#include "common/module_info.h"
 #include "files/drive_path.h"
 #include "rpc/errors.h"
 #include "server/mestrio_dispatcher.h"
@@ -121,7 +121,7 @@ void TMestrioService::devolveMemoria() {
         if (registro_.quantidadeTCP() != 0 && agora - ultimaDevolucao_ < std::chrono::seconds(1)) return;
         ultimaDevolucao_ = agora;
     }
-    ::malloc_trim(0);
+    common::DevolveMemoriaLivre();
 }
 
 bool TMestrioService::KickUser(qint64 pId) {

@@ -25,5 +25,11 @@ QString NomeArquivoIniDoModulo(const QString &modulePath);
 // Gives the process's free heap back to the system, then lets the application process its pending events
 // when an application object exists and the caller is its thread (never on a request thread).
 void LiberaMemoria();
+// Gives the process's free heap back to the system (nothing under AddressSanitizer, whose allocator is not
+// the C library's). Safe from any thread.
+void DevolveMemoriaLivre();
+// Bounds the C library's heap arenas of a program whose threads come and go (one per session or request):
+// every new thread may otherwise get an arena of its own, which keeps what the thread freed for ever.
+void LimitaArenasDeMemoria();
 
 }  // namespace qxs::common
