@@ -12,6 +12,12 @@ void FX_LiberaTexto(FxTexto *texto) {
     *texto = FxTexto{nullptr, 0};
 }
 
+void FX_LiberaTexto8(FxTexto8 *texto) {
+    if (texto == nullptr) return;
+    std::free(texto->dados);
+    *texto = FxTexto8{nullptr, 0};
+}
+
 void FX_LiberaListaTextos(FxListaTextos *lista) {
     if (lista == nullptr) return;
     for (int32_t i = 0; i < lista->quantidade; ++i) FX_LiberaTexto(&lista->itens[i]);

@@ -41,6 +41,13 @@ typedef struct FxTexto {
     int32_t tamanho;
 } FxTexto;
 
+/* An 8-bit text in code page 1252, not NUL-terminated (DLL_LimpaCaracterInvalidoAn); a result is released
+   with FX_LiberaTexto8. */
+typedef struct FxTexto8 {
+    char *dados;
+    int32_t tamanho;
+} FxTexto8;
+
 /* A list of texts (list results); released with FX_LiberaListaTextos. */
 typedef struct FxListaTextos {
     FxTexto *itens;
@@ -57,7 +64,8 @@ enum {
     FX_ERRO_DIVISAO_POR_ZERO = 2, /* integer or floating division by zero */
     FX_ERRO_CONVERSAO_TIPO = 3,   /* a value that cannot be taken as the type asked for */
     FX_ERRO_ARGUMENTO = 4,        /* an argument outside what the routine accepts (a negative length, a NULL
-                                     output, a currency out of range, a result too long) */
+                                     output, a currency or form out of range, a zero-terminated text with
+                                     U+0000, a result too long) */
     FX_ERRO_MEMORIA = 5,          /* out of memory */
     FX_ERRO_OUTRO = 99            /* any other error of a routine */
 };
@@ -66,6 +74,8 @@ enum {
 
 /* Releases a text result and sets it to { NULL, 0 }. NULL does nothing. */
 FERRIX01_API void FX_LiberaTexto(FxTexto *texto);
+/* Releases an 8-bit text result and sets it to { NULL, 0 }. NULL does nothing. */
+FERRIX01_API void FX_LiberaTexto8(FxTexto8 *texto);
 /* Releases a list result with its texts and sets it to { NULL, 0 }. NULL does nothing. */
 FERRIX01_API void FX_LiberaListaTextos(FxListaTextos *lista);
 /* The class of the calling thread's last error (FX_SEM_ERRO when the last export succeeded). When mensagem is

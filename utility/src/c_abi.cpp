@@ -47,6 +47,25 @@ void escreveTexto(FxTexto *resultado, const QString &valor) {
     *resultado = FxTexto{dados, static_cast<std::int32_t>(valor.size())};
 }
 
+QByteArray texto8(const FxTexto8 *argumento) {
+    if (argumento == nullptr || argumento->tamanho == 0) return {};
+    if (argumento->tamanho < 0) throw std::invalid_argument("Texto com tamanho negativo");
+    if (argumento->dados == nullptr) throw std::invalid_argument("Texto sem dados com tamanho positivo");
+    return QByteArray(argumento->dados, argumento->tamanho);
+}
+
+void escreveTexto8(FxTexto8 *resultado, const QByteArray &valor) {
+    *resultado = FxTexto8{nullptr, 0};
+    if (valor.isEmpty()) return;
+    if (valor.size() > std::numeric_limits<std::int32_t>::max()) {
+        throw std::length_error("Texto longo demais para a interface da biblioteca");
+    }
+    auto *dados = static_cast<char *>(std::malloc(static_cast<std::size_t>(valor.size())));
+    if (dados == nullptr) throw std::bad_alloc();
+    std::memcpy(dados, valor.constData(), static_cast<std::size_t>(valor.size()));
+    *resultado = FxTexto8{dados, static_cast<std::int32_t>(valor.size())};
+}
+
 void preparaConfiguracaoRegional() noexcept {
     static std::once_flag lida;
     std::call_once(lida, [] {

@@ -264,7 +264,8 @@ static const Export tabela[] = {
     {"price_table", "DLL_GeraSQLTabelaPreco", 25},
 };
 
-static const char *const auxiliares[] = {"FX_LiberaTexto", "FX_LiberaListaTextos", "FX_UltimoErro"};
+static const char *const auxiliares[] = {"FX_LiberaTexto", "FX_LiberaTexto8", "FX_LiberaListaTextos",
+                                         "FX_UltimoErro"};
 
 #define QUANTIDADE(a) (sizeof(a) / sizeof((a)[0]))
 

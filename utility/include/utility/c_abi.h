@@ -12,6 +12,7 @@
 //       qxs::utility::abi::devolveTexto(resultado, [&] { return cript(abi::texto(texto)); });
 //   }
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -29,6 +30,10 @@ QString texto(const FxTexto *argumento);
 // Writes a text result: a malloc'ed copy of the code units, or { NULL, 0 } for the empty text. Throws
 // std::bad_alloc when memory runs out and std::length_error for a text longer than int32_t can say.
 void escreveTexto(FxTexto *resultado, const QString &valor);
+
+// The same for 8-bit texts (bytes unchanged).
+QByteArray texto8(const FxTexto8 *argumento);
+void escreveTexto8(FxTexto8 *resultado, const QByteArray &valor);
 
 // The library's own format settings: the machine key Software\Qorv\QxS\FormatoRegional laid over the
 // Brazilian settings, once, before the first routine runs (a bad value keeps the Brazilian settings and its
@@ -80,6 +85,16 @@ void devolveTexto(FxTexto *resultado, Rotina &&rotina) noexcept {
     executa([&] {
         const QString valor = std::forward<Rotina>(rotina)();
         if (resultado != nullptr) escreveTexto(resultado, valor);
+    });
+}
+
+// The same for a routine with an 8-bit text result.
+template <typename Rotina>
+void devolveTexto8(FxTexto8 *resultado, Rotina &&rotina) noexcept {
+    if (resultado != nullptr) *resultado = FxTexto8{nullptr, 0};
+    executa([&] {
+        const QByteArray valor = std::forward<Rotina>(rotina)();
+        if (resultado != nullptr) escreveTexto8(resultado, valor);
     });
 }
 
