@@ -8,6 +8,7 @@
 #include <QProcess>
 
 #include "client/parametros_conexao.h"
+#include "db/connection.h"
 #include "envidor/srv_qxs.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
@@ -140,6 +141,57 @@ TEST_F(EnvidorProcesso, InstalledStartedPostsACommandAndStops) {
     EXPECT_EQ(linhas("select STATUS from QXS_MONITOR"), QStringList({"P"}));
     const QStringList fim = logServico(log);
     EXPECT_EQ(fim.mid(fim.size() - 2), QStringList({"Requisição de Parada.", "Serviço Parado."}));
+}
+
+TEST_F(EnvidorProcesso, AFailedTickRestartsTheSenderWhichClosesTheCommandOnceTheServerIsBack) {
+    settings::Registry maquina(settings::Hive::Machine);
+    const QString chave = QLatin1String(client::kChaveQxS);
+    maquina.writeString(chave, "Utiliza_Recover", "N");
+    maquina.writeInteger(chave, "EnvidorPausaParada", 0);
+    maquina.writeInteger(chave, "EnvidorPausaInicio", 0);
+    maquina.writeInteger(chave, "EnvidorEsperaFalha", 200);
+    instala(QString::number(servidor.porta()));
+    maquina.writeString(chave, "Numero_DN", kDealer);
+    executa("insert into ORIGEM (ID, NOME, TIPO_ITEM_SP, PRECO, QTD, ORDEM) values (1, 'N1', 'S', 1, 1, 1)");
+    registro("R1", "select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM order by ORDEM");
+    mapeiaPadrao("R1");
+    ASSERT_EQ(executaSvc({"net", "start", kNomeServico}).codigo, 0);
+    const QString log = servidor.pasta().file("logs/SrvQxS.log");
+    ASSERT_TRUE(aguarda([&] { return logServico(log).contains("Utiliza MQ [0]"); }));
+    const auto primeiro = service::ServiceStateFiles(kNomeServico).readPid();
+
+    // The server stops answering; a command arrives in the database meanwhile.
+    servidor.noHost([&] { servidor.host().pause(); });
+    {
+        db::Connection direta = servidor.banco().connect();
+        direta.execute("insert into QXS_COMANDO (ID, PROCESSO, NUMERO_DN) values (1, 'PROC', '12345')");
+    }
+    // The tick's error line (the server's text), then the restart script stops the sender.
+    ASSERT_TRUE(aguarda([&] {
+        return QFileInfo::exists(servidor.pasta().file("logs/QxSerRestart.sh")) &&
+               logServico(log).contains("Requisição de Parada.");
+    })) << logServico(log).join("\n").toStdString();
+    const QStringList antes = logServico(log);
+    const qsizetype parada = antes.indexOf("Requisição de Parada.");
+    ASSERT_GT(parada, antes.indexOf("Utiliza MQ [0]") + 1);
+    EXPECT_FALSE(antes[parada - 1].isEmpty());
+    servidor.noHost([&] { servidor.host().resume(); });
+    ASSERT_TRUE(aguarda([&] {
+        return conexao.TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
+                                       .pDataBase = client::kTipoDataSnap,
+                                       .pPorta = QString::number(servidor.porta())});
+    })) << conexao.sPbMensagem.toStdString();
+
+    // The restarted sender closes the command that stayed pending.
+    ASSERT_TRUE(aguarda([&] {
+        return linhas("select STATUS from QXS_COMANDO where ID = 1") == QStringList({"S"});
+    })) << logServico(log).join("\n").toStdString();
+    EXPECT_NE(service::ServiceStateFiles(kNomeServico).readPid(), primeiro);
+    EXPECT_EQ(endpoint.pedidos().size(), 1);
+    QFile script(servidor.pasta().file("logs/QxSerRestart.sh"));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(script.readAll().contains("'taskkill' '/F' '/IM' '" +
+                                          QFileInfo(programa).canonicalFilePath().toUtf8() + "'"));
 }
 
 TEST_F(EnvidorProcesso, AStartWhereNothingListensLogsTheCounterAndTheCause) {
