@@ -2,7 +2,9 @@
 // per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E answer and one
 // QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run;
 // and a configured request (GetStockInformation for ten parts, a nested loop and a user function) against
-// AliveTest, through Colektra and through Colektrix --headless on a database of its own.
+// AliveTest, through Colektra and through Colektrix --headless on a database of its own. AliveTest and the
+// logged request also run through a second Apache whose Colektra reaches its database through a private
+// Firebird server on loopback, the way an installation runs, against the embedded database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -11,16 +13,19 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include <QProcess>
+#include <QThread>
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
-#include <QProcess>
-#include <QThread>
+#include "db_server_testing/firebird_server.h"
 #include "schema/system_database.h"
+#include "settings/registry.h"
 #include "testsupport/free_port.h"
 
 namespace {
@@ -39,9 +44,10 @@ void semeiaConfigurado(qxs::db::Connection &c) {
     semeiaBase(c);
     semeiaEstoque(c);
     for (int i = 3; i <= 10; ++i)
-        c.execute("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, DES_ITEM, QTD_CONTABIL, "
-                  "QTD_ALOCADA) values (1, ?, ?, 'Peca', 5, 1)",
-                  {QString::number(1000 + i), QStringLiteral("P%1").arg(i)});
+        c.execute(
+            "insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, DES_ITEM, QTD_CONTABIL, "
+            "QTD_ALOCADA) values (1, ?, ?, 'Peca', 5, 1)",
+            {QString::number(1000 + i), QStringLiteral("P%1").arg(i)});
     configuraServico(c, "GetStockInformation", qxs::common::MontaConfiguracao(documentoEstoque()));
 }
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
@@ -50,6 +56,9 @@ struct Ambiente {
     QTemporaryDir pasta;
     quint16 porta = qxs::testing::freePort();
     ApacheHost apache;
+    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird;
+    quint16 portaServidor = qxs::testing::freePort();
+    ApacheHost apacheServidor;
     QByteArray alive = pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8();
     QByteArray registrado = pedidoXml("BusinessPartnerData", "GetPartner", "1", "12345").toUtf8();
     QByteArray configurado = pedidoEstoque("1", kDezPecas).toUtf8();
@@ -60,6 +69,7 @@ struct Ambiente {
     ~Ambiente() {
         colektrix.terminate();
         colektrix.waitForFinished(30000);
+        apacheServidor.stop();
     }
 
     Ambiente() {
@@ -88,6 +98,7 @@ struct Ambiente {
         options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
         options.fcgiEnvironment.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
         if (!apache.start(options, &erro)) return;
+        if (!iniciaNoServidor(options)) return;
         const QString moduloColektrix = pasta.filePath("colektrix");
         QDir().mkpath(moduloColektrix);
         escreveIni(moduloColektrix + "/Colektrix.ini", "FIREBIRD", pasta.filePath("colektrix.fdb"));
@@ -96,7 +107,8 @@ struct Ambiente {
         colektrix.setEnvironment(ambiente);
         colektrix.start(QCoreApplication::applicationDirPath() + "/Colektrix",
                         {"--headless", "--port", QString::number(portaColektrix), "--address", "127.0.0.1"});
-        for (int i = 0; i < 300 && httpRequest(portaColektrix, "GET", "/").status != 200; ++i) QThread::msleep(100);
+        for (int i = 0; i < 300 && httpRequest(portaColektrix, "GET", "/").status != 200; ++i)
+            QThread::msleep(100);
         // Static files of the sizes of the two answers; a first round of requests lets mod_fcgid start its
         // processes.
         estatico("alive.xml", httpRequest(porta, "POST", kPrefixo + "/ShopData", alive).body.size());
@@ -108,6 +120,39 @@ struct Ambiente {
                 for (int j = 0; j < 20; ++j) httpRequest(porta, "POST", kPrefixo + "/ShopData", alive);
             });
         for (std::thread &t : clientes) t.join();
+    }
+
+    // The same rows in the data folder of a private Firebird server, and a second Apache whose Colektra
+    // reaches them through it (its password in the collector's machine settings).
+    bool iniciaNoServidor(ApacheOptions options) {
+        const QString modulo = pasta.filePath("web-servidor");
+        QDir().mkpath(modulo);
+        try {
+            firebird = std::make_unique<qxs::db::testing::FirebirdServer>(pasta.filePath("firebird"));
+            qxs::schema::createSystemDatabase(firebird->dataFolder() + "/qxs.fdb");
+            qxs::db::Connection conexao = qxs::db::Connection::open(firebird->params("qxs.fdb"));
+            semeiaConfigurado(conexao);
+            qputenv("QXS_SETTINGS_ROOT", QFile::encodeName(pasta.filePath("settings")));
+            qxs::settings::Registry(qxs::settings::Hive::Machine)
+                .writeSecret("Software\\Qorv\\Colektra", "SENHA_PADRAO_BD", firebird->password());
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+            return false;
+        }
+        escreveIni(modulo + "/Colektra.ini", "FIREBIRD", firebird->database("qxs.fdb"));
+        options.folder = pasta.filePath("httpd-servidor");
+        options.port = portaServidor;
+        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
+        options.fcgiEnvironment.insert("QXS_SETTINGS_ROOT", pasta.filePath("settings"));
+        if (!apacheServidor.start(options, &erro)) return false;
+        std::vector<std::thread> clientes;
+        for (int i = 0; i < kClientes; ++i)
+            clientes.emplace_back([this] {
+                for (int j = 0; j < 20; ++j)
+                    httpRequest(portaServidor, "POST", kPrefixo + "/ShopData", alive);
+            });
+        for (std::thread &t : clientes) t.join();
+        return true;
     }
 
     void estatico(const char *nome, qsizetype tamanho) {
@@ -151,6 +196,12 @@ void BM_ColektraLoggedRequest(benchmark::State &state) {
 void BM_StaticFileLoggedSize(benchmark::State &state) {
     pede(state, "GET", "/registrado.xml", {});
 }
+void BM_ColektraAliveTestThroughServer(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/ShopData", ambiente->alive, ambiente->portaServidor);
+}
+void BM_ColektraLoggedRequestThroughServer(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/BusinessPartnerData", ambiente->registrado, ambiente->portaServidor);
+}
 
 void BM_ColektraConfiguredStock(benchmark::State &state) {
     pede(state, "POST", kPrefixo + "/ShopData", ambiente->configurado);
@@ -166,6 +217,8 @@ BENCHMARK(BM_ColektraAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_StaticFileAliveSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektraLoggedRequest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_StaticFileLoggedSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektraAliveTestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);

@@ -1,6 +1,7 @@
 // The application server against the data-access layer: 16 clients, each running 5 000 ExecutaSQLInteger
 // calls on a one-row table through Mestrio on 127.0.0.1, against 16 threads running the same queries
-// straight on connections of the data-access layer, on one embedded database in the same run.
+// straight on connections of the data-access layer; each on an embedded database and on a database reached
+// through a private Firebird server on loopback, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "db/connection.h"
+#include "db_server_testing/firebird_server.h"
 #include "rpc/client.h"
 #include "schema/system_database.h"
 #include "server/catalogue.h"
@@ -33,20 +35,31 @@ constexpr int kChamadas = 5000;
 const QString kConsulta = QStringLiteral("select count(*) from GER_DBVERSAO");  // one row
 const QString kSenha = QStringLiteral("bench-mestrio");
 
-// The server in this process, on a thread with an event loop, over a fresh embedded database.
+enum Banco { kEmbutido, kServidor };
+
+// The server in this process, on a thread with an event loop, over a fresh database: embedded, or in the
+// data folder of a private Firebird server that the server and the direct connections reach on loopback.
 class Ambiente {
 public:
-    Ambiente() {
+    explicit Ambiente(Banco tipo) {
         for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT"})
             setenv(nome, QFile::encodeName(pasta_.path() + "/" + nome).constData(), 1);
-        banco_ = pasta_.path() + "/qxs.fdb";
-        qxs::schema::createSystemDatabase(banco_);
         qxs::settings::Registry r(qxs::settings::Hive::Machine);
+        if (tipo == kServidor) {
+            firebird_ = std::make_unique<qxs::db::testing::FirebirdServer>(pasta_.path() + "/firebird");
+            qxs::schema::createSystemDatabase(firebird_->dataFolder() + "/qxs.fdb");
+            parametros_ = firebird_->params("qxs.fdb");
+            r.writeString(qxs::server::kChaveMestrio, qxs::server::kValorUsuarioSysdba, "SYSDBA");
+            r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaSysdba, firebird_->password());
+        } else {
+            parametros_ = {"FIREBIRD", "", pasta_.path() + "/qxs.fdb", "SYSDBA", ""};
+            qxs::schema::createSystemDatabase(parametros_.database);
+        }
         r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaRemota, kSenha);
         r.writeInteger(qxs::server::kChaveMestrio, qxs::server::kValorEsperaInicio, 0);
         QFile dat(pasta_.path() + "/" + qxs::server::kArquivoConexao);
         if (!dat.open(QIODevice::WriteOnly)) throw std::runtime_error("ConexaoServidor.dat");
-        dat.write("[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + banco_.toUtf8() +
+        dat.write("[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + parametros_.database.toUtf8() +
                   "\r\n[PORTA]=VORTELINK:0\r\n[DIRLOG]=" + pasta_.path().toUtf8() + "/\r\n");
         dat.close();
         host_ = std::make_unique<qxs::server::TMestrioService>(pasta_.path());
@@ -72,22 +85,33 @@ public:
     }
 
     quint16 porta() const { return host_->porta(); }
-    qxs::db::ConnectionParams parametros() const { return {"FIREBIRD", "", banco_, "SYSDBA", ""}; }
+    const qxs::db::ConnectionParams &parametros() const { return parametros_; }
 
 private:
     QTemporaryDir pasta_;
-    QString banco_;
+    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird_;
+    qxs::db::ConnectionParams parametros_;
     QThread thread_;
     QObject *contexto_ = nullptr;
     std::unique_ptr<qxs::server::TMestrioService> host_;
 };
 
-// Made on first use and stopped by main() while the application object still exists.
+// Made on first use (one at a time: each holds the settings of its server) and stopped by main() while the
+// application object still exists.
 std::unique_ptr<Ambiente> gAmbiente;
+Banco gTipo = kEmbutido;
 
-Ambiente &ambiente() {
-    if (!gAmbiente) gAmbiente = std::make_unique<Ambiente>();
+Ambiente &ambiente(Banco tipo) {
+    if (!gAmbiente || gTipo != tipo) {
+        gAmbiente.reset();
+        gAmbiente = std::make_unique<Ambiente>(tipo);
+        gTipo = tipo;
+    }
     return *gAmbiente;
+}
+
+Banco tipoDo(const benchmark::State &state) {
+    return state.range(0) == 0 ? kEmbutido : kServidor;
 }
 
 // Runs the work of every client on a thread of its own, all released at once; the seconds they take.
@@ -124,13 +148,14 @@ void chamadasRemotas(ClienteRemoto &c) {
 }
 
 void BM_MestrioExecutaSQLInteger(benchmark::State &state) {
+    Ambiente &amb = ambiente(tipoDo(state));
     for (auto _ : state) {
         std::vector<std::unique_ptr<ClienteRemoto>> clientes;
         for (int i = 0; i < kClientes; ++i) {
             auto c = std::make_unique<ClienteRemoto>();
             qxs::rpc::ClientOptions o;
             o.host = QStringLiteral("127.0.0.1");
-            o.port = ambiente().porta();
+            o.port = amb.porta();
             o.user = QStringLiteral("QORV");
             o.password = kSenha;
             c->rpc.open(o);
@@ -160,11 +185,12 @@ void consultasDiretas(ClienteDireto &c) {
 }
 
 void BM_DataAccessSameQuery(benchmark::State &state) {
+    Ambiente &amb = ambiente(tipoDo(state));
     for (auto _ : state) {
         std::vector<std::unique_ptr<ClienteDireto>> clientes;
         for (int i = 0; i < kClientes; ++i)
-            clientes.push_back(std::make_unique<ClienteDireto>(
-                ClienteDireto{qxs::db::Connection::open(ambiente().parametros())}));
+            clientes.push_back(
+                std::make_unique<ClienteDireto>(ClienteDireto{qxs::db::Connection::open(amb.parametros())}));
         state.SetIterationTime(emParalelo(clientes, &consultasDiretas));
     }
     state.counters["calls/s"] =
@@ -173,8 +199,21 @@ void BM_DataAccessSameQuery(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_MestrioExecutaSQLInteger)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataAccessSameQuery)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// Argument 0: the embedded database; 1: the database through a Firebird server on loopback.
+BENCHMARK(BM_MestrioExecutaSQLInteger)
+    ->ArgName("servidor")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DataAccessSameQuery)
+    ->ArgName("servidor")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
