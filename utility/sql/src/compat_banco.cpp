@@ -2,8 +2,9 @@
 
 #include <array>
 
+#include "price_step.h"
+#include "protected_text.h"
 #include "sqltext/converter_steps.h"
-#include "sqltext/price_table.h"
 #include "text_rules.h"
 
 namespace qxs::sqltext {
@@ -115,16 +116,19 @@ QString sqlServerNames(const QString &statement) {
 
 QString compatBanco(const QString &statement, const QString &kind, int branch, bool colonAllowed,
                     ConverterBuild build) {
-    QString s =
-        build == ConverterBuild::Server ? statement : verificaTabelaPreco(statement, branch, colonAllowed);
-    if (up(kind) != u"SQLSERVER") return s;
-    s = steps::aggregateSpacing(s, build);
-    s = steps::joinConditionBrackets(s, build);
-    s = steps::aggregatesOverSubselects(s);
-    s.replace(u'\n', u' ');
-    s = steps::concatenationCasts(s);
-    s = steps::sqlServerNames(s);
-    return trim(s);
+    const bool sqlServer = up(kind) == u"SQLSERVER";
+    if (build == ConverterBuild::Server && !sqlServer) return statement;
+    return passingOverLiterals(statement, [&](const QString &text) {
+        QString s = build == ConverterBuild::Server ? text : rewritePriceColumns(text, branch, colonAllowed);
+        if (!sqlServer) return s;
+        s = steps::aggregateSpacing(s, build);
+        s = steps::joinConditionBrackets(s, build);
+        s = steps::aggregatesOverSubselects(s);
+        s.replace(u'\n', u' ');
+        s = steps::concatenationCasts(s);
+        s = steps::sqlServerNames(s);
+        return trim(s);
+    });
 }
 
 }  // namespace qxs::sqltext

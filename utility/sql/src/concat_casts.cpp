@@ -25,6 +25,39 @@ bool isClosedGroup(const QString &operand) {
     return opened > 0 && opened == countChar(operand, u')') && operand.endsWith(u')');
 }
 
+// Where the CASE expression that begins the text at i (after blanks) ends: the index past its END, whose
+// CASE and END words pair up like parentheses; -1 when the text does not begin with CASE or it never ends.
+qsizetype caseEndAt(QStringView s, qsizetype i) {
+    while (i < s.size() && s[i] <= u' ') ++i;
+    int open = 0;
+    for (qsizetype w = i; w < s.size();) {
+        if (!isNameChar(s[w])) {
+            ++w;
+            continue;
+        }
+        qsizetype end = w;
+        while (end < s.size() && isNameChar(s[end])) ++end;
+        const bool isCase = end - w == 4 && upperAt(s, w, QLatin1String("CASE"));
+        if (w == i && !isCase) return -1;
+        if (isCase && (w == 0 || s[w - 1] != u'.')) ++open;
+        if (end - w == 3 && upperAt(s, w, QLatin1String("END")) && (w == 0 || s[w - 1] != u'.') &&
+            --open == 0)
+            return end;
+        w = end;
+    }
+    return -1;
+}
+
+// Where the call that begins the text ends (a name, "(" right after it, and its arguments): the index past
+// its closing parenthesis; -1 when the text does not begin with a call or the call never closes.
+qsizetype callEndAt(const QString &s) {
+    qsizetype open = 0;
+    while (open < s.size() && (isNameChar(s[open]) || s[open] == u'.')) ++open;
+    if (open == 0 || open >= s.size() || s[open] != u'(') return -1;
+    const int end = balancedEnd(s);
+    return end > 0 ? end : -1;
+}
+
 // One segment (the text L between two "||", trimmed, its blanks after "(" removed) with what the word rules
 // ask of its rest l = L[a..] known beforehand, so that each word is handled in time of its own length.
 class Segment {
@@ -46,6 +79,8 @@ public:
     bool commaFrom(qsizetype a) const { return lastComma_ >= a; }
     bool unionFrom(qsizetype a) const { return lastUnion_ >= a; }
     bool beginsWithUpper(qsizetype a, QLatin1String word) const { return upperAt(l_, a, word); }
+    // Where the CASE expression that ends the segment begins; -1 when it does not end with one.
+    qsizetype caseStart() const { return caseStart_; }
     // Step 1.2.1's scan of l from its last character: it meets a blank after which the parentheses balance,
     // and that blank is not l's first character.
     bool innerBalancedBlankFrom(qsizetype a) const { return innerBalancedBlank_ > a; }
@@ -73,6 +108,7 @@ private:
     qsizetype innerBalancedBlank_ = -1;
     qsizetype lastComma_ = -1;
     qsizetype lastUnion_ = -1;
+    qsizetype caseStart_ = -1;
     ParenDepth depth_;
 };
 
@@ -101,6 +137,25 @@ Segment::Segment(QString text) : l_(std::move(text)), depth_(l_) {
         if (c == u',' && lastComma_ < 0) lastComma_ = qsizetype(i);
     }
     lastUnion_ = up(l_).lastIndexOf(u"UNION");
+    // The CASE whose END ends the segment, found from the end, pairing END and CASE words.
+    int ends = 0;
+    for (qsizetype end = l_.size(); end > 0;) {
+        if (!isNameChar(l_[end - 1])) {
+            if (ends == 0) break;  // the segment does not end with a word
+            --end;
+            continue;
+        }
+        qsizetype w = end;
+        while (w > 0 && isNameChar(l_[w - 1])) --w;
+        const bool qualified = w > 0 && l_[w - 1] == u'.';
+        if (end - w == 3 && upperAt(l_, w, QLatin1String("END")) && !qualified) ++ends;
+        if (ends == 0) break;
+        if (end - w == 4 && upperAt(l_, w, QLatin1String("CASE")) && !qualified && --ends == 0) {
+            caseStart_ = w;
+            break;
+        }
+        end = w;
+    }
 }
 
 // 1.2: the words of the segment before its last operand go to out; returns the last operand.
@@ -108,6 +163,11 @@ QString wordsBeforeLastOperand(const Segment &l, QString &out) {
     qsizetype a = 0;  // l is the segment from a
     bool deferred = false;
     while (l.nextBlank(a) < l.size()) {
+        if (l.caseStart() >= 0 && l.skipBlanks(a) == l.caseStart()) {
+            // The CASE expression that ends the segment is its last operand, whole.
+            out += QStringView(l.text()).mid(a, l.caseStart() - a);
+            return l.text().mid(l.caseStart());
+        }
         const qsizetype q = l.nextBlank(a);  // Q, the text from l's first blank, has the counts from there
         if (!deferred && l.opensFrom(q) < l.closesFrom(q) && l.text().endsWith(u')') && !l.commaFrom(a) &&
             !l.unionFrom(a) && l.closesFrom(q) >= 2) {
@@ -155,6 +215,14 @@ QString lastOperand(const QString &l) {
     const QString u = up(l);
     if (trim(l).isEmpty() || pos("CAST", u) > 0 || pos(" CHAR", " " + u) > 0 || pos(" VARCHAR", " " + u) > 0)
         return l + "||";
+    // A CASE expression is cast as a whole; its last word was cast alone.
+    if (caseEndAt(l, 0) == l.size()) return "cast(" + l + kCastEnd + "||";
+    // The ")" that close an enclosing group, as in "(A.X || A.Y) || A.Z", stay after the cast.
+    const int unmatched = countChar(l, u')') - countChar(l, u'(');
+    if (unmatched > 0 && l.endsWith(QString(unmatched, u')')) && !trim(l.chopped(unmatched)).isEmpty()) {
+        const QString cast = lastOperand(l.chopped(unmatched));
+        return cast.chopped(2) + QString(unmatched, u')') + "||";
+    }
     const int open = pos("(", l);
     if (open > 0) {
         // A whole call or group is cast as a whole; cutting it after its first "(" gave invalid SQL.
@@ -173,6 +241,15 @@ void firstOperandOfRest(QString &s, QString &out) {
         s = trim(replaceFirst(trim(s), group, QString()));
         return;
     }
+    // A CASE expression, or a call such as UPPER(A.Y), is cast as a whole (the cast went inside the call).
+    const qsizetype caseEnd = caseEndAt(s, 0);
+    const qsizetype call = callEndAt(s);
+    if (caseEnd > 0 || call > 0) {
+        const QString operand = s.left(caseEnd > 0 ? caseEnd : call);
+        out += pos("CAST", up(operand)) > 0 ? operand : "cast(" + operand + kCastEnd;
+        s = trim(s.mid(operand.size()));
+        return;
+    }
     const int comma = pos(",", s);
     const QString head = copy(s, 1, comma - 1);
     if (pos("CAST", up(head)) > 0) {
@@ -182,6 +259,12 @@ void firstOperandOfRest(QString &s, QString &out) {
     }
     const int paren = pos(")", s);
     const int blank = pos(" ", s);
+    // An operand followed by a comma ends there (the comma went into the cast).
+    if (comma > 1 && (paren == 0 || comma < paren) && (blank == 0 || comma < blank) && !beginsWith(s, "'")) {
+        out += "cast(" + copy(s, 1, comma - 1) + kCastEnd;
+        s = from(s, comma);
+        return;
+    }
     if (paren > 0 && blank > 0 && paren < blank) {
         out += "cast(" + copy(s, 1, paren - 1) + kCastEnd;
         s = trim(from(s, paren));

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "price_step.h"
+#include "protected_text.h"
 #include "text_rules.h"
 
 namespace qxs::sqltext {
@@ -150,6 +152,13 @@ QString geraSQLTabelaPreco(const QString &column, const QString &prefix, int bra
 }
 
 QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllowed) {
+    return passingOverLiterals(
+        statement, [&](const QString &text) { return rewritePriceColumns(text, branch, colonAllowed); });
+}
+
+namespace detail {
+
+QString rewritePriceColumns(const QString &statement, int branch, bool colonAllowed) {
     QString st = statement;
     QString tail;
     // 1. The GROUP BY tail is set aside and comes back unchanged.
@@ -172,6 +181,8 @@ QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllo
     for (const QString &x : kPriceColumns) {
         st = replaceAll(st, ")" + x, ") " + x);
         st = replaceAll(st, ") " + x, ") $$$" + x);
+        // So is a name after AS: the alias of a rewritten column stays after its expression.
+        st = replaceAll(st, " AS " + x, " AS $$$" + x);
     }
     // 8. Each column in turn.
     for (const QString &x : kPriceColumns) {
@@ -180,8 +191,12 @@ QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllo
         st = settleMarkers(st, x);
     }
     // 9. The aliases get their blank back.
-    for (const QString &x : kPriceColumns) st = replaceAll(st, ") $$$" + x, ") " + x);
+    for (const QString &x : kPriceColumns) {
+        st = replaceAll(st, ") $$$" + x, ") " + x);
+        st = replaceAll(st, " AS $$$" + x, " AS " + x);
+    }
     return st + tail;
 }
 
+}  // namespace detail
 }  // namespace qxs::sqltext

@@ -211,8 +211,75 @@ TEST(CompatBancoMends, ConcatenationOperands) {
                   "SELECT cast(A.X as varchar(1000))+cast(A.Y as varchar(1000))"},
              Mend{"SELECT (A.X || A.Y)", "SELECT (cast(A.X as varchar(1000))+cast( as varchar(1000))A.Y)",
                   "SELECT (cast(A.X as varchar(1000))+cast(A.Y as varchar(1000)))"},
+             // An operand followed by a comma, a call, a bracketed group followed by "||" and a CASE
+             // expression are cast whole.
+             Mend{"SELECT A.X || A.Y, A.Z FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+cast(A.Y, as varchar(1000))A.Z FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+cast(A.Y as varchar(1000)), A.Z FROM T A"},
+             Mend{"SELECT A.X || UPPER(A.Y) FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+cast(UPPER(A.Y as varchar(1000))) FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+cast(UPPER(A.Y) as varchar(1000))FROM T A"},
+             Mend{"SELECT (A.X || A.Y) || A.Z FROM T A",
+                  "SELECT (cast(A.X as varchar(1000))+cast(A.Y) as varchar(1000))+cast(A.Z as "
+                  "varchar(1000))FROM T A",
+                  "SELECT (cast(A.X as varchar(1000))+cast(A.Y as varchar(1000)))+cast(A.Z as "
+                  "varchar(1000))FROM T A"},
+             Mend{"SELECT CASE WHEN A.X = 1 THEN 'a' ELSE 'b' END || A.Z FROM T A",
+                  "SELECT CASE WHEN A.X = 1 THEN 'a' ELSE 'b' cast(END as varchar(1000))+cast(A.Z as "
+                  "varchar(1000))FROM T A",
+                  "SELECT cast(CASE WHEN A.X = 1 THEN 'a' ELSE 'b' END as varchar(1000))+cast(A.Z as "
+                  "varchar(1000))FROM T A"},
+             Mend{"SELECT A.Z || CASE WHEN A.X = 1 THEN 'a' ELSE 'b' END FROM T A",
+                  "SELECT cast(A.Z as varchar(1000))+cast(CASE as varchar(1000))WHEN A.X = 1 THEN 'a' ELSE "
+                  "'b' END FROM T A",
+                  "SELECT cast(A.Z as varchar(1000))+cast(CASE WHEN A.X = 1 THEN 'a' ELSE 'b' END as "
+                  "varchar(1000))FROM T A"},
          })
         expectMended(m);
+}
+
+// The rules rewrote text inside literals and comments, which changed stored data; they pass over them now.
+TEST(CompatBancoMends, LiteralsAndCommentsAreLeftAlone) {
+    for (const Mend &m : {
+             Mend{"SELECT A.X FROM T A WHERE A.S = 'NO DATE SET'",
+                  "SELECT A.X FROM T A WHERE A.S = 'NO DATETIME SET'",
+                  "SELECT A.X FROM T A WHERE A.S = 'NO DATE SET'"},
+             Mend{"SELECT A.X || '||' FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+'+cast(' as varchar(1000))FROM T A",
+                  "SELECT cast(A.X as varchar(1000))+cast('||' as varchar(1000))FROM T A"},
+             Mend{"SELECT /* SUM (x) || y */ A.X FROM T A",
+                  "SELECT /* cast(SUM(x) as varchar(1000))+cast(y as varchar(1000))*/ A.X FROM T A",
+                  "SELECT /* SUM (x) || y */ A.X FROM T A"},
+             // A line feed inside a literal stays; the one that ends a -- comment still ends it.
+             Mend{"SELECT A.X FROM T A WHERE A.S = 'a\nb'", "SELECT A.X FROM T A WHERE A.S = 'a b'",
+                  "SELECT A.X FROM T A WHERE A.S = 'a\nb'"},
+             Mend{"SELECT A.X -- a DATE here\nFROM T A WHERE A.N = CAST(1 AS NUMBER(5))",
+                  "SELECT A.X -- a DATETIME here FROM T A WHERE A.N = CAST(1 AS NUMERIC(5))",
+                  "SELECT A.X -- a DATE here\n FROM T A WHERE A.N = CAST(1 AS NUMERIC(5))"},
+         })
+        expectMended(m);
+    // Every rule passes over them, in every build; doubled quotes stay inside their literal.
+    const QString literals[] = {"'NO DATE SET'",
+                                "'a || b'",
+                                "'SUM (x)'",
+                                "'x ON y, z'",
+                                "'PRECO_A_VISTA'",
+                                "'it''s CURRENT_DATE'",
+                                "'MAX((SELECT P.V FROM PEC P WHERE P.ID = A.ID))'",
+                                "-- SUBSTR (x) || y\n",
+                                "/* ON || */"};
+    for (const QString &literal : literals)
+        for (const ConverterBuild build :
+             {ConverterBuild::Library, ConverterBuild::Colektra, ConverterBuild::Server}) {
+            const QString statement = "SELECT SUM (A.V), A.X || " + literal +
+                                      " FROM PEC_ITEM_ESTOQUE A JOIN B ON A.K = B.K WHERE A.S = " + literal +
+                                      " AND A.N = 1";
+            const QString converted = sqlServer(statement, build);
+            EXPECT_EQ(converted.count(QString(literal).remove(u'\n')), 2) << converted.toStdString();
+            EXPECT_TRUE(converted.contains("SUM(A.V)")) << converted.toStdString();
+        }
+    // A quote without a closing quote opens no literal: the text after it is converted as before.
+    EXPECT_EQ(sqlServer("SELECT 'abc, SUM (X) FROM T"), "SELECT 'abc, SUM(X) FROM T");
 }
 
 }  // namespace

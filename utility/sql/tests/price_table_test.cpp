@@ -106,5 +106,28 @@ TEST(PriceTable, TheWholeAliasIsThePrefix) {
         "SELECT SUM(" + expr0("PRECO_A_VISTA", "ITENS") + ") PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE ITENS");
 }
 
+// Mended: the alias written after AS was rewritten too, which put a second price expression after AS.
+TEST(PriceTable, AnAliasAfterAsStaysAfterTheExpression) {
+    const QString input = "SELECT I.PRECO_A_VISTA AS PRECO_A_VISTA, I.X FROM PEC_ITEM_ESTOQUE I";
+    const QString before = "SELECT " + expr0("PRECO_A_VISTA", "I") + " AS" + expr("PRECO_A_VISTA", "") +
+                           ", I.X FROM PEC_ITEM_ESTOQUE I";
+    const QString after =
+        "SELECT " + expr0("PRECO_A_VISTA", "I") + " AS PRECO_A_VISTA, I.X FROM PEC_ITEM_ESTOQUE I";
+    EXPECT_NE(before, after);
+    EXPECT_EQ(verificaTabelaPreco(input, 12, false), after);
+    EXPECT_EQ(verificaTabelaPreco("SELECT PRECO_GARANTIA AS PRECO_GARANTIA FROM PEC_ITEM_ESTOQUE", 12, false),
+              "SELECT" + expr0("PRECO_GARANTIA", "") + " AS PRECO_GARANTIA FROM PEC_ITEM_ESTOQUE");
+}
+
+// Mended: a price column named inside a literal or a comment was rewritten, which changed the data.
+TEST(PriceTable, LiteralsAndCommentsAreLeftAlone) {
+    const QString input =
+        "SELECT I.PRECO_A_VISTA, I.X /* PRECO_GARANTIA, */ FROM PEC_ITEM_ESTOQUE I WHERE I.OBS <> "
+        "' PRECO_GARANTIA,'";
+    EXPECT_EQ(verificaTabelaPreco(input, 12, false),
+              "SELECT " + expr("PRECO_A_VISTA", "I") +
+                  ", I.X /* PRECO_GARANTIA, */ FROM PEC_ITEM_ESTOQUE I WHERE I.OBS <> ' PRECO_GARANTIA,'");
+}
+
 }  // namespace
 }  // namespace qxs::sqltext

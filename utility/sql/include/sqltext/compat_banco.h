@@ -4,8 +4,10 @@
 
 // The SQL dialect converter: the system writes its SQL once, Oracle-flavoured, and this rewrites a statement
 // for SQL Server. The rules are textual (fixed tokens at fixed places), not a parser: they keep every blank
-// they do not touch, rewrite text inside quoted literals too, and never raise. Values are put into a
-// statement only after it has been converted.
+// they do not touch and never raise. They pass over the text of '...' literals (doubled quotes included) and
+// of -- and /* */ comments, which comes back unchanged (a quote without a closing quote, or /* without */,
+// opens nothing). Values are put into a statement only after it has been converted. Time grows with the
+// length of the statement (and of the result), not with its square.
 namespace qxs::sqltext {
 
 // The three builds of the converter:

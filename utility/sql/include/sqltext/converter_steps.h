@@ -5,7 +5,8 @@
 #include "sqltext/compat_banco.h"
 
 // The SQL Server steps of compatBanco one by one, in the order it runs them. They are exposed so that a
-// step can be checked on its own input.
+// step can be checked on its own input; alone they read literals and comments as any other text (compatBanco
+// sets those aside before it runs them).
 namespace qxs::sqltext::steps {
 
 // Step 3: no blank between an aggregate name and its opening parenthesis.

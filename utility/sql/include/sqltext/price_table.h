@@ -14,7 +14,8 @@ QString geraSQLTabelaPreco(const QString &column, const QString &prefix, int bra
 
 // Rewrites the price columns of a statement that reads PEC_ITEM_ESTOQUE. A statement holding ":" is left
 // alone unless colonAllowed; one that already joins PEC_TABELA_PRECO_ITEM as PTP or ZZY is left alone; a
-// GROUP BY tail comes back unchanged.
+// GROUP BY tail comes back unchanged; so do literals and comments (see compat_banco.h), and an alias written
+// after AS stays after the column's expression.
 QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllowed);
 
 }  // namespace qxs::sqltext
