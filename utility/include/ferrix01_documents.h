@@ -39,6 +39,17 @@ FERRIX01_API void DLL_CalculaBradesco(FxTexto *resultado, const FxTexto *texto);
 FERRIX01_API void DLL_Modulo10(FxTexto *resultado, const FxTexto *texto);
 FERRIX01_API void DLL_DigitoCodigoBarras(FxTexto *resultado, const FxTexto *texto);
 
+/* ---- State registrations and zones ---- */
+
+/* Both texts go in code page 1252, zero-terminated, to int32_t ConsisteInscricaoEstadual(const char *,
+   const char *) of the outside library, loaded for the call only: the file named by the machine setting
+   Software\Qorv\Ferrix01, value BibliotecaInscricaoEstadual, else "libDllInscE32.so" through the normal
+   library search. True for its result 0. FX_ERRO_OUTRO "Dll não carregada" when the library cannot be
+   loaded, FX_ERRO_OUTRO naming the entry point when it lacks it, FX_ERRO_ARGUMENTO for a text with U+0000. */
+FERRIX01_API bool DLL_InscEstValida(const FxTexto *primeiro, const FxTexto *segundo);
+/* The zone when it has at most two characters A-Z or 0-9, else "". */
+FERRIX01_API void DLL_ValidaZona(FxTexto *resultado, const FxTexto *zona);
+
 #ifdef __cplusplus
 }
 #endif
