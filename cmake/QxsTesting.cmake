@@ -1,9 +1,10 @@
-# qxs_add_test(NAME name LABEL unit|db|e2e|gui SOURCES a.cpp ... [LIBS lib ...])
-# Builds one GoogleTest program and registers its tests with CTest under the label.
+# qxs_add_test(NAME name LABEL unit|db|e2e|gui [WIDGETS] SOURCES a.cpp ... [LIBS lib ...])
+# Builds one GoogleTest program and registers its tests with CTest under the label. A gui test, or one marked
+# WIDGETS (widgets over a database, say), runs with a widget application and offscreen.
 # Every test gets QXS_SETTINGS_ROOT and QXS_STATE_ROOT under its own temporary folder from
 # the test-support library, so no test touches /etc or the user's home.
 function(qxs_add_test)
-  cmake_parse_arguments(T "" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "WIDGETS" "NAME;LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL MATCHES "^(unit|db|e2e|gui)$")
     message(FATAL_ERROR "qxs_add_test(${T_NAME}): LABEL must be unit, db, e2e or gui")
   endif()
@@ -12,7 +13,7 @@ function(qxs_add_test)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   qxs_warnings(${T_NAME})
-  if(T_LABEL STREQUAL "gui")
+  if(T_LABEL STREQUAL "gui" OR T_WIDGETS)
     set(main qxs_test_main_gui)
   else()
     set(main qxs_test_main)
