@@ -32,7 +32,7 @@ void TDatePicker::SetText(const QString &text) {
     FEdit->setText(text);
 }
 
-void TDatePicker::FechaPopup(QObject *, rtl::DateTime data) {
+void TDatePicker::FechaPopup(QObject *, double data) {
     FDroppedDown = false;
     SetDate(data);
     FEdit->setFocus();
@@ -51,15 +51,7 @@ void TDatePicker::Valida(bool notify) {
         try {
             FDate = rtl::strToDate(text);
         } catch (const rtl::EConvertError &) {
-            rtl::DateTime date = FDate;
-            bool raise = false;
-            if (OnDateConvertError) OnDateConvertError(this, text, date, raise);
-            if (raise) {
-                FDate = 0;
-                throw;
-            }
-            FDate = date;
-            FEdit->setText(textoDaData(date));
+            dataIlegivel(text, false);
         }
     }
     if (notify) Change();

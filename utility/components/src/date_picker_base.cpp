@@ -81,6 +81,17 @@ void DatePickerBase::validateAtEvent() {
     semErroNoEvento([this] { validate(); });
 }
 
+void DatePickerBase::dataIlegivel(const QString &text, bool raise) {
+    rtl::DateTime date = FDate;
+    if (OnDateConvertError) OnDateConvertError(this, text, date, raise);
+    if (raise) {
+        FDate = 0;
+        throw;  // the conversion error being handled
+    }
+    FDate = date;
+    FEdit->setText(textoDaData(date));
+}
+
 void DatePickerBase::editKeyUp(QKeyEvent *event) {
     emit OnKeyUp(this, event);
 }
@@ -98,8 +109,8 @@ void DatePickerBase::focusMoved(QWidget *old, QWidget *now) {
     const bool wasInside = old && (old == this || isAncestorOf(old));
     const bool isInside = now && (now == this || isAncestorOf(now));
     if (isInside == wasInside) return;
-    if (isInside && OnEnter) OnEnter(this);
-    if (!isInside && OnExit && !FCalendario->isVisible()) OnExit(this);
+    if (isInside && OnEnter) semErroNoEvento([this] { OnEnter(this); });
+    if (!isInside && OnExit && !FCalendario->isVisible()) semErroNoEvento([this] { OnExit(this); });
 }
 
 bool DatePickerBase::eventFilter(QObject *watched, QEvent *event) {
@@ -130,7 +141,7 @@ bool DatePickerBase::eventFilter(QObject *watched, QEvent *event) {
             break;
         }
         case QEvent::KeyRelease:
-            editKeyUp(static_cast<QKeyEvent *>(event));
+            semErroNoEvento([&] { editKeyUp(static_cast<QKeyEvent *>(event)); });
             break;
         default:
             break;

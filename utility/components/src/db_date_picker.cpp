@@ -151,7 +151,7 @@ void TDBDatePicker::Clear() {
     field->clear();
 }
 
-void TDBDatePicker::FechaPopup(QObject *, rtl::DateTime data) {
+void TDBDatePicker::FechaPopup(QObject *, double data) {
     rtl::DateTime typed = 0;
     const rtl::DateTime time = rtl::tryStrToDateTime(FEdit->text(), typed) ? rtl::timeOf(typed) : 0;
     FDroppedDown = false;
@@ -203,15 +203,7 @@ void TDBDatePicker::Valida(bool raiseException) {
                                        : rtl::strToTime(text);
         gravaCampo();
     } catch (const rtl::EConvertError &) {
-        rtl::DateTime date = FDate;
-        bool raise = raiseException;
-        if (OnDateConvertError) OnDateConvertError(this, text, date, raise);
-        if (raise) {
-            FDate = 0;
-            throw;
-        }
-        FDate = date;
-        FEdit->setText(textoDaData(date));
+        dataIlegivel(text, raiseException);
     }
 }
 

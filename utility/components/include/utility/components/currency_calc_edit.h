@@ -19,6 +19,7 @@ public:
 
 class TcxMoedaEdit : public widgets::CalcEdit {
     Q_OBJECT
+    Q_PROPERTY(qxs::utility::TcxCurrencyCalcProperties *Properties READ Properties WRITE SetProperties)
     Q_PROPERTY(bool MostrarSimboloMoeda READ MostrarSimboloMoeda WRITE SetSimboloMoeda)
     Q_PROPERTY(bool NegativoVermelho READ NegativoVermelho WRITE SetNegativoVermelho)
     Q_PROPERTY(bool AceitaNegativo MEMBER fAceitaNegativo)
@@ -29,6 +30,8 @@ public:
     explicit TcxMoedaEdit(QWidget *parent = nullptr);
 
     TcxCurrencyCalcProperties *Properties() const;
+    // Copies the given object's settings.
+    void SetProperties(TcxCurrencyCalcProperties *properties) { setProperties(*properties); }
     bool MostrarSimboloMoeda() const { return fMostrarSimboloMoeda; }
     void SetSimboloMoeda(bool on);
     bool NegativoVermelho() const { return fNegativoVermelho; }

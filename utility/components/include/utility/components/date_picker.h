@@ -30,7 +30,7 @@ public:
     void SetText(const QString &text);
     QString EditText() const { return FEdit->text(); }
     void SetEditText(const QString &text) { FEdit->setText(text); }
-    void FechaPopup(QObject *sender, rtl::DateTime data) override;
+    void FechaPopup(QObject *sender, double data) override;
     // The focus to the edit when the picker and its edit are enabled.
     Q_INVOKABLE void SetFocus();
     // Reads the edit's text into Date (raising the conversion error when OnDateConvertError asks for it),

@@ -45,9 +45,9 @@ public:
     void SetEnabled(bool value);
     bool IsDroppedDown() const { return FDroppedDown; }
     // The popup's date comes back.
-    virtual void FechaPopup(QObject *sender, rtl::DateTime data) = 0;
+    Q_INVOKABLE virtual void FechaPopup(QObject *sender, double data) = 0;
     // Fires OnChange with the picker as sender.
-    virtual void Change();
+    Q_INVOKABLE virtual void Change();
 
     widgets::MaskEdit *edit() const { return FEdit; }
     QToolButton *button() const { return FButton; }
@@ -73,6 +73,10 @@ protected:
     DatePickerBase(QWidget *parent, const QString &mask, const QString &glyph);
     // From the edit's text to the date; errors reach the caller.
     virtual void validate() = 0;
+    // Called while a conversion error of the edit's text is handled: OnDateConvertError may change the date to
+    // keep (the current one by default) and the raise flag; raised, the date becomes 0 and the error goes on;
+    // otherwise the kept date is the date and the edit shows it (dd/mm/yyyy, empty for 0).
+    void dataIlegivel(const QString &text, bool raise);
     // validate() at an event: an error is shown, not raised.
     void validateAtEvent();
     virtual void editDoubleClicked() = 0;

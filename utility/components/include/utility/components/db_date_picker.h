@@ -59,7 +59,7 @@ public:
     // Clears the field (it needs one).
     Q_INVOKABLE void Clear();
     // The popup's day with the time of day typed in the edit.
-    void FechaPopup(QObject *sender, rtl::DateTime data) override;
+    void FechaPopup(QObject *sender, double data) override;
     void Change() override;
     // Reads the edit's text into Date and the field; an unreadable text raises the conversion error unless
     // OnDateConvertError turns raiseException off.
