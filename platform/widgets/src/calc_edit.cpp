@@ -75,7 +75,13 @@ CalcEdit::CalcEdit(QWidget *parent, CalcEditProperties *properties)
     showValue();
 }
 
-CalcEdit::~CalcEdit() = default;
+CalcEdit::~CalcEdit() {
+    // The children go after this: their events (the popup hidden, the focus leaving) no longer reach the edit.
+    edit_->removeEventFilter(this);
+    popup_->removeEventFilter(this);
+    panel_->removeEventFilter(this);
+    disconnect(edit_, nullptr, properties_, nullptr);
+}
 
 void CalcEdit::setProperties(const CalcEditProperties &properties) {
     properties_->assign(properties);

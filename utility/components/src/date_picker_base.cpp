@@ -61,6 +61,15 @@ DatePickerBase::DatePickerBase(QWidget *parent, const QString &mask, const QStri
     OnExit = [this](QObject *) { validateAtEvent(); };
 }
 
+DatePickerBase::~DatePickerBase() {
+    // The children go after this: their focus changes, hiding and events no longer reach the picker.
+    disconnect(qApp, &QApplication::focusChanged, this, &DatePickerBase::focusMoved);
+    FEdit->removeEventFilter(this);
+    FButton->removeEventFilter(this);
+    disconnect(FEdit, nullptr, this, nullptr);
+    FCalendario->OnFechaPopup = nullptr;
+}
+
 void DatePickerBase::showGlyph() {
     FButton->setIcon(QIcon(QStringLiteral(":/utility/") + glyph_ + QStringLiteral(".png")));
     FButton->setIconSize(QSize(16, 16));

@@ -113,6 +113,18 @@ TEST_F(MoedaForm, EscDeleteAndBackspaceInAnEmptyEditorGiveZero) {
     EXPECT_TRUE(dialogs.isEmpty());
 }
 
+TEST_F(MoedaForm, AnEditDestroyedWithItsPopupOpenGoesQuietly) {
+    auto *edit = new TcxMoedaEdit(&form);
+    form.layout()->addWidget(edit);
+    edit->setFocus();
+    QApplication::processEvents();
+    edit->DropDown();
+    ASSERT_TRUE(edit->isPopupVisible());
+    delete edit;
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
 TEST(TcxCurrencyCalcProperties, PrepareDisplayValue) {
     struct Row {
         const char *format;

@@ -129,3 +129,15 @@ TEST_F(DatePickerForm, DisablingThePickerDisablesItsEditAndButtonOnly) {
     EXPECT_TRUE(control->edit()->isEnabled());
     EXPECT_TRUE(control->button()->isEnabled());
 }
+
+TEST_F(DatePickerForm, APickerDestroyedWithItsPopupOpenAndTheFocusInsideGoesQuietly) {
+    auto *picker = new TDatePicker(&form);
+    form.layout()->addWidget(picker);
+    picker->SetFocus();
+    QApplication::processEvents();
+    QTest::mouseClick(picker->button(), Qt::LeftButton);
+    ASSERT_TRUE(picker->popup()->isVisible());
+    delete picker;
+    QApplication::processEvents();
+    EXPECT_TRUE(dialogs.isEmpty());
+}

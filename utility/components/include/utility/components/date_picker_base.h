@@ -39,6 +39,8 @@ public:
     using TOnDateConvertError =
         std::function<void(QObject *sender, const QString &dateString, rtl::DateTime &date, bool &raiseException)>;
 
+    ~DatePickerBase() override;
+
     rtl::DateTime Date() const { return FDate; }
     virtual void SetDate(rtl::DateTime value) = 0;
     bool Enabled() const { return FEnabled; }
