@@ -8,6 +8,7 @@
 #include "collector/workshop_order_module.h"
 #include "common/status_reply.h"
 #include "db/kind.h"
+#include "db/statement_kind.h"
 #include "schema/tables.h"
 
 namespace qxs::collector {
@@ -45,31 +46,75 @@ db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &c, const QStri
 }
 
 DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config)
-    : profile_(std::move(profile)), config_(std::move(config)) {}
+    : profile_(std::move(profile)),
+      config_(std::move(config)),
+      propria_(std::make_unique<ConexaoMantida>()),
+      mantida_(*propria_) {}
 
-void DataModule::AbrirConexao() {
+DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida)
+    : profile_(std::move(profile)), config_(std::move(config)), mantida_(mantida) {}
+
+DataModule::~DataModule() {
+    mantida_.encerraPedido();
+}
+
+void DataModule::falhaAbertura(const QString &mensagem) const {
     const QString prefixo = !profile_.connectionValues
                                 ? QString()
                                 : QStringLiteral("Tipo Banco:") + config_.tipo + QStringLiteral(" - Banco:") +
                                       config_.banco + QStringLiteral(" - Usuario:") + config_.usuario +
                                       QStringLiteral(" - ");
-    if (!tipoSuportado(config_.tipo))
-        throw ErroConexao(
-            (prefixo + QStringLiteral("Tipo de banco de dados não suportado: \"%1\"").arg(config_.tipo))
-                .toStdString());
+    throw ErroConexao((prefixo + mensagem).toStdString());
+}
+
+void DataModule::AbrirConexao() {
+    aberta_ = false;
+    if (!tipoSuportado(config_.tipo)) {
+        mantida_.fecha();
+        falhaAbertura(QStringLiteral("Tipo de banco de dados não suportado: \"%1\"").arg(config_.tipo));
+    }
+    const bool idioma = config_.tipo == kSqlServer && profile_.brazilianLanguage;
     try {
-        conexao_ = db::Connection::open(parametrosConexao(config_, leSenhaBanco(profile_)));
-        if (config_.tipo == kSqlServer && profile_.brazilianLanguage)
-            conexao_.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
+        mantida_.obtem(parametrosConexao(config_, leSenhaBanco(profile_)), [idioma](db::Connection &nova) {
+            if (idioma) nova.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
+        });
     } catch (const db::DbError &error) {
-        conexao_.close();
-        throw ErroConexao((prefixo + error.text()).toStdString());
+        falhaAbertura(error.text());
     }
-    if (config_.monitorLigado()) {
-        const QString trace = profile_.file(kArquivoTraceSql);
-        conexao_.setObserver(
-            [trace](const db::StatementTrace &statement) { GravaTraceSql(trace, statement.sql); });
+    aberta_ = true;
+    usada_ = false;
+    ligaTrace();
+}
+
+void DataModule::ligaTrace() {
+    db::StatementObserver observador;
+    if (config_.monitorLigado())
+        observador = [trace = profile_.file(kArquivoTraceSql)](const db::StatementTrace &statement) {
+            GravaTraceSql(trace, statement.sql);
+        };
+    conexao().setObserver(std::move(observador));
+}
+
+template <class Executa>
+auto DataModule::naConexao(const QString &sql, Executa executa) {
+    if (db::statementKind(sql) != db::StatementKind::Data) mantida_.naoReaproveitar();
+    const bool primeiro = !usada_;
+    usada_ = true;
+    if (!primeiro || !aberta_ || mantida_.abertaNestePedido()) return executa(conexao());
+    try {
+        return executa(conexao());
+    } catch (const db::DbError &error) {
+        if (!error.connectionLost()) throw;
     }
+    // The statement is traced again on the new connection, as it is run again.
+    try {
+        mantida_.reabre();
+    } catch (const db::DbError &error) {
+        aberta_ = false;
+        falhaAbertura(error.text());
+    }
+    ligaTrace();
+    return executa(conexao());
 }
 
 QString DataModule::IntegraServico(const QString &conteudo, const QString &servico) {
@@ -93,6 +138,8 @@ QString DataModule::IntegraServico(const QString &conteudo, const QString &servi
         if (config.tipo == QLatin1String("C"))
             return ExecutaServicoConfigurado(*this, pedido, config.configuracao);
         return RespostaServicoNaoAcessivel(pedido);
+    } catch (const ErroConexao &) {
+        throw;
     } catch (const std::exception &error) {
         return RespostaServicoNaoAcessivel(pedido, QString::fromUtf8(error.what()));
     }
@@ -182,13 +229,13 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
 db::ResultSet DataModule::Consulta(const QString &sql, const db::Params &params) {
     const ComandoPreparado comando =
         preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
-    return conexao_.query(comando.sql, comando.params);
+    return naConexao(comando.sql, [&](db::Connection &c) { return c.query(comando.sql, comando.params); });
 }
 
 db::Rows DataModule::AbreConsulta(const QString &sql, const db::Params &params) {
     const ComandoPreparado comando =
         preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
-    return conexao_.open(comando.sql, comando.params);
+    return naConexao(comando.sql, [&](db::Connection &c) { return c.open(comando.sql, comando.params); });
 }
 
 std::optional<db::ResultSet> DataModule::RetornaDataset(const QString &sql, const db::Params &params) {
@@ -200,7 +247,7 @@ std::optional<db::ResultSet> DataModule::RetornaDataset(const QString &sql, cons
 }
 
 qint64 DataModule::ExecutaDML(const QString &sql, const db::Params &params) {
-    return conexao_.execute(sql, params);
+    return naConexao(sql, [&](db::Connection &c) { return c.execute(sql, params); });
 }
 
 }  // namespace qxs::collector

@@ -91,20 +91,17 @@ HttpResponse WebModule::acaoServico(const QString &servico, const QByteArray &bo
         GravaCaptura(profile_.folder, servico, body);
     }
     try {
-        DataModule modulo(profile_, config);
+        DataModule modulo(profile_, config, conexao_);
         const QString texto = decodificaCorpo(body);
-        QString answer;
-        int status = 200;
         try {
             modulo.AbrirConexao();
-            answer = modulo.IntegraServico(texto, servico);
+            const QString answer = common::TrocaUtf8Iso(modulo.IntegraServico(texto, servico));
+            GravaLogChamada(modulo, texto, answer, {});
+            return resposta(200, answer);
         } catch (const ErroConexao &error) {
-            answer = mensagem(error);
-            status = 500;
+            // Without a connection: its message, and no call row.
+            return resposta(500, common::TrocaUtf8Iso(mensagem(error)));
         }
-        answer = common::TrocaUtf8Iso(answer);
-        GravaLogChamada(modulo, texto, answer, {});
-        return resposta(status, answer);
     } catch (const std::exception &error) {
         gravaLog(QStringLiteral("Erro no processo [WebCollectorModule") + servico +
                  QStringLiteral("Action] ") + mensagem(error));
@@ -118,7 +115,7 @@ HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const Config
         GravaCaptura(profile_.folder, kClaimProcessing, body);
     }
     try {
-        DataModule modulo(profile_, config);
+        DataModule modulo(profile_, config, conexao_);
         modulo.AbrirConexao();
         const QString texto = decodificaCorpo(body);
         QString confirmacao;

@@ -1,18 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "collector/answers.h"
 #include "collector/collector_settings.h"
+#include "collector/kept_connection.h"
 #include "collector/module_profile.h"
 #include "collector/request_values.h"
 #include "db/connection.h"
 
-// The collector's data module: answers one request on a database connection of its own, opened from the
-// module's ini file, and writes the request's call row in QXS_LOG. One instance per request; it keeps no
-// state between requests.
+// The collector's data module: answers one request on the host process's kept connection (see
+// kept_connection.h), or on a connection of its own, with the connection values of the module's ini file,
+// and writes the request's call row in QXS_LOG. One instance per request; it keeps no state between
+// requests, and its end ends the request on the kept connection.
 namespace qxs::collector {
 
 // Opening the connection failed. The text names the kind, database and user and carries the driver's
@@ -47,13 +50,22 @@ struct ServicoConfig {
 
 class DataModule {
 public:
+    // On a connection of its own, closed with the module.
     DataModule(ModuleProfile profile, ConfiguracaoColetor config);
+    // On the host process's kept connection.
+    DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida);
+    ~DataModule();
+    DataModule(const DataModule &) = delete;
+    DataModule &operator=(const DataModule &) = delete;
 
-    // Reads the password and opens the connection (MONITOR=S: every statement goes to the SQL trace; SQL
-    // Server: "SET LANGUAGE 'Brazilian'" first, unless the profile says otherwise). Throws ErroConexao. The kinds are "ORACLE", "SQLSERVER",
-    // "INTERBASE" and "FIREBIRD", spelt exactly so.
+    // Reads the password and opens the connection, or takes the kept one when its values are the same
+    // (MONITOR=S: every statement goes to the SQL trace; SQL Server: "SET LANGUAGE 'Brazilian'" first on a
+    // new connection, unless the profile says otherwise). Throws ErroConexao. The kinds are "ORACLE",
+    // "SQLSERVER", "INTERBASE" and "FIREBIRD", spelt exactly so. A kept connection whose first statement
+    // in this request finds it lost is opened once more and the statement run again; when that opening
+    // fails, ErroConexao passes out of every operation below, IntegraServico included.
     void AbrirConexao();
-    bool conectado() const { return conexao_.isOpen(); }
+    bool conectado() { return aberta_ && conexao().isOpen(); }
 
     // The answer to a request posted to the path of `servico`; never throws (every failure becomes the
     // DMS1001E answer). Sets iPbRevenda and sPvIdDMS.
@@ -76,7 +88,7 @@ public:
 
     const ModuleProfile &profile() const { return profile_; }
     const ConfiguracaoColetor &configuracao() const { return config_; }
-    db::Connection &conexao() { return conexao_; }
+    db::Connection &conexao() { return mantida_.conexao(); }
 
     int iPbRevenda = 1;  // branch of the request's dealer (ZKB_PARAMETRO.REVENDA), 1 without a row
     QString sPvIdDMS;    // DMS id of the request
@@ -87,10 +99,18 @@ private:
     ServicoConfig BuscaServicoConfig(const QString &dtd, const QString &name);
     QString ExecutaServicoFixo(const PedidoColetor &pedido);
     db::Value DataHoraBanco();
+    [[noreturn]] void falhaAbertura(const QString &mensagem) const;
+    void ligaTrace();
+    // Runs one statement; see AbrirConexao for a kept connection found lost.
+    template <class Executa>
+    auto naConexao(const QString &sql, Executa executa);
 
     ModuleProfile profile_;
     ConfiguracaoColetor config_;
-    db::Connection conexao_;
+    std::unique_ptr<ConexaoMantida> propria_;
+    ConexaoMantida &mantida_;
+    bool aberta_ = false;
+    bool usada_ = false;  // a statement ran in this request
 };
 
 }  // namespace qxs::collector

@@ -4,11 +4,13 @@
 
 #include "collector/collector_settings.h"
 #include "collector/http_types.h"
+#include "collector/kept_connection.h"
 #include "collector/module_profile.h"
 
 // The collector's HTTP side: the six paths, the request capture, the call log LogChamadaQxS.txt and the
 // acknowledgements of "/ClaimProcessing". Every database matter goes through a DataModule of its own per
-// request. One instance per host process (or per thread), one request at a time.
+// request, on the instance's kept database connection (kept_connection.h). One instance per host process
+// (or per thread), one request at a time.
 //
 //   path                    answer
 //   "/" and any other path  the fixed page
@@ -58,6 +60,7 @@ private:
     void gravaLog(const QString &text) const;
 
     ModuleProfile profile_;
+    ConexaoMantida conexao_;
     QString sPvArquivo_;  // the call log
     int iPcCont_ = 1;
 };

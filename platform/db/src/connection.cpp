@@ -1,9 +1,9 @@
 #include "db/connection.h"
 
 #include "ascii.h"
+#include "db/statement_kind.h"
 #include "driver.h"
 #include "placeholders.h"
-#include "statement_kind.h"
 
 #include <QHash>
 #include <list>
@@ -297,10 +297,10 @@ void Connection::close() {
 template <class Run>
 auto Connection::runKept(const QString &sql, const Params &params, Run run) {
     const bool readParameters = !params.isEmpty();
-    const detail::StatementKind kind = detail::statementKind(sql);
+    const StatementKind kind = statementKind(sql);
     detail::StatementCache &cache = state().cache;
-    if (cache.capacity == 0 || kind == detail::StatementKind::Other) return run(prepareWith(sql, readParameters));
-    if (kind == detail::StatementKind::SchemaChange) {
+    if (cache.capacity == 0 || kind == StatementKind::Other) return run(prepareWith(sql, readParameters));
+    if (kind == StatementKind::SchemaChange) {
         cache.clear();
         return run(prepareWith(sql, readParameters));
     }
@@ -365,6 +365,10 @@ void Connection::rollback() {
 
 bool Connection::inTransaction() const {
     return isOpen() && state_->driver->inTransaction();
+}
+
+void Connection::ping() {
+    state().open().ping();
 }
 
 void Connection::setObserver(StatementObserver observer) {

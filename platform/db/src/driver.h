@@ -31,6 +31,8 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // A cheap round trip to the database; throws DbError when the connection is gone.
+    virtual void ping() = 0;
 };
 
 std::unique_ptr<DriverConnection> openFirebird(const ConnectionParams &params);

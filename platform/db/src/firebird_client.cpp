@@ -42,12 +42,38 @@ FirebirdClient &firebirdClient() {
     return client;
 }
 
+namespace {
+
+// The engine's codes that say the attachment is gone: the network failed, the server or database was
+// shut down, or the connection was killed.
+bool meansConnectionLost(intptr_t code) {
+    switch (code) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+        case isc_bad_db_handle:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void throwDbError(const Firebird::FbException &error) {
     char text[4096];
     firebirdClient().util->formatStatus(text, sizeof text, error.getStatus());
     const intptr_t *vector = error.getStatus()->getErrors();
     const qint64 code = vector[0] == isc_arg_gds ? qint64(vector[1]) : 0;
-    throw DbError(QString::fromUtf8(text).trimmed(), code);
+    bool lost = false;
+    // The vector is a list of (argument type, value) pairs up to isc_arg_end; strings take one value.
+    for (const intptr_t *v = vector; *v != isc_arg_end && !lost; v += (*v == isc_arg_cstring ? 3 : 2))
+        lost = *v == isc_arg_gds && meansConnectionLost(v[1]);
+    throw DbError(QString::fromUtf8(text).trimmed(), code, lost);
 }
 
 QByteArray firebirdConnectBlock(const QString &user, const QString &password, bool newDatabase) {

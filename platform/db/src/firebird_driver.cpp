@@ -113,6 +113,14 @@ public:
     void commit() override { endTransaction(true); }
     void rollback() override { endTransaction(false); }
     bool inTransaction() const override { return transaction_ != nullptr; }
+    void ping() override {
+        try {
+            FirebirdStatus status;
+            attachment_->ping(&status);
+        } catch (const FbException &error) {
+            throwDbError(error);
+        }
+    }
 
     Firebird::IAttachment *attachment() const { return attachment_; }
     Firebird::ITransaction *transaction() const { return transaction_; }

@@ -56,7 +56,7 @@ private:
 DbError errorOf(const QSqlError &error, const QString &context = {}) {
     QString text = error.text().trimmed();
     if (!context.isEmpty()) text = context + ": " + text;
-    return DbError(text, error.nativeErrorCode().toLongLong());
+    return DbError(text, error.nativeErrorCode().toLongLong(), error.type() == QSqlError::ConnectionError);
 }
 
 // Braces keep ";" and "}" of a value inside an ODBC connection string.
@@ -235,6 +235,7 @@ public:
                     const ConnectionParams &params) {
         static QAtomicInteger<quint64> counter;
         name_ = QString("qxs-db-%1").arg(counter.fetchAndAddRelaxed(1));
+        oracle_ = kind == DatabaseKind::Oracle;
         thread_.run([&] {
             if (!QSqlDatabase::isDriverAvailable(driver))
                 throw DbError(QString("O driver de banco de dados %1 do Qt (%2) não está instalado")
@@ -296,6 +297,12 @@ public:
         });
     }
     bool inTransaction() const override { return inTransaction_; }
+    void ping() override {
+        thread_.run([&] {
+            QSqlQuery probe(database_);
+            if (!probe.exec(oracle_ ? "select 1 from dual" : "select 1")) throw errorOf(probe.lastError());
+        });
+    }
 
 private:
     void forget() {
@@ -308,6 +315,7 @@ private:
     QString name_;
     QSqlDatabase database_;
     bool inTransaction_ = false;
+    bool oracle_ = false;
 };
 
 }  // namespace

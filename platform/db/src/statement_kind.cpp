@@ -1,9 +1,9 @@
-#include "statement_kind.h"
+#include "db/statement_kind.h"
 
 #include <QStringView>
 #include <array>
 
-namespace qxs::db::detail {
+namespace qxs::db {
 
 namespace {
 
@@ -45,4 +45,4 @@ StatementKind statementKind(const QString &sql) {
     return StatementKind::Other;
 }
 
-}  // namespace qxs::db::detail
+}  // namespace qxs::db

@@ -119,6 +119,10 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    // A cheap round trip to the database (Firebird's ping, "select 1" elsewhere); throws DbError when the
+    // connection is gone (DbError::connectionLost() then says so).
+    void ping();
+
     void setObserver(StatementObserver observer);  // an empty function removes it
 
     // Keeps up to `capacity` prepared statements of execute(), query() and open(), by text, so that a text
