@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace qxs::db;
@@ -216,6 +217,35 @@ TEST_F(FirebirdTest, ErrorsCarryTheEnginesTextAndCode) {
     // A failed statement leaves nothing behind and the connection works on.
     EXPECT_EQ(db_->query("select count(*) from ITEM").rows.at(0).at(0), Value(1));
     EXPECT_THROW(db_->execute("insert into ITEM (ID, QTD) values (?, ?)", {2, "não é número"}), DbError);
+}
+
+TEST_F(FirebirdTest, AKilledConnectionFailsItsPingAndStatementsAsLost) {
+    Connection other = connect();
+    other.ping();
+    other.query("select count(*) from ITEM");  // prepared and kept below
+    other.setStatementCacheCapacity(4);
+    other.query("select ID from ITEM");
+    try {
+        other.execute("selec * from ITEM");
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_FALSE(e.connectionLost());
+    }
+    db_->execute("delete from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection");
+    const std::function<void()> uses[] = {
+        [&] { other.ping(); },
+        [&] { other.query("select ID from ITEM"); },  // a kept prepared statement
+        [&] { other.query("select NOME from ITEM"); },
+    };
+    for (const auto &use : uses) {
+        try {
+            use();
+            ADD_FAILURE() << "the killed connection still worked";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.connectionLost()) << e.what();
+        }
+    }
+    db_->ping();
 }
 
 TEST_F(FirebirdTest, ReturnsTheRowOfAnInsertReturning) {

@@ -1,0 +1,291 @@
+// The collector host process's kept connection on the embedded database: one connection serves the
+// requests, the answers and rows are those of a fresh connection per request, and a connection dropped in
+// between is opened again.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "collector/data_module.h"
+#include "collector/kept_connection.h"
+#include "collector/web_module.h"
+#include "collector_testing/collector_database.h"
+#include "collector_testing/collector_requests.h"
+#include "collector_testing/configured_services.h"
+#include "common/layout_routines.h"
+#include "schema_testing/test_database.h"
+#include "testsupport/temp_dir.h"
+
+namespace qxs::collector {
+namespace {
+
+using namespace qxs::collector::testing;
+
+qint64 idConexao(db::Connection &c) {
+    return c.query("select current_connection from rdb$database").rows.at(0).at(0).toInt();
+}
+
+// The attachments of a database but the one asking and the test's own `propria` (a connection of its own,
+// so that the monitoring tables are read afresh).
+std::vector<qint64> outrasConexoes(const schema::testing::TestDatabase &base, db::Connection &propria) {
+    db::Connection c = base.connect();
+    std::vector<qint64> ids;
+    for (const auto &row : c.query("select MON$ATTACHMENT_ID from MON$ATTACHMENTS "
+                                   "where MON$ATTACHMENT_ID not in (current_connection, ?) and MON$SYSTEM_FLAG = 0",
+                                   {idConexao(propria)})
+                               .rows)
+        ids.push_back(row[0].toInt());
+    return ids;
+}
+
+// Kills the attachments of the database but the test's own, as an administrator or a restarted server
+// would.
+void derrubaConexoes(const schema::testing::TestDatabase &base, db::Connection &propria) {
+    db::Connection c = base.connect();
+    c.execute("delete from MON$ATTACHMENTS "
+              "where MON$ATTACHMENT_ID not in (current_connection, ?) and MON$SYSTEM_FLAG = 0",
+              {idConexao(propria)});
+}
+
+class ConexaoMantidaNaBase : public ::testing::Test {
+protected:
+    schema::testing::TestDatabase base;
+    qxs::testing::TempDir pasta;
+    db::Connection conexao = base.connect();
+
+    void SetUp() override {
+        prepara(conexao);
+        escreveIni(perfil().iniPath(), "FIREBIRD", base.path());
+    }
+
+    static void prepara(db::Connection &c) {
+        semeiaBase(c);
+        semeiaEstoque(c);
+        c.execute("update OFI_ORDEM_SERVICO set DTA_EMISSAO = '2026-03-05' where NRO_OS = 777");
+        configuraServico(c, "GetEntry", common::MontaConfiguracao(documentoOrdem()));
+        configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoque()));
+    }
+
+    ModuleProfile perfil() const {
+        ModuleProfile p;
+        p.folder = pasta.path();
+        p.version = "1.0.0.4";
+        return p;
+    }
+
+    static HttpResponse posta(WebModule &modulo, const QString &path, const QString &body) {
+        return modulo.handle({"POST", path, "127.0.0.1", body.toUtf8()});
+    }
+};
+
+struct Pedido {
+    const char *path;
+    QString body;
+};
+
+// Requests of every kind of answer: AliveTest, configured services (a nested loop, stock warnings), a
+// method not implemented, a fixed method without operation, an unknown method, an empty body, the
+// warranty acknowledgements that mark a command, a fixed operation.
+std::vector<Pedido> tabelaDePedidos() {
+    return {
+        {"/ShopData", pedidoXml("ShopData", "AliveTest", "1", "12345")},
+        {"/ShopData", pedidoXml("ShopData", "GetEntry", "2", "12345",
+                                "      <PARAM NAME=\"ORDER_NO\" VALUE=\"777\"/>\r\n")},
+        {"/ShopData", pedidoEstoque("3", {"P1", "P2", "PX"})},
+        {"/BusinessPartnerData", pedidoXml("BusinessPartnerData", "GetPartner", "4", "12345")},
+        {"/ShopData", pedidoXml("ShopData", "GetPrices", "5", "12345")},
+        {"/ShopData", pedidoXml("ShopData", "NoSuchMethod", "6", "99999")},
+        {"/ShopData", ""},
+        {"/ClaimProcessing", notificacaoXml("conv-wappo", "  <REASON>REJEITADO</REASON>\r\n")},
+        {"/ClaimProcessing", notificacaoXml("conv-osvsd", QString(), true)},
+        {"/WorkshopOrder", pedidoXml("WorkshopOrder", "Subscription", "7", "12345")},
+        {"/ShopData", pedidoXml("ShopData", "AliveTest", "8", "12345")},
+    };
+}
+
+// The rows the requests leave: the call rows without their time, and the commands' status.
+std::vector<std::vector<db::Value>> rastros(db::Connection &c) {
+    std::vector<std::vector<db::Value>> linhas;
+    for (auto row : linhasChamada(c).rows) {
+        row.pop_back();  // DATA_HORA
+        linhas.push_back(std::move(row));
+    }
+    for (const auto &row : c.query("select ID, STATUS from QXS_COMANDO order by ID").rows) linhas.push_back(row);
+    return linhas;
+}
+
+TEST_F(ConexaoMantidaNaBase, TheAnswersAndRowsOfARequestTableAreThoseOfAFreshConnectionPerRequest) {
+    // The same requests on a second database: one web module per request there.
+    schema::testing::TestDatabase outra;
+    db::Connection outraConexao = outra.connect();
+    prepara(outraConexao);
+    qxs::testing::TempDir outraPasta;
+    ModuleProfile perfilFresco = perfil();
+    perfilFresco.folder = outraPasta.path();
+    escreveIni(perfilFresco.iniPath(), "FIREBIRD", outra.path());
+
+    WebModule mantido(perfil());
+    for (const Pedido &pedido : tabelaDePedidos()) {
+        SCOPED_TRACE(pedido.body.left(200).toStdString());
+        WebModule fresco(perfilFresco);
+        const HttpResponse esperada = posta(fresco, pedido.path, pedido.body);
+        const HttpResponse obtida = posta(mantido, pedido.path, pedido.body);
+        EXPECT_EQ(obtida.status, esperada.status);
+        EXPECT_EQ(obtida.body, esperada.body);
+    }
+    EXPECT_EQ(rastros(conexao), rastros(outraConexao));
+    EXPECT_EQ(statusComando(conexao, kComandoGarantia), "E");
+}
+
+TEST_F(ConexaoMantidaNaBase, OneConnectionServesEveryRequestOfTheProcess) {
+    WebModule modulo(perfil());
+    posta(modulo, "/ShopData", pedidoXml("ShopData", "AliveTest", "1", "12345"));
+    const std::vector<qint64> primeira = outrasConexoes(base, conexao);
+    ASSERT_EQ(primeira.size(), 1u);
+    for (const Pedido &pedido : tabelaDePedidos()) posta(modulo, pedido.path, pedido.body);
+    EXPECT_EQ(outrasConexoes(base, conexao), primeira);
+    EXPECT_EQ(linhasChamada(conexao).rows.size(), 9u);  // all but the AliveTests
+}
+
+TEST_F(ConexaoMantidaNaBase, AConnectionKilledBetweenRequestsIsOpenedAgainAndTheNextRequestSucceeds) {
+    escreveIni(perfil().iniPath(), "FIREBIRD", base.path(), "MONITOR=S\r\n");
+    WebModule modulo(perfil());
+    const QString pedido = pedidoXml("ShopData", "GetPrices", "1", "12345");
+    const HttpResponse antes = posta(modulo, "/ShopData", pedido);
+    const std::vector<qint64> primeira = outrasConexoes(base, conexao);
+    ASSERT_EQ(primeira.size(), 1u);
+
+    derrubaConexoes(base, conexao);
+    ASSERT_TRUE(outrasConexoes(base, conexao).empty());
+    const HttpResponse depois = posta(modulo, "/ShopData", pedido);
+    EXPECT_EQ(depois.status, 200);
+    EXPECT_EQ(depois.body, antes.body);
+    EXPECT_EQ(linhasChamada(conexao).rows.size(), 2u);
+    const std::vector<qint64> segunda = outrasConexoes(base, conexao);
+    ASSERT_EQ(segunda.size(), 1u);
+    EXPECT_NE(segunda, primeira);
+
+    // The warranty acknowledgement's first statement is its own.
+    derrubaConexoes(base, conexao);
+    EXPECT_EQ(posta(modulo, "/ClaimProcessing", notificacaoXml("conv-wappo", "<REASON>REJEITADO</REASON>\r\n")).status,
+              200);
+    EXPECT_EQ(statusComando(conexao, kComandoGarantia), "E");
+    EXPECT_EQ(linhasChamada(conexao).rows.size(), 3u);
+}
+
+TEST_F(ConexaoMantidaNaBase, AKilledConnectionThatCannotBeOpenedAgainAnswersAsAnOpenFailureDoes) {
+    WebModule modulo(perfil());
+    const QString pedido = pedidoXml("ShopData", "AliveTest", "1", "12345");
+    ASSERT_EQ(posta(modulo, "/ShopData", pedido).status, 200);
+    derrubaConexoes(base, conexao);
+    const QString movida = base.path() + ".movida";
+    ASSERT_TRUE(QFile::rename(base.path(), movida));
+    const HttpResponse obtida = posta(modulo, "/ShopData", pedido);
+    WebModule fresco(perfil());
+    const HttpResponse esperada = posta(fresco, "/ShopData", pedido);
+    EXPECT_EQ(obtida.status, 500);
+    EXPECT_EQ(obtida.body, esperada.body);
+    EXPECT_TRUE(obtida.body.startsWith("Tipo Banco:FIREBIRD - Banco:")) << obtida.body.toStdString();
+    const HttpResponse garantia = posta(modulo, "/ClaimProcessing", notificacaoXml("conv-x", QString()));
+    EXPECT_EQ(garantia.status, 500);
+    EXPECT_EQ(garantia.body, esperada.body);
+
+    ASSERT_TRUE(QFile::rename(movida, base.path()));
+    EXPECT_EQ(posta(modulo, "/ShopData", pedido).status, 200);
+}
+
+TEST_F(ConexaoMantidaNaBase, ChangedConnectionValuesOpenANewConnectionAndCloseTheOldOne) {
+    schema::testing::TestDatabase outra;
+    db::Connection outraConexao = outra.connect();
+    prepara(outraConexao);
+    WebModule modulo(perfil());
+    const QString pedido = pedidoXml("ShopData", "GetPrices", "1", "12345");
+    posta(modulo, "/ShopData", pedido);
+    ASSERT_EQ(outrasConexoes(base, conexao).size(), 1u);
+
+    escreveIni(perfil().iniPath(), "FIREBIRD", outra.path());
+    posta(modulo, "/ShopData", pedido);
+    EXPECT_TRUE(outrasConexoes(base, conexao).empty());
+    EXPECT_EQ(outrasConexoes(outra, outraConexao).size(), 1u);
+    EXPECT_EQ(linhasChamada(conexao).rows.size(), 1u);
+    EXPECT_EQ(linhasChamada(outraConexao).rows.size(), 1u);
+
+    // A kind without a driver: the open failure's answer, and nothing kept.
+    escreveIni(perfil().iniPath(), "PARADOX", outra.path());
+    EXPECT_EQ(posta(modulo, "/ShopData", pedido).status, 500);
+    EXPECT_TRUE(outrasConexoes(outra, outraConexao).empty());
+}
+
+TEST_F(ConexaoMantidaNaBase, TheSqlTraceFollowsTheIniOfEachRequest) {
+    WebModule modulo(perfil());
+    const QString pedido = pedidoXml("ShopData", "GetPrices", "1", "12345");
+    escreveIni(perfil().iniPath(), "FIREBIRD", base.path(), "MONITOR=S\r\n");
+    posta(modulo, "/ShopData", pedido);
+    QFile trace(pasta.file(kArquivoTraceSql));
+    const qint64 tamanho = trace.size();
+    EXPECT_GT(tamanho, 0);
+    escreveIni(perfil().iniPath(), "FIREBIRD", base.path());
+    posta(modulo, "/ShopData", pedido);
+    EXPECT_EQ(trace.size(), tamanho);
+    EXPECT_EQ(outrasConexoes(base, conexao).size(), 1u);
+}
+
+TEST_F(ConexaoMantidaNaBase, ARequestLeavesNoTransactionOpenAndASessionStatementEndsTheReuse) {
+    ConexaoMantida mantida;
+    const ConfiguracaoColetor config = leConfiguracao(perfil().iniPath());
+    {
+        DataModule modulo(perfil(), config, mantida);
+        modulo.AbrirConexao();
+        modulo.conexao().begin();
+        modulo.ExecutaDML("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA) values ('55555', 1, 9)");
+    }
+    ASSERT_TRUE(mantida.conexao().isOpen());
+    EXPECT_FALSE(mantida.conexao().inTransaction());
+    EXPECT_TRUE(conexao.query("select 1 from ZKB_PARAMETRO where NUMERO_DN = '55555'").rows.empty());
+
+    const struct {
+        const char *sql;
+        bool mantida;
+    } casos[] = {
+        {"select REVENDA from ZKB_PARAMETRO", true},
+        {"update ZKB_PARAMETRO set REVENDA = REVENDA where 1 = 0", true},
+        {"execute block as begin end", false},
+        {"  /* kept? */ create sequence SEQ_SESSAO_TESTE", false},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.sql);
+        {
+            DataModule modulo(perfil(), config, mantida);
+            modulo.AbrirConexao();
+            modulo.ExecutaDML(caso.sql);
+        }
+        EXPECT_EQ(mantida.conexao().isOpen(), caso.mantida);
+    }
+}
+
+TEST_F(ConexaoMantidaNaBase, AConnectionIdleForTheCheckTimeIsPingedAndOpenedAgainWhenGone) {
+    qint64 agora = 0;
+    ConexaoMantida mantida([&agora] { return agora; });
+    const db::ConnectionParams valores = base.params();
+    mantida.obtem(valores, {});
+    EXPECT_TRUE(mantida.abertaNestePedido());
+    mantida.encerraPedido();
+
+    agora += ConexaoMantida::kVerificaAposOciosoMs;
+    mantida.obtem(valores, {});
+    EXPECT_FALSE(mantida.abertaNestePedido());  // checked, alive
+    mantida.encerraPedido();
+
+    derrubaConexoes(base, conexao);
+    agora += ConexaoMantida::kVerificaAposOciosoMs - 1;
+    mantida.obtem(valores, {});
+    EXPECT_FALSE(mantida.abertaNestePedido());  // not idle long enough to be checked
+    mantida.encerraPedido();
+
+    agora += ConexaoMantida::kVerificaAposOciosoMs;
+    db::Connection &c = mantida.obtem(valores, {});
+    EXPECT_TRUE(mantida.abertaNestePedido());
+    EXPECT_EQ(c.query("select count(*) from ZKB_PARAMETRO").rows.at(0).at(0), db::Value(qint64(1)));
+}
+
+}  // namespace
+}  // namespace qxs::collector
