@@ -46,7 +46,6 @@ db::Connection &ConexaoMantida::abre(const std::function<void(db::Connection &)>
     preparo_ = preparo;
     db::Connection nova = db::Connection::open(valores_);
     if (preparo_) preparo_(nova);
-    nova.setStatementCacheCapacity(kComandosPreparados);
     conexao_ = std::move(nova);
     abertaNestePedido_ = true;
     return conexao_;

@@ -12,7 +12,9 @@
 // no SQL trace is attached; a connection on which a request ran a statement that may change the session
 // (anything but select, insert, update, delete, merge, with) is closed at the request's end instead of
 // being reused. A connection idle for kVerificaAposOciosoMs is checked with a ping before it serves again
-// and opened anew when the check fails.
+// and opened anew when the check fails. Statements are prepared anew for every run: a statement kept
+// prepared would go on running against the tables as they were when it was prepared after another program
+// changed them (a column dropped by an update of the schema).
 namespace qxs::collector {
 
 class ConexaoMantida {
@@ -20,8 +22,6 @@ public:
     // Milliseconds of a steady clock (the tests move their own).
     using Relogio = std::function<qint64()>;
     static constexpr qint64 kVerificaAposOciosoMs = 10'000;
-    // Prepared statements kept on the connection, by text (configured services add their own texts).
-    static constexpr std::size_t kComandosPreparados = 32;
 
     explicit ConexaoMantida(Relogio relogio = {});
     ConexaoMantida(const ConexaoMantida &) = delete;
