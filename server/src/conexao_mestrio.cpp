@@ -32,11 +32,6 @@ const QStringList &nomesDataSets() {
     return nomes;
 }
 
-QString textoDoErro(const std::exception &erro) {
-    if (const auto *banco = dynamic_cast<const db::DbError *>(&erro)) return banco->text();
-    return rpc::errorText(erro);
-}
-
 // A value as the data set's field gives it as text: dates and numbers in the format settings.
 QString comoTexto(const db::Value &valor) {
     switch (valor.type()) {
@@ -54,6 +49,11 @@ QString comoTexto(const db::Value &valor) {
 }
 
 }  // namespace
+
+QString textoDoErro(const std::exception &erro) {
+    if (const auto *banco = dynamic_cast<const db::DbError *>(&erro)) return banco->text();
+    return rpc::errorText(erro);
+}
 
 bool ehDataSetDaInstancia(const QString &nome) {
     return nomesDataSets().contains(nome, Qt::CaseInsensitive);

@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QTcpSocket>
+#include <QTimer>
 #include <stdexcept>
 
 #include "common/log_file.h"
 #include "common/module_info.h"
 #include "files/drive_path.h"
 #include "rpc/errors.h"
+#include "rtl/clock.h"
 #include "server/mestrio_dispatcher.h"
 #include "service/pause.h"
 
@@ -25,13 +28,19 @@ service::ServiceDefinition definicaoServico() {
 
 TMestrioService::TMestrioService(QString pastaPrograma)
     : registro_([this](const QString &texto) { GravaLog(texto); }),
-      arquivoLog_(ConfiguracaoServidor(pastaPrograma, {}).arquivoLog()) {
+      arquivoLog_(ConfiguracaoServidor(pastaPrograma, {}).arquivoLog()),
+      tPvInicio_(rtl::now()),
+      tPvUltimoTrace_(tPvInicio_) {
     ambiente_.pastaPrograma = std::move(pastaPrograma);
     ambiente_.registro = &registro_;
+    executaScript = [](const QString &caminho, const service::ShellScript &script) {
+        service::writeAndRunScript(caminho, script);
+    };
 }
 
 TMestrioService::~TMestrioService() {
     if (servidor_) servidor_->close();
+    esperaExpurgo();
 }
 
 QString TMestrioService::DirLog() const {
@@ -55,6 +64,7 @@ rpc::ServerHooks TMestrioService::ganchos() {
     };
     h.sessionConnected = [this](const rpc::SessionInfo &sessao) { conectou(sessao); };
     h.disconnected = [this](const rpc::DisconnectInfo &info) { desconectou(info); };
+    h.request = [this](const rpc::RequestInfo &) { rastreia(); };
     h.log = [this](const QString &linha) { GravaLog(linha); };
     return h;
 }
@@ -166,6 +176,7 @@ void TMestrioService::SetaPortaInicia(const QString &pPorta) {
 bool TMestrioService::start() {
     int passo = 0;
     const PausasInicio pausas = lePausasInicio();
+    criaTimers();
     try {
         service::pause(pausas.inicio);
         passo = 1;
@@ -201,9 +212,17 @@ bool TMestrioService::start() {
         } else {
             GravaLog(config.mensagemErro());
         }
+        if (portaVerificador_ != 0) {
+            try {
+                tmrMonitorTimer();
+                bPvMonitorHabilitado_ = true;
+            } catch (...) {
+            }
+        }
         GravaLog(QStringLiteral("Iniciando serviço."));
         passo = 4;
         GravaLog(QStringLiteral("Serviço Iniciado."));
+        tmrReinicia_->start();
         return true;
     } catch (const std::exception &erro) {
         qWarning().noquote() << QStringLiteral("Mestrio: falha no passo %1 do início: %2")
@@ -225,6 +244,10 @@ void TMestrioService::stop() {
     } catch (...) {
     }
     servidor_.reset();
+    for (QTimer *timer : {tmrMonitor_.get(), tmrReinicia_.get(), tmrEnviaVersaoZK_.get()})
+        if (timer) timer->stop();
+    if (verificador_) verificador_->abort();
+    esperaExpurgo();
     GravaLog(QStringLiteral("Requisição de Parada."));
     GravaLog(QStringLiteral("Serviço Parado."));
 }

@@ -34,11 +34,6 @@ GanchosQxSS ganchos() {
     throw rpc::Error(QStringLiteral("Exception"), texto);
 }
 
-QString textoDoErro(const std::exception &erro) {
-    if (const auto *banco = dynamic_cast<const db::DbError *>(&erro)) return banco->text();
-    return rpc::errorText(erro);
-}
-
 // Runs a database step; its failure reaches the caller as a remote error with the database's text.
 template <class F>
 auto comErroRemoto(F &&passo) -> decltype(passo()) {

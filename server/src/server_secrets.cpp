@@ -55,6 +55,16 @@ PausasInicio lePausasInicio() {
     return p;
 }
 
+PausasReinicio lePausasReinicio() {
+    PausasReinicio p;
+    const QString chave = QString::fromLatin1(kChaveMestrio);
+    p.parada =
+        std::max(0, maquina().readInteger(chave, QString::fromLatin1(kValorPausaParadaReinicio), p.parada));
+    p.inicio =
+        std::max(0, maquina().readInteger(chave, QString::fromLatin1(kValorPausaInicioReinicio), p.inicio));
+    return p;
+}
+
 std::size_t leTamanhoCacheComandos() {
     const qint32 valor = maquina().readInteger(
         QString::fromLatin1(kChaveMestrio), QString::fromLatin1(kValorCacheComandos), kCacheComandosPadrao);

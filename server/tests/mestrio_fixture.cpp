@@ -28,12 +28,21 @@ QByteArray arquivoConexao(const QString &banco, quint16 porta, const QString &pa
 }
 
 ServidorMestrio::ServidorMestrio(std::optional<QByteArray> dat) {
+    inicia(std::move(dat), {});
+}
+
+ServidorMestrio::ServidorMestrio(const OpcoesServidor &opcoes) {
+    inicia(std::nullopt, opcoes);
+}
+
+void ServidorMestrio::inicia(std::optional<QByteArray> dat, const OpcoesServidor &opcoes) {
     gravaSegredosDeTeste();
     porta_ = qxs::testing::freePort();
     QDir().mkpath(pasta_.file("log"));
-    if (!dat) dat = arquivoConexao(banco_.path(), porta_, pasta_.file("log"));
+    if (!dat) dat = arquivoConexao(banco_.path(), porta_, pasta_.file("log"), opcoes.extra);
     if (!dat->isEmpty()) pasta_.write(kArquivoConexao, *dat);
     host_ = std::make_unique<TMestrioService>(pasta_.path());
+    if (opcoes.antesDoInicio) opcoes.antesDoInicio(*host_);
     thread_.start();
     contexto_ = new QObject;
     contexto_->moveToThread(&thread_);

@@ -8,6 +8,7 @@
 #include <QCborValue>
 #include <QString>
 #include <QThread>
+#include <functional>
 #include <memory>
 
 #include "rpc/client.h"
@@ -26,11 +27,19 @@ void gravaSegredosDeTeste();
 QByteArray arquivoConexao(const QString &banco, quint16 porta, const QString &pastaLog,
                           const QByteArray &extra = {});
 
+// What a test adds to the fixture's server: lines after those of its ConexaoServidor.dat, and a set-up of
+// the host before its start (its timers' constants…).
+struct OpcoesServidor {
+    QByteArray extra;
+    std::function<void(TMestrioService &)> antesDoInicio;
+};
+
 class ServidorMestrio {
 public:
     // Writes ConexaoServidor.dat (unless `dat` is given: then exactly those bytes, or none when empty) and
     // starts the host.
     explicit ServidorMestrio(std::optional<QByteArray> dat = std::nullopt);
+    explicit ServidorMestrio(const OpcoesServidor &opcoes);
     ~ServidorMestrio();
 
     bool iniciou() const { return iniciou_; }
@@ -46,6 +55,8 @@ public:
     rpc::ClientOptions opcoesCliente(const QString &programa, const QString &senha = kSenhaRemota) const;
 
 private:
+    void inicia(std::optional<QByteArray> dat, const OpcoesServidor &opcoes);
+
     schema::testing::TestDatabase banco_;
     qxs::testing::TempDir pasta_;
     quint16 porta_ = 0;

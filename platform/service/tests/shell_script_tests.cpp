@@ -86,5 +86,23 @@ TEST(ShellScript, APrivateCopyRunsAndThePublicFileIsForOperators) {
     EXPECT_TRUE(QFile::exists(dir.file("ran")));
 }
 
+TEST(ShellScript, AScriptReplacedInAnOpenFolderAfterItsWriteChangesNothingThatRuns) {
+    qxs::testing::TempDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.file("aberta")));
+    ASSERT_TRUE(QFile::setPermissions(dir.file("aberta"), QFileDevice::Permissions(0x7777)));
+    const QString publico = dir.file("aberta/MestrioRestart.sh");
+    const ShellScript script = ShellScript().pause(1).run({"touch", dir.file("ran")});
+    ASSERT_TRUE(writeAndRunScript(publico, script).has_value());
+    // Another account rewrites the file in place and swaps it for one of its own.
+    {
+        QFile arquivo(publico);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write("#!/bin/sh\ntouch " + QFile::encodeName(dir.file("swapped")) + "\n");
+    }
+    for (int i = 0; i < 100 && !QFile::exists(dir.file("ran")); ++i) QThread::msleep(50);
+    EXPECT_TRUE(QFile::exists(dir.file("ran")));
+    EXPECT_FALSE(QFile::exists(dir.file("swapped")));
+}
+
 }  // namespace
 }  // namespace qxs::service

@@ -121,6 +121,9 @@ private:
     std::shared_ptr<RastreioSQL> rastreio_;
 };
 
+// A failure's text as the instance records it (a database error's own text).
+QString textoDoErro(const std::exception &erro);
+
 // The data sets an instance owns, by name.
 bool ehDataSetDaInstancia(const QString &nome);
 

@@ -2,18 +2,26 @@
 
 // The service host `TMestrioService`: reads the configuration at start, validates it, starts the
 // remote-call transport with the server's classes, keeps the session registry and the connected-users
-// table through the transport's connect, disconnect and kick, and writes `ServerQxS.log`.
+// table through the transport's connect, disconnect and kick, runs the timers (heartbeat, nightly restart,
+// log purge) and writes `ServerQxS.log`.
 
 #include <QString>
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "rpc/server.h"
 #include "server/conexao_mestrio.h"
 #include "server/session_registry.h"
+#include "server/server_timers.h"
 #include "server/users_table.h"
 #include "service/service_app.h"
+
+class QTcpSocket;
+class QTimer;
 
 namespace qxs::server {
 
@@ -25,12 +33,13 @@ service::ServiceDefinition definicaoServico();
 
 class TMestrioService : public service::Service {
 public:
-    // `pastaPrograma`: the folder of sextan.ini (the program's folder).
+    // `pastaPrograma`: the folder of sextan.ini (the program's folder). The creation time (tPvInicio) and
+    // the time of the last request are now.
     explicit TMestrioService(QString pastaPrograma);
     ~TMestrioService() override;
 
     // The service's requests; run them on the thread that owns the host (its event loop serves the
-    // transport's listener).
+    // transport's listener and runs the timers, which start() creates).
     bool start() override;
     void stop() override;
     void pause() override;
@@ -50,6 +59,26 @@ public:
     // registrations could not be removed.
     bool KickUser(qint64 pId);
 
+    // The timers' ticks (on the host's thread). The heartbeat sends its line unless the server has had no
+    // request for longer than the idle time; the restart runs ReiniciaServico inside the night window; the
+    // purge starts on a worker thread of its own (one at a time) when the last one is old enough.
+    void tmrMonitorTimer();
+    void tmrReiniciaTimer();
+    void tmrEnviaVersaoZKTimer();
+    // Writes MestrioRestart.sh in the log's folder and runs a private copy of it; errors are ignored.
+    void ReiniciaServico();
+
+    bool monitorLigado() const;
+    bool reiniciaLigado() const;
+    // The time of the last purge that ended (zero before the first), and whether one is under way.
+    rtl::DateTime tLcUltimoEnvioVersao() const { return ultimoExpurgo_; }
+    bool expurgando() const { return expurgando_; }
+
+    // Set before start(): the constants of the timers, and what runs the restart script (by default its
+    // private copy, detached).
+    TemposServidor tempos;
+    std::function<void(const QString &caminho, const service::ShellScript &script)> executaScript;
+
     // Writes a line of ServerQxS.log.
     void GravaLog(const QString &texto) const;
     QString DirLog() const;
@@ -65,6 +94,9 @@ private:
     void desconectou(const rpc::DisconnectInfo &info);
     void removeSessao(rpc::SessionId id);
     void devolveMemoria();
+    void criaTimers();
+    void rastreia() noexcept;
+    void esperaExpurgo();
 
     AmbienteServidor ambiente_;
     TListaUnitDatasnap registro_;
@@ -77,6 +109,17 @@ private:
     std::mutex memoriaMutex_;
     std::chrono::steady_clock::time_point ultimaDevolucao_;
     QString arquivoLog_;
+
+    const rtl::DateTime tPvInicio_;
+    std::atomic<rtl::DateTime> tPvUltimoTrace_;
+    std::atomic<bool> bPvMonitorHabilitado_{false};
+    std::atomic<rtl::DateTime> ultimoExpurgo_{0};
+    std::atomic<bool> expurgando_{false};
+    std::thread expurgo_;
+    std::unique_ptr<QTimer> tmrMonitor_;
+    std::unique_ptr<QTimer> tmrReinicia_;
+    std::unique_ptr<QTimer> tmrEnviaVersaoZK_;
+    std::unique_ptr<QTcpSocket> verificador_;
 };
 
 }  // namespace qxs::server

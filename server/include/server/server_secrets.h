@@ -22,6 +22,9 @@ inline constexpr const char *kValorUsuarioRemoto = "DS_USUARIO";
 inline constexpr const char *kValorSenhaRemota = "DS_SENHA";
 inline constexpr const char *kValorEsperaInicio = "ESPERA_INICIO_MS";
 inline constexpr const char *kValorEsperaFalha = "ESPERA_FALHA_INICIO_MS";
+// The nightly restart script's pauses (seconds): after the stop and before the start.
+inline constexpr const char *kValorPausaParadaReinicio = "PAUSA_PARADA_REINICIO_S";
+inline constexpr const char *kValorPausaInicioReinicio = "PAUSA_INICIO_REINICIO_S";
 // How many prepared statements each session's database connection keeps (0: none).
 inline constexpr const char *kValorCacheComandos = "CACHE_COMANDOS";
 inline constexpr int kCacheComandosPadrao = 64;
@@ -44,9 +47,15 @@ struct PausasInicio {
     std::chrono::milliseconds falha{10000};
 };
 
+struct PausasReinicio {
+    int parada = 15;
+    int inicio = 10;
+};
+
 // The settings in force; a missing value keeps its default.
 SegredosServidor leSegredos();
 PausasInicio lePausasInicio();
+PausasReinicio lePausasReinicio();
 std::size_t leTamanhoCacheComandos();
 
 struct LimitesTransporte {
