@@ -141,3 +141,10 @@ TEST_F(DatePickerForm, APickerDestroyedWithItsPopupOpenAndTheFocusInsideGoesQuie
     QApplication::processEvents();
     EXPECT_TRUE(dialogs.isEmpty());
 }
+
+TEST_F(DatePickerForm, TheButtonShowsThe16By16GlyphsOfTheResource) {
+    for (const char *name : {":/utility/DATEPICKER.png", ":/utility/DBDATEPICKER.png"})
+        EXPECT_EQ(QPixmap(QString::fromLatin1(name)).size(), QSize(16, 16)) << name;
+    EXPECT_FALSE(control->button()->icon().availableSizes().isEmpty());
+    EXPECT_EQ(control->button()->width(), 18);
+}
