@@ -40,13 +40,14 @@ firebird_server_start() {
   return 1
 }
 
-# firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER: SIGTERM, and
-# SIGKILL when it has not ended in 15 s (the server does not always end on SIGTERM; what it wrote is kept).
+# firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER: SIGINT (it
+# ends at once; on SIGTERM it often waits 10 to 30 s), and SIGKILL when it has not ended in 15 s (what it
+# wrote is kept).
 firebird_server_stop() {
   local pidfile=$1/firebird.pid pid
   pid=$(cat "$pidfile" 2>/dev/null || true)
   if _colektra_alive "$pid" firebird; then
-    kill -TERM "$pid" 2>/dev/null || true
+    kill -INT "$pid" 2>/dev/null || true
     for _ in $(seq 1 150); do
       _colektra_alive "$pid" firebird || break
       sleep 0.1

@@ -1,5 +1,5 @@
-// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, on an embedded Firebird database, through the
-// deployment's own Apache snippet.
+// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, through the deployment's own Apache snippet, on a
+// database that its processes and the test reach through a private Firebird server.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,12 +8,14 @@
 
 #include "collector/answers.h"
 #include "collector/claim_processing.h"
+#include "collector/collector_settings.h"
 #include "collector/module_profile.h"
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "common/status_reply.h"
 #include "schema_testing/test_database.h"
+#include "settings/registry.h"
 #include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
 
@@ -29,7 +31,7 @@ using namespace qxs::collector::testing;
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
 
 struct Ambiente {
-    schema::testing::TestDatabase base;
+    schema::testing::ServedTestDatabase base;
     qxs::testing::TempDir modulo;
     qxs::testing::TempDir servidor;
     quint16 porta = qxs::testing::freePort();
@@ -40,15 +42,17 @@ struct Ambiente {
     Ambiente() {
         conexao = base.connect();
         semeiaBase(conexao);
-        escreveIni(ini(), "FIREBIRD", base.path());
+        escreveIni(ini(), "FIREBIRD", base.name());
+        settings::Registry(settings::Hive::Machine)
+            .writeSecret(kChaveColetor, kValorSenhaPadraoBanco, base.password());
         ApacheOptions options;
         options.folder = servidor.path();
         options.port = porta;
         options.colektraDir = QStringLiteral(QXS_COLEKTRA_DIR);
         options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
         options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo.path());
-        for (const char *nome : {"FIREBIRD_LOCK", "QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT",
-                                 "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT", "ASAN_OPTIONS",
+                                 "LSAN_OPTIONS", "UBSAN_OPTIONS"})
             if (qEnvironmentVariableIsSet(nome))
                 options.fcgiEnvironment.insert(nome, qEnvironmentVariable(nome));
         apache.start(options, &erro);
@@ -186,18 +190,18 @@ TEST_F(ColektraNoApache, ADatabaseThatCannotBeOpenedGets500WithoutThePassword) {
     const QString falta = ambiente->modulo.file("falta.fdb");
     escreveIni(ambiente->ini(), "FIREBIRD", falta);
     const HttpAnswer r = posta("/ShopData", pedidoXml("ShopData", "GetStock", "1", "12345"));
-    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.path());
+    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.name());
     EXPECT_EQ(r.status, 500);
     EXPECT_TRUE(latin1(r).startsWith("Tipo Banco:FIREBIRD - Banco:" + falta + " - Usuario:SYSDBA - "))
         << r.body.toStdString();
-    EXPECT_FALSE(latin1(r).contains("trovalquisd"));
+    EXPECT_FALSE(latin1(r).contains(ambiente->base.password()));
     EXPECT_EQ(linhas(), 0);
 }
 
 TEST_F(ColektraNoApache, CaptureCallLogAndSqlTrace) {
-    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.path(), "GRAVA_XML=S\r\nMONITOR=S\r\n");
+    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.name(), "GRAVA_XML=S\r\nMONITOR=S\r\n");
     posta("/WorkshopOrder", pedidoXml("WorkshopOrder", "UpdateOrder", "5", "12345"));
-    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.path());
+    escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.name());
     const QStringList capturas =
         QDir(ambiente->modulo.file(kPastaCaptura)).entryList({"WorkshopOrder*.xml"}, QDir::Files);
     ASSERT_EQ(capturas.size(), 1);

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
 #include <stdexcept>
 
 namespace qxs::db::testing {
@@ -68,9 +69,9 @@ void FirebirdServer::start() {
 
 void FirebirdServer::stop() {
     if (process_.state() == QProcess::NotRunning) return;
-    // A server that refused a login waits about 30 s before it ends on SIGTERM: past 10 s it is killed,
-    // which its careful writes survive.
-    process_.terminate();
+    // The server ends at once on SIGINT (on SIGTERM it often waits 10 to 30 s); one that has not ended in
+    // 10 s is killed, which its careful writes survive.
+    ::kill(pid_t(process_.processId()), SIGINT);
     if (!process_.waitForFinished(10000)) {
         process_.kill();
         process_.waitForFinished(10000);

@@ -3,7 +3,7 @@
 //       prepares the server's folder for the databases of DATA_FOLDER (the folder's port, PORT, or a free
 //       one) with the SYSDBA password of the machine settings (generated at the first run); prints the port
 //   qxs-firebird-server run FOLDER
-//       runs the server of a prepared folder in the foreground until SIGTERM
+//       runs the server of a prepared folder in the foreground until SIGINT or SIGTERM
 //   qxs-firebird-server grant KEY VALUE [SETTINGS_ROOT]
 //       writes the SYSDBA password into the machine setting KEY, VALUE of the settings under SETTINGS_ROOT
 //       (another program's; default this one's), mode 0600

@@ -11,7 +11,7 @@
 //   <folder>/lock, <folder>/tmp
 //                              the engine's lock and temporary files
 // The folder (mode 0700) is prepared while no server runs on it; the server program then runs in the
-// foreground with firebirdServerEnvironment() until SIGTERM.
+// foreground with firebirdServerEnvironment() until SIGINT (it ends at once) or SIGTERM.
 
 #include <QProcessEnvironment>
 #include <QString>
@@ -56,8 +56,8 @@ void grantFirebirdServerPassword(const QString &settingsRoot, const QString &key
 // The port of the folder's configuration, or a free port of 127.0.0.1 for a folder without one.
 quint16 chooseFirebirdServerPort(const QString &folder);
 
-// Becomes the server of a prepared folder, in the foreground, until SIGTERM; throws DbError when the
-// program cannot be run.
+// Becomes the server of a prepared folder, in the foreground, until SIGINT or SIGTERM; throws DbError when
+// the program cannot be run.
 [[noreturn]] void runFirebirdServer(const QString &folder);
 
 }  // namespace qxs::db

@@ -31,7 +31,7 @@ public:
     QString createDatabase(const QString &fileName) const;
 
     bool running() const { return process_.state() != QProcess::NotRunning; }
-    // Stops the server (SIGTERM, then SIGKILL after 10 s); running again after start().
+    // Stops the server (SIGINT, then SIGKILL after 10 s); running again after start().
     void stop();
     void start();
 
