@@ -1,8 +1,9 @@
 // Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 16 concurrent clients (one HTTP/1.0 connection
 // per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E answer and one
 // QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run;
-// and a configured request (GetStockInformation for ten parts, a nested loop and a user function) against
-// AliveTest, through Colektra and through Colektrix --headless on a database of its own. AliveTest and the
+// a configured request (GetStockInformation for ten parts, a nested loop and a user function) against
+// AliveTest, through Colektra and through Colektrix --headless on a database of its own; a workshop-order
+// Calculate of ten parts and five labour items, against AliveTest, through Colektra. AliveTest and the
 // logged request also run through a second Apache whose Colektra reaches its database through a private
 // Firebird server on loopback, the way an installation runs, against the embedded database.
 #include <benchmark/benchmark.h>
@@ -23,6 +24,7 @@
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
+#include "collector_testing/workshop_orders.h"
 #include "db_server_testing/firebird_server.h"
 #include "schema/system_database.h"
 #include "settings/registry.h"
@@ -49,6 +51,18 @@ void semeiaConfigurado(qxs::db::Connection &c) {
             "QTD_ALOCADA) values (1, ?, ?, 'Peca', 5, 1)",
             {QString::number(1000 + i), QStringLiteral("P%1").arg(i)});
     configuraServico(c, "GetStockInformation", qxs::common::MontaConfiguracao(documentoEstoque()));
+    semeiaOficina(c);
+}
+
+// A calculation of an order of ten parts (four of them in the catalogue, one on the order) and five labour
+// items (one in the catalogue for the order's model, one on the order).
+QString pedidoCalculoDezCinco() {
+    QString itens;
+    for (int i = 0; i < 10; ++i)
+        itens += itemPeca(QString::number(4711 + i), "2", "            <PRICE>1</PRICE>\r\n");
+    for (int i = 0; i < 4; ++i) itens += itemServico("01", "23", "45", QString::number(6 + i), "150");
+    itens += itemServico("09", "99", "99", "9", "150");
+    return pedidoCalculo(" DEALER=\"12345\"", "          <ORDER_NO>12345</ORDER_NO>\r\n", itens);
 }
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
 
@@ -62,6 +76,7 @@ struct Ambiente {
     QByteArray alive = pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8();
     QByteArray registrado = pedidoXml("BusinessPartnerData", "GetPartner", "1", "12345").toUtf8();
     QByteArray configurado = pedidoEstoque("1", kDezPecas).toUtf8();
+    QByteArray calculo = pedidoCalculoDezCinco().toUtf8();
     quint16 portaColektrix = qxs::testing::freePort();
     QProcess colektrix;
     QString erro;
@@ -206,6 +221,9 @@ void BM_ColektraLoggedRequestThroughServer(benchmark::State &state) {
 void BM_ColektraConfiguredStock(benchmark::State &state) {
     pede(state, "POST", kPrefixo + "/ShopData", ambiente->configurado);
 }
+void BM_ColektraCalculate(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/WorkshopOrder", ambiente->calculo);
+}
 void BM_ColektrixAliveTest(benchmark::State &state) {
     pede(state, "POST", "/ShopData", ambiente->alive, ambiente->portaColektrix);
 }
@@ -220,6 +238,7 @@ BENCHMARK(BM_StaticFileLoggedSize)->Threads(kClientes)->UseRealTime()->MinTime(3
 BENCHMARK(BM_ColektraAliveTestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_ColektraCalculate)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
 
