@@ -7,12 +7,17 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 #include "mestrio_fixture.h"
 #include "schema_testing/test_database.h"
 #include "server/server_config.h"
+#include "server/server_secrets.h"
+#include "server/server_timers.h"
 #include "service/service_table.h"
+#include "service/shell_script.h"
+#include "settings/registry.h"
 #include "testsupport/free_port.h"
 
 namespace qxs::server::testing {
@@ -156,6 +161,52 @@ TEST(MestrioProcess, InstalledAndDrivenThroughQxsSvc) {
     EXPECT_TRUE(instalacao.log().contains("Serviço Parado."));
     EXPECT_FALSE(instalacao.escuta());
     service::ServiceTable().uninstall(QStringLiteral("MestrioService"));
+}
+
+// The process id of the next heartbeat line at the listener; 0 when none comes.
+qint64 pidDoVerificador(QTcpServer &verificador) {
+    if (!verificador.waitForNewConnection(30000)) return 0;
+    std::unique_ptr<QTcpSocket> s(verificador.nextPendingConnection());
+    QByteArray linha;
+    while (!linha.endsWith("\r\n") && s->waitForReadyRead(10000)) linha += s->readAll();
+    const QList<QByteArray> partes = linha.trimmed().split('#');
+    return partes.size() == 7 ? partes[6].toLongLong() : 0;
+}
+
+TEST(MestrioProcess, TheNightlyRestartScriptBringsTheServiceBackInANewProcess) {
+    QTcpServer verificador;
+    ASSERT_TRUE(verificador.listen(QHostAddress::LocalHost));
+    Instalacao instalacao("[PORTA_VERIFICADOR]=" + QByteArray::number(verificador.serverPort()) + "\r\n");
+    settings::Registry r(settings::Hive::Machine);
+    r.writeInteger(QString::fromLatin1(kChaveMestrio), kValorPausaParadaReinicio, 1);
+    r.writeInteger(QString::fromLatin1(kChaveMestrio), kValorPausaInicioReinicio, 1);
+    QProcess instala;
+    instala.start(instalacao.programa, {QStringLiteral("/install")});
+    ASSERT_TRUE(instala.waitForFinished(30000));
+    ASSERT_EQ(svc({"net", "start", "MestrioService"}), 0) << instalacao.log().toStdString();
+    const qint64 primeiro = pidDoVerificador(verificador);
+    ASSERT_NE(primeiro, 0);
+    usaBanco(instalacao);
+
+    // The script the service writes at night, with the pauses of the settings, run as it runs it.
+    const PausasReinicio pausas = lePausasReinicio();
+    ASSERT_EQ(pausas.parada, 1);
+    QString erro;
+    ASSERT_TRUE(service::writeAndRunScript(instalacao.pasta.file("log/MestrioRestart.sh"),
+                                           scriptReinicio(instalacao.programa, pausas.parada, pausas.inicio),
+                                           &erro))
+        << erro.toStdString();
+    qint64 segundo = 0;
+    ASSERT_TRUE(
+        espera([&] { return (segundo = pidDoVerificador(verificador)) != primeiro && segundo != 0; }, 60000));
+    EXPECT_TRUE(espera([&] { return instalacao.escuta(); }, 30000));
+    usaBanco(instalacao);
+    EXPECT_GE(instalacao.log().count("Serviço Iniciado."), 2);
+
+    EXPECT_EQ(svc({"net", "stop", "MestrioService"}), 0);
+    service::ServiceTable().uninstall(QStringLiteral("MestrioService"));
+    r.deleteValue(QString::fromLatin1(kChaveMestrio), kValorPausaParadaReinicio);
+    r.deleteValue(QString::fromLatin1(kChaveMestrio), kValorPausaInicioReinicio);
 }
 
 }  // namespace
