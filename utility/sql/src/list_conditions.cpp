@@ -82,6 +82,8 @@ QString ajustaInSelect(const QString &coluna, const QString &lista, const QStrin
     const std::int64_t bloco = tamanho < 0 ? -std::int64_t(tamanho) : std::int64_t(tamanho);
     const QString reabre = "or (" + coluna + ' ' + operador + " (";
 
+    const qsizetype blocos = qsizetype((quantidade - 1) / bloco) + 1;
+    corpo.reserve(semAspas.size() + quantidade * (aspas ? 4 : 2) + blocos * (reabre.size() + 5) + abre.size());
     corpo = abre;
     Itens itens(semAspas);
     for (qsizetype k = 1; k < quantidade; ++k) {

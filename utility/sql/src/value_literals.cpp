@@ -1,5 +1,6 @@
 #include "sqltext/value_literals.h"
 
+#include <QStringView>
 #include <cmath>
 
 #include "rtl/convert.h"
@@ -22,7 +23,7 @@ bool ehNumero(const QString &valor) {
     qsizetype fim = valor.size();
     while (i < fim && valor.at(i) == u' ') ++i;
     while (fim > i && valor.at(fim - 1) == u' ') --fim;
-    if (valor.mid(i, fim - i).compare(u"NULL", Qt::CaseInsensitive) == 0) return true;
+    if (QStringView(valor).sliced(i, fim - i).compare(u"NULL", Qt::CaseInsensitive) == 0) return true;
     if (i < fim && (valor.at(i) == u'+' || valor.at(i) == u'-')) ++i;
     qsizetype digitos = 0;
     bool ponto = false;
