@@ -8,6 +8,7 @@
 #include "collector/query_preparation.h"
 #include "engine/layout/command_template.h"
 #include "collector/web_module.h"
+#include "collector_db_fixture.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/configured_services.h"
 #include "common/layout_routines.h"
@@ -21,23 +22,11 @@ namespace {
 using namespace qxs::collector::testing;
 using common::LayoutDocument;
 
-class ServicoConfigurado : public ::testing::Test {
+class ServicoConfigurado : public ColetorNaBase {
 protected:
-    schema::testing::TestDatabase base;
-    qxs::testing::TempDir pasta;
-    db::Connection conexao = base.connect();
-
     void SetUp() override {
-        semeiaBase(conexao);
+        ColetorNaBase::SetUp();
         semeiaEstoque(conexao);
-        escreveIni(perfil().iniPath(), "FIREBIRD", base.path());
-    }
-
-    ModuleProfile perfil() const {
-        ModuleProfile p;
-        p.folder = pasta.path();
-        p.version = "1.0.0.4";
-        return p;
     }
 
     void configura(const QString &metodo, const QString &documento) {
@@ -47,13 +36,7 @@ protected:
         configura(metodo, common::MontaConfiguracao(documento));
     }
 
-    // The answer as text (the body is ISO-8859-1).
-    QString posta(const QString &body) {
-        WebModule modulo(perfil());
-        const HttpResponse r = modulo.handle({"POST", "/ShopData", "127.0.0.1", body.toUtf8()});
-        EXPECT_EQ(r.status, 200);
-        return QString::fromLatin1(r.body);
-    }
+    QString posta(const QString &body) { return postaTexto("/ShopData", body); }
     QString pede(const QString &metodo, const QString &params = {}, const QString &id = "15") {
         return posta(pedidoXml("ShopData", metodo, id, "12345", params));
     }

@@ -8,6 +8,7 @@
 #include "collector/claim_processing.h"
 #include "collector/data_module.h"
 #include "collector/web_module.h"
+#include "collector_db_fixture.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "common/status_reply.h"
@@ -18,41 +19,6 @@ namespace qxs::collector {
 namespace {
 
 using namespace qxs::collector::testing;
-
-class ColetorNaBase : public ::testing::Test {
-protected:
-    schema::testing::TestDatabase base;
-    qxs::testing::TempDir pasta;
-    db::Connection conexao = base.connect();
-
-    void SetUp() override {
-        semeiaBase(conexao);
-        ini();
-    }
-
-    void ini(const QString &extra = {}) { escreveIni(perfil().iniPath(), "FIREBIRD", base.path(), extra); }
-
-    ModuleProfile perfil() const {
-        ModuleProfile p;
-        p.folder = pasta.path();
-        p.version = "1.0.0.4";
-        return p;
-    }
-
-    HttpResponse posta(WebModule &modulo, const QString &path, const QByteArray &body,
-                       const QString &endereco = "127.0.0.1") {
-        return modulo.handle({"POST", path, endereco, body});
-    }
-    HttpResponse posta(const QString &path, const QString &body) {
-        WebModule modulo(perfil());
-        return posta(modulo, path, body.toUtf8());
-    }
-
-    QString logChamada() const {
-        QFile f(pasta.file(kArquivoLogChamada));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-};
 
 QString latin1(const HttpResponse &r) {
     return QString::fromLatin1(r.body);

@@ -8,6 +8,7 @@
 #include "collector/data_module.h"
 #include "collector/web_module.h"
 #include "collector/workshop_order_module.h"
+#include "collector_db_fixture.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/workshop_orders.h"
 #include "common/status_reply.h"
@@ -21,23 +22,11 @@ namespace {
 
 using namespace qxs::collector::testing;
 
-class OficinaNaBase : public ::testing::Test {
+class OficinaNaBase : public ColetorNaBase {
 protected:
-    schema::testing::TestDatabase base;
-    qxs::testing::TempDir pasta;
-    db::Connection conexao = base.connect();
-
     void SetUp() override {
-        semeiaBase(conexao);
+        ColetorNaBase::SetUp();
         semeiaOficina(conexao);
-        escreveIni(perfil().iniPath(), "FIREBIRD", base.path());
-    }
-
-    ModuleProfile perfil() const {
-        ModuleProfile p;
-        p.folder = pasta.path();
-        p.version = "1.0.0.4";
-        return p;
     }
 
     std::unique_ptr<DataModule> abreModulo() {
@@ -46,11 +35,7 @@ protected:
         return modulo;
     }
 
-    QString posta(const QString &body) {
-        WebModule modulo(perfil());
-        return QString::fromLatin1(
-            modulo.handle({"POST", "/WorkshopOrder", "127.0.0.1", body.toUtf8()}).body);
-    }
+    QString posta(const QString &body) { return postaTexto("/WorkshopOrder", body); }
 };
 
 TEST_F(OficinaNaBase, BuscaSufixoByDealerOrByCompanyAndBranch) {
@@ -312,7 +297,7 @@ TEST_F(OficinaNaBase, CalculateVersionsAndTheBranchsPriceTable) {
 }
 
 TEST_F(OficinaNaBase, APacketsOnlyRequestSkipsTheCatalogue) {
-    escreveIni(perfil().iniPath(), "FIREBIRD", base.path(), "MONITOR=S\r\n");
+    ini("MONITOR=S\r\n");
     const QString answer = posta(pedidoCalculo(kDealer, ordem("12345"), itemPacote("K1")));
     EXPECT_TRUE(answer.contains("<PACKET_ID>K1</PACKET_ID>        " + precoServico("0.00")))
         << answer.toStdString();
