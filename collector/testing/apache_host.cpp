@@ -90,6 +90,21 @@ QString apacheConfiguration(const ApacheOptions &o) {
     return c;
 }
 
+ApacheOptions testColektraOptions(const QString &folder, quint16 port, const QString &colektraDir,
+                                  const QString &deploySnippet, const QString &moduleDir) {
+    ApacheOptions options;
+    options.folder = folder;
+    options.port = port;
+    options.colektraDir = colektraDir;
+    options.deploySnippet = deploySnippet;
+    options.fcgiEnvironment.insert(QStringLiteral("QXS_MODULE_DIR"), moduleDir);
+    for (const char *name : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT", "ASAN_OPTIONS",
+                             "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(name))
+            options.fcgiEnvironment.insert(QString::fromLatin1(name), qEnvironmentVariable(name));
+    return options;
+}
+
 ApacheHost::~ApacheHost() {
     stop();
 }

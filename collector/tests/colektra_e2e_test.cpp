@@ -45,17 +45,9 @@ struct Ambiente {
         escreveIni(ini(), "FIREBIRD", base.name());
         settings::Registry(settings::Hive::Machine)
             .writeSecret(kChaveColetor, kValorSenhaPadraoBanco, base.password());
-        ApacheOptions options;
-        options.folder = servidor.path();
-        options.port = porta;
-        options.colektraDir = QStringLiteral(QXS_COLEKTRA_DIR);
-        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
-        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo.path());
-        for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT", "ASAN_OPTIONS",
-                                 "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (qEnvironmentVariableIsSet(nome))
-                options.fcgiEnvironment.insert(nome, qEnvironmentVariable(nome));
-        apache.start(options, &erro);
+        apache.start(testColektraOptions(servidor.path(), porta, QStringLiteral(QXS_COLEKTRA_DIR),
+                                         QStringLiteral(QXS_DEPLOY_SNIPPET), modulo.path()),
+                     &erro);
     }
     QString ini() const { return modulo.file("Colektra.ini"); }
 };

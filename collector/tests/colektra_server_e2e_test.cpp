@@ -74,17 +74,9 @@ public:
         maquina.writeInteger(kChaveMestrio, "ESPERA_INICIO_MS", 0);
         maquina.writeInteger(kChaveMestrio, "ESPERA_FALHA_INICIO_MS", 0);
 
-        ApacheOptions options;
-        options.folder = apacheDir.path();
-        options.port = portaColetor;
-        options.colektraDir = QStringLiteral(QXS_COLEKTRA_DIR);
-        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
-        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo.path());
-        for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT", "ASAN_OPTIONS",
-                                 "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (qEnvironmentVariableIsSet(nome))
-                options.fcgiEnvironment.insert(nome, qEnvironmentVariable(nome));
-        apache.start(options, &erro);
+        apache.start(testColektraOptions(apacheDir.path(), portaColetor, QStringLiteral(QXS_COLEKTRA_DIR),
+                                         QStringLiteral(QXS_DEPLOY_SNIPPET), modulo.path()),
+                     &erro);
     }
     ~Instalacao() {
         apache.stop();

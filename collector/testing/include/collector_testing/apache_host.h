@@ -26,6 +26,11 @@ struct ApacheOptions {
 // The private main configuration for the options.
 QString apacheConfiguration(const ApacheOptions &options);
 
+// The options of a test's Colektra (the program of `colektraDir`, the module folder `moduleDir`), whose
+// FastCGI processes get this process's settings, state and drive roots and sanitizer options.
+ApacheOptions testColektraOptions(const QString &folder, quint16 port, const QString &colektraDir,
+                                  const QString &deploySnippet, const QString &moduleDir);
+
 class ApacheHost {
 public:
     ApacheHost() = default;
