@@ -49,7 +49,8 @@ BENCHMARK(BM_SQLEmpresaRevendaForm2)->Arg(10000)->Arg(100000)->Unit(benchmark::k
 
 void BM_SQLChaveCompostaTwoColumns(benchmark::State &state) {
     const QString lista = registros(int(state.range(0)));
-    for (auto _ : state) benchmark::DoNotOptimize(sqlChaveCompostaVeskUtils(lista, "EMPRESA;NRO_OS", ";", "|", ""));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sqlChaveCompostaVeskUtils(lista, "EMPRESA;NRO_OS", ";", "|", ""));
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SQLChaveCompostaTwoColumns)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -1,33 +1,25 @@
 // Exports of the character conversion and text cleaning family.
+#include "utility/char_conversion.h"
 #include "ferrix01_characters.h"
 #include "utility/c_abi.h"
-#include "utility/char_conversion.h"
 
 using namespace qxs::utility;
 
-namespace {
-
-template <typename Rotina>
-void textoParaTexto(FxTexto *resultado, const FxTexto *texto, Rotina rotina) {
-    abi::devolveTexto(resultado, [&] { return rotina(abi::texto(texto)); });
-}
-
-}  // namespace
-
 void DLL_AsciiPCodePage850(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, asciiPCodePage850);
+    abi::textoParaTexto(resultado, texto, asciiPCodePage850);
 }
 void DLL_StrToAscii(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, strToAscii);
+    abi::textoParaTexto(resultado, texto, strToAscii);
 }
 void DLL_LimpaString(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, limpaString);
+    abi::textoParaTexto(resultado, texto, limpaString);
 }
 void DLL_RetiraInvalidos(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, retiraInvalidos);
+    abi::textoParaTexto(resultado, texto, retiraInvalidos);
 }
 void DLL_LimpaCaracterInvalidoTx(FxTexto *resultado, const FxTexto *texto, const FxTexto *extras) {
-    abi::devolveTexto(resultado, [&] { return limpaCaracterInvalidoTx(abi::texto(texto), abi::texto(extras)); });
+    abi::devolveTexto(resultado,
+                      [&] { return limpaCaracterInvalidoTx(abi::texto(texto), abi::texto(extras)); });
 }
 void DLL_LimpaCaracterInvalidoAn(FxTexto8 *resultado, const FxTexto8 *texto, const FxTexto *extras) {
     abi::devolveTexto8(resultado,
@@ -37,7 +29,7 @@ void DLL_LimpaCaracterInvalidoWi(FxTexto *resultado, const FxTexto *texto, const
     DLL_LimpaCaracterInvalidoTx(resultado, texto, extras);
 }
 void DLL_UpperCaseQorv(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, upperCaseQorv);
+    abi::textoParaTexto(resultado, texto, upperCaseQorv);
 }
 char16_t DLL_UltimoChar(const FxTexto *texto) {
     return abi::protege(char16_t(0), [&] { return ultimoChar(abi::texto(texto)).unicode(); });
@@ -46,5 +38,5 @@ void DLL_ObtemTag(FxTexto *resultado, const FxTexto *texto, const FxTexto *tag) 
     abi::devolveTexto(resultado, [&] { return obtemTag(abi::texto(texto), abi::texto(tag)); });
 }
 void DLL_VerificaNumeroEndereco(FxTexto *resultado, const FxTexto *endereco) {
-    textoParaTexto(resultado, endereco, verificaNumeroEndereco);
+    abi::textoParaTexto(resultado, endereco, verificaNumeroEndereco);
 }

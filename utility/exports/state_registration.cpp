@@ -1,7 +1,7 @@
 // Exports of the state-registration and zone family.
+#include "utility/state_registration.h"
 #include "ferrix01_documents.h"
 #include "utility/c_abi.h"
-#include "utility/state_registration.h"
 
 using namespace qxs::utility;
 

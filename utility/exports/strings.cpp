@@ -10,16 +10,6 @@
 using namespace qxs::utility;
 namespace common = qxs::common;
 
-namespace {
-
-// An export with one text argument and a text result.
-template <typename Rotina>
-void textoParaTexto(FxTexto *resultado, const FxTexto *texto, Rotina rotina) {
-    abi::devolveTexto(resultado, [&] { return rotina(abi::texto(texto)); });
-}
-
-}  // namespace
-
 void DLL_SeparaTagXml(FxTexto *resultado, const FxTexto *texto, const FxTexto *tag, bool comTags) {
     abi::devolveTexto(resultado, [&] {
         return common::SeparaTagXml(abi::texto(texto), abi::texto(tag), comTags, common::ClosingTag::Slash);
@@ -27,7 +17,7 @@ void DLL_SeparaTagXml(FxTexto *resultado, const FxTexto *texto, const FxTexto *t
 }
 
 void DLL_Alltrim(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, common::Alltrim);
+    abi::textoParaTexto(resultado, texto, common::Alltrim);
 }
 
 int32_t DLL_Ocorrencias(const FxTexto *texto, const FxTexto *sub) {
@@ -62,7 +52,7 @@ int32_t DLL_ContaQuantosSlecionados(const FxTexto *texto, const FxTexto *separad
 }
 
 void DLL_BuscaCodigo(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, buscaCodigo);
+    abi::textoParaTexto(resultado, texto, buscaCodigo);
 }
 
 void DLL_SubstituiStr(const FxTexto *antigo, const FxTexto *novo, FxTexto *texto) {
@@ -80,31 +70,31 @@ void DLL_SubstituiStr(const FxTexto *antigo, const FxTexto *novo, FxTexto *texto
 }
 
 void DLL_FiltroVirgula(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, filtroVirgula);
+    abi::textoParaTexto(resultado, texto, filtroVirgula);
 }
 
 void DLL_LimpaInscEst(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, limpaInscEst);
+    abi::textoParaTexto(resultado, texto, limpaInscEst);
 }
 
 void DLL_TrocaSeparador(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, trocaSeparador);
+    abi::textoParaTexto(resultado, texto, trocaSeparador);
 }
 
 void DLL_RemoveCaracterEspecial(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, removeCaracterEspecial);
+    abi::textoParaTexto(resultado, texto, removeCaracterEspecial);
 }
 
 void DLL_TestaVazio(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, testaVazio);
+    abi::textoParaTexto(resultado, texto, testaVazio);
 }
 
 void DLL_AcertaCampoSel(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, acertaCampoSel);
+    abi::textoParaTexto(resultado, texto, acertaCampoSel);
 }
 
 void DLL_Ascii_Ebcdic(FxTexto *resultado, const FxTexto *texto) {
-    textoParaTexto(resultado, texto, asciiEbcdic);
+    abi::textoParaTexto(resultado, texto, asciiEbcdic);
 }
 
 void DLL_Inverte_Item(FxTexto *resultado, const FxTexto *texto, const FxTexto *ordem) {

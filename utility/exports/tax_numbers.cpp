@@ -1,7 +1,7 @@
 // Exports of the tax-number, postal-code and e-mail family.
+#include "utility/tax_numbers.h"
 #include "ferrix01_documents.h"
 #include "utility/c_abi.h"
-#include "utility/tax_numbers.h"
 
 using namespace qxs::utility;
 
@@ -10,11 +10,6 @@ namespace {
 template <typename Rotina>
 bool testa(const FxTexto *texto, Rotina rotina) {
     return abi::protege(false, [&] { return rotina(abi::texto(texto)); });
-}
-
-template <typename Rotina>
-void formata(FxTexto *resultado, const FxTexto *texto, Rotina rotina) {
-    abi::devolveTexto(resultado, [&] { return rotina(abi::texto(texto)); });
 }
 
 }  // namespace
@@ -32,16 +27,16 @@ bool DLL_CUILValido(const FxTexto *texto) {
     return testa(texto, cuilValido);
 }
 void DLL_FormataCGC(FxTexto *resultado, const FxTexto *texto) {
-    formata(resultado, texto, formataCGC);
+    abi::textoParaTexto(resultado, texto, formataCGC);
 }
 void DLL_FormataCPF(FxTexto *resultado, const FxTexto *texto) {
-    formata(resultado, texto, formataCPF);
+    abi::textoParaTexto(resultado, texto, formataCPF);
 }
 void DLL_FormataCUIL(FxTexto *resultado, const FxTexto *texto) {
-    formata(resultado, texto, formataCUIL);
+    abi::textoParaTexto(resultado, texto, formataCUIL);
 }
 void DLL_StrToCgc(FxTexto *resultado, const FxTexto *texto) {
-    formata(resultado, texto, strToCgc);
+    abi::textoParaTexto(resultado, texto, strToCgc);
 }
 void DLL_CEP_UF(FxTexto *resultado, double cep) {
     abi::devolveTexto(resultado, [&] { return cepUF(cep); });

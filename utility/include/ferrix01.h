@@ -120,7 +120,13 @@ FERRIX01_API void DLL_AbreURL(const FxTexto *texto);
 /* ---- Message dialogs and timers ---- */
 
 /* Dialog kinds (a byte; 4 and above: the custom kind, which keeps the application's title). */
-enum { FX_DLG_AVISO = 0, FX_DLG_ERRO = 1, FX_DLG_INFORMACAO = 2, FX_DLG_CONFIRMACAO = 3, FX_DLG_PERSONALIZADO = 4 };
+enum {
+    FX_DLG_AVISO = 0,
+    FX_DLG_ERRO = 1,
+    FX_DLG_INFORMACAO = 2,
+    FX_DLG_CONFIRMACAO = 3,
+    FX_DLG_PERSONALIZADO = 4
+};
 /* Button set bits (16 bits); a default button byte is a bit's ordinal (0 to 11; any other value: none). */
 enum {
     FX_BOTAO_SIM = 1 << 0,
@@ -153,14 +159,16 @@ enum {
 };
 
 /* A window only in a QApplication process, on its thread, when not unattended; otherwise the message goes to
-   standard error and the answer is the default button (the cancel code for a countdown). ajuda is not used. */
+   standard error and the answer is the default button (the cancel code for a countdown). ajuda is not used.
+ */
 FERRIX01_API int32_t DLL_MessageDlgVesk(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes, int32_t ajuda,
                                         uint8_t padrao);
 /* The default button is the platform's choice: OK when present, else yes, else retry. */
-FERRIX01_API int32_t DLL_MessageDlgVeskHelp(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes, int32_t ajuda);
+FERRIX01_API int32_t DLL_MessageDlgVeskHelp(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes,
+                                            int32_t ajuda);
 /* With contagem on, closes by itself with FX_MR_CANCELAR after segundos seconds, showing the seconds left. */
-FERRIX01_API int32_t DLL_MessageDlgTimmer(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes, int32_t segundos,
-                                          bool contagem, uint8_t padrao);
+FERRIX01_API int32_t DLL_MessageDlgTimmer(const FxTexto *mensagem, uint8_t tipo, uint16_t botoes,
+                                          int32_t segundos, bool contagem, uint8_t padrao);
 /* Stops the running timers of the form or data module (a QObject*), or of all of them when NULL, and keeps
    them for DLL_HabilitaTimer, which starts them again. From the application's thread only; without the
    companion libFerrix01Qt.so beside the library they set the error slot. */

@@ -17,11 +17,14 @@ FERRIX01_API void DLL_StrToAscii(FxTexto *resultado, const FxTexto *texto);
 FERRIX01_API void DLL_LimpaString(FxTexto *resultado, const FxTexto *texto);
 FERRIX01_API void DLL_RetiraInvalidos(FxTexto *resultado, const FxTexto *texto);
 /* The three cleaners are one routine; extras are allowed beside the 91 characters of the set. */
-FERRIX01_API void DLL_LimpaCaracterInvalidoTx(FxTexto *resultado, const FxTexto *texto, const FxTexto *extras);
+FERRIX01_API void DLL_LimpaCaracterInvalidoTx(FxTexto *resultado, const FxTexto *texto,
+                                              const FxTexto *extras);
 /* texto and *resultado in code page 1252 (released with FX_LiberaTexto8); an extra character outside it is
    written back as "?". */
-FERRIX01_API void DLL_LimpaCaracterInvalidoAn(FxTexto8 *resultado, const FxTexto8 *texto, const FxTexto *extras);
-FERRIX01_API void DLL_LimpaCaracterInvalidoWi(FxTexto *resultado, const FxTexto *texto, const FxTexto *extras);
+FERRIX01_API void DLL_LimpaCaracterInvalidoAn(FxTexto8 *resultado, const FxTexto8 *texto,
+                                              const FxTexto *extras);
+FERRIX01_API void DLL_LimpaCaracterInvalidoWi(FxTexto *resultado, const FxTexto *texto,
+                                              const FxTexto *extras);
 FERRIX01_API void DLL_UpperCaseQorv(FxTexto *resultado, const FxTexto *texto);
 /* U+0000 for the empty text. */
 FERRIX01_API char16_t DLL_UltimoChar(const FxTexto *texto);

@@ -25,8 +25,9 @@ QString trocaPorMapa(const QString &texto, const Mapa &mapa) {
 const Mapa &mapaCodePage850() {
     static const Mapa mapa = [] {
         Mapa m;
-        const QByteArray bytes = rtl::toCodePage(
-            QStringLiteral(u"¢£§ª¬²³¹ºÀÁÂÃÄÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜàáâãäçèéêëìíîïòóôõöùúûü"), rtl::kCodePageDosLatin1);
+        const QByteArray bytes =
+            rtl::toCodePage(QStringLiteral(u"¢£§ª¬²³¹ºÀÁÂÃÄÇÈÉÊËÌÍÎÏÒÓÔÕÖÙÚÛÜàáâãäçèéêëìíîïòóôõöùúûü"),
+                            rtl::kCodePageDosLatin1);
         const QString caracteres = rtl::fromCodePage(bytes, rtl::kCodePageDosLatin1);
         for (qsizetype i = 0; i < bytes.size(); ++i)
             m.insert(caracteres.at(i).unicode(), char16_t(static_cast<unsigned char>(bytes.at(i))));
@@ -78,8 +79,8 @@ QString strToAscii(const QString &texto) {
 
 QString limpaString(const QString &texto) {
     static const QString retirados = QStringLiteral(u"./\\-,:ªº_@&%*$");
-    static const Mapa dobras =
-        mapaDeGrupos({{u"Çç", u'C'}, {u"ÃãÁáÀà", u'A'}, {u"Éé", u'E'}, {u"Íí", u'I'}, {u"ÓóÕõ", u'O'}, {u"Úú", u'U'}});
+    static const Mapa dobras = mapaDeGrupos(
+        {{u"Çç", u'C'}, {u"ÃãÁáÀà", u'A'}, {u"Éé", u'E'}, {u"Íí", u'I'}, {u"ÓóÕõ", u'O'}, {u"Úú", u'U'}});
     QString resultado;
     resultado.reserve(texto.size());
     for (const QChar c : texto) {
@@ -144,7 +145,8 @@ QString limpaCaracterInvalidoTx(const QString &texto, const QString &extras) {
 }
 
 QByteArray limpaCaracterInvalidoAn(const QByteArray &texto, const QString &extras) {
-    const QString limpo = limpaCaracterInvalidoTx(rtl::fromCodePage(texto, rtl::kCodePageWindowsLatin1), extras);
+    const QString limpo =
+        limpaCaracterInvalidoTx(rtl::fromCodePage(texto, rtl::kCodePageWindowsLatin1), extras);
     return rtl::toCodePage(limpo, rtl::kCodePageWindowsLatin1);
 }
 

@@ -18,7 +18,8 @@ using Consiste = std::int32_t (*)(const char *, const char *);
 // The outside library, loaded for the life of the object.
 class Biblioteca {
 public:
-    explicit Biblioteca(const QString &arquivo) : handle_(dlopen(arquivo.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL)) {
+    explicit Biblioteca(const QString &arquivo)
+        : handle_(dlopen(arquivo.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL)) {
         if (handle_ == nullptr) throw std::runtime_error("Dll não carregada");
     }
     ~Biblioteca() { dlclose(handle_); }
@@ -53,7 +54,9 @@ bool inscEstValida(const QString &primeiro, const QString &segundo) {
     const auto consiste = reinterpret_cast<Consiste>(biblioteca.simbolo("ConsisteInscricaoEstadual"));
     if (consiste == nullptr) {
         throw std::runtime_error(
-            QStringLiteral("Ponto de entrada ConsisteInscricaoEstadual não encontrado em %1").arg(arquivo).toStdString());
+            QStringLiteral("Ponto de entrada ConsisteInscricaoEstadual não encontrado em %1")
+                .arg(arquivo)
+                .toStdString());
     }
     return consiste(a.constData(), b.constData()) == 0;
 }

@@ -34,11 +34,11 @@ TEST(CharConversion, OneTextInOneTextOut) {
         {DLL_AsciiPCodePage850, asciiPCodePage850, u"", u""},
         {DLL_StrToAscii, strToAscii, u"", u""},
         {DLL_StrToAscii, strToAscii, u"+-_=", u"+-_="},
-        {DLL_StrToAscii, strToAscii, u"Ç", u"€"},     // byte 128
-        {DLL_StrToAscii, strToAscii, u"ñ", u"¤"},     // byte 164
-        {DLL_StrToAscii, strToAscii, u"ãõ", u"Æä"},   // bytes 198, 228
+        {DLL_StrToAscii, strToAscii, u"Ç", u"€"},    // byte 128
+        {DLL_StrToAscii, strToAscii, u"ñ", u"¤"},    // byte 164
+        {DLL_StrToAscii, strToAscii, u"ãõ", u"Æä"},  // bytes 198, 228
         {DLL_StrToAscii, strToAscii, u"ºª§°¦", u"§¦õøÝ"},
-        {DLL_StrToAscii, strToAscii, u"é", u"\u201a"},  // byte 130
+        {DLL_StrToAscii, strToAscii, u"é", u"\u201a"},                 // byte 130
         {DLL_StrToAscii, strToAscii, u"░╬ı‗■\u00a0", u"░╬ı‗■\u00a0"},  // excluded bytes and byte 255
         {DLL_StrToAscii, strToAscii, u"Ω", u"Ω"},
         {DLL_LimpaString, limpaString, u"ação", u"aCAo"},
@@ -63,7 +63,8 @@ TEST(CharConversion, OneTextInOneTextOut) {
         {DLL_VerificaNumeroEndereco, verificaNumeroEndereco, u"", u""},
     };
     for (const Caso &caso : casos) {
-        const QString texto = QString::fromUtf16(caso.entradaU), esperado = QString::fromUtf16(caso.esperadoU);
+        const QString texto = QString::fromUtf16(caso.entradaU),
+                      esperado = QString::fromUtf16(caso.esperadoU);
         SCOPED_TRACE(texto.toStdString());
         EXPECT_EQ(caso.rotina(texto), esperado);
         const Arg entrada(texto);
@@ -139,7 +140,8 @@ TEST(CharConversion, LastCharacterAndTags) {
         QString texto;
         char16_t esperado;
     };
-    for (const Ultimo &caso : {Ultimo{"abc", u'c'}, Ultimo{"", u'\0'}, Ultimo{QString::fromUtf16(u"é"), u'é'}}) {
+    for (const Ultimo &caso :
+         {Ultimo{"abc", u'c'}, Ultimo{"", u'\0'}, Ultimo{QString::fromUtf16(u"é"), u'é'}}) {
         EXPECT_EQ(ultimoChar(caso.texto), QChar(caso.esperado));
         const Arg texto(caso.texto);
         const auto chamada = chamaValor([&] { return DLL_UltimoChar(&texto); });
@@ -153,11 +155,11 @@ TEST(CharConversion, LastCharacterAndTags) {
     };
     const Tag casos[] = {
         {"<a>1</a><a>2</a>", "a", "1"},
-        {"<a>1", "a", ""},             // no closing
-        {"x</a>", "a", ""},            // no opening
-        {"<A>1</A>", "a", ""},         // case-sensitive
-        {"<a x='1'>1</a>", "a", ""},   // attributes are not read
-        {"</a><a>2</a>", "a", ""},     // the first closing stands before the opening
+        {"<a>1", "a", ""},            // no closing
+        {"x</a>", "a", ""},           // no opening
+        {"<A>1</A>", "a", ""},        // case-sensitive
+        {"<a x='1'>1</a>", "a", ""},  // attributes are not read
+        {"</a><a>2</a>", "a", ""},    // the first closing stands before the opening
         {"<nome>Jos\u00e9</nome>", "nome", "Jos\u00e9"},
         {"<a></a>", "a", ""},
     };

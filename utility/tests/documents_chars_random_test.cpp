@@ -75,7 +75,8 @@ TEST(DocumentsCharsRandomInput, CharacterRoutines) {
         const Arg argTexto(texto), argExtras(extras);
         SCOPED_TRACE(texto.toStdString());
 
-        for (const auto exportacao : {DLL_RetiraInvalidos, DLL_UpperCaseQorv, DLL_StrToAscii, DLL_AsciiPCodePage850}) {
+        for (const auto exportacao :
+             {DLL_RetiraInvalidos, DLL_UpperCaseQorv, DLL_StrToAscii, DLL_AsciiPCodePage850}) {
             const auto r = chamaTexto([&](FxTexto *t) { exportacao(t, &argTexto); });
             EXPECT_EQ(r.erro, FX_SEM_ERRO);
             EXPECT_EQ(r.valor.size(), texto.size());
@@ -87,14 +88,17 @@ TEST(DocumentsCharsRandomInput, CharacterRoutines) {
         EXPECT_EQ(limpa.erro, FX_SEM_ERRO);
         EXPECT_LE(limpa.valor.size(), texto.size());
 
-        const auto tx = chamaTexto([&](FxTexto *t) { DLL_LimpaCaracterInvalidoTx(t, &argTexto, &argExtras); });
+        const auto tx =
+            chamaTexto([&](FxTexto *t) { DLL_LimpaCaracterInvalidoTx(t, &argTexto, &argExtras); });
         EXPECT_EQ(tx.erro, FX_SEM_ERRO);
-        for (const QChar c : tx.valor) EXPECT_TRUE(letraOuDigito(c) || sinaisLimpa.contains(c) || extras.contains(c));
+        for (const QChar c : tx.valor)
+            EXPECT_TRUE(letraOuDigito(c) || sinaisLimpa.contains(c) || extras.contains(c));
         if (!tx.valor.isEmpty()) {
             EXPECT_GT(tx.valor.front().unicode(), u' ');
             EXPECT_GT(tx.valor.back().unicode(), u' ');
         }
-        const auto wi = chamaTexto([&](FxTexto *t) { DLL_LimpaCaracterInvalidoWi(t, &argTexto, &argExtras); });
+        const auto wi =
+            chamaTexto([&](FxTexto *t) { DLL_LimpaCaracterInvalidoWi(t, &argTexto, &argExtras); });
         EXPECT_EQ(wi.valor, tx.valor);
 
         const auto tag = chamaTexto([&](FxTexto *t) {
@@ -137,8 +141,10 @@ TEST(DocumentsCharsRandomInput, TaxNumbersAndCheckDigits) {
             EXPECT_EQ(r.valor.size(), largura);
         }
 
-        const std::pair<void (*)(FxTexto *, const FxTexto *), int> digitos[] = {
-            {DLL_CalculaBrasil, 11}, {DLL_CalculaBradesco, 14}, {DLL_Modulo10, 0}, {DLL_DigitoCodigoBarras, 0}};
+        const std::pair<void (*)(FxTexto *, const FxTexto *), int> digitos[] = {{DLL_CalculaBrasil, 11},
+                                                                                {DLL_CalculaBradesco, 14},
+                                                                                {DLL_Modulo10, 0},
+                                                                                {DLL_DigitoCodigoBarras, 0}};
         for (const auto &[exportacao, minimo] : digitos) {
             const auto r = chamaTexto([&](FxTexto *t) { exportacao(t, &argTexto); });
             const bool legivel =

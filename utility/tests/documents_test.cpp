@@ -80,7 +80,7 @@ TEST(TaxNumbers, CompanyNumber) {
         {DLL_CGCValido, cgcValido, "1122A333000181", false, FX_ERRO_CONVERSAO},
         {DLL_CGCValido, cgcValido, "112223330001A1", false},  // position 13
         {DLL_CGCValido, cgcValido, "1122233300018A", false},  // position 14
-        {DLL_CGCValido, cgcValido, "191", true},  // zeros put in front
+        {DLL_CGCValido, cgcValido, "191", true},              // zeros put in front
         {DLL_CGCValido, cgcValido, "192", false},
         {DLL_CGCValido, cgcValido, "A", false},  // zeros put in front: the letter is position 14
         {DLL_CGCValido, cgcValido, "-10", false, FX_ERRO_CONVERSAO},  // position 12
@@ -155,13 +155,37 @@ TEST(TaxNumbers, StateOfPostalCode) {
         QString uf;
     };
     const Caso casos[] = {
-        {1310100, "SP"},  {0, "SP"},         {-5, "SP"},        {19999999, "SP"},  {20000000, "RJ"},
-        {28999999, "RJ"}, {29000000, "ES"},  {68899999, "PA"},  {68950000, "AP"},  {69050000, "AM"},
-        {69350000, "RR"}, {69399999, "RR"},  {69400000, "AM"},  {69899999, "AM"},  {69900000, "AC"},
-        {70000000, "DF"}, {72799999, "DF"},  {72800000, "GO"},  {72999999, "GO"},  {73000000, "DF"},
-        {73699999, "DF"}, {73700000, "GO"},  {76799999, "GO"},  {76800000, ""},    {76850000, ""},
-        {76999999, ""},   {77000000, "TO"},  {79999999, "MS"},  {99999999, "RS"},  {1e12, "RS"},
-        {76999999.5, "TO"},                               // between the bounds' whole numbers
+        {1310100, "SP"},
+        {0, "SP"},
+        {-5, "SP"},
+        {19999999, "SP"},
+        {20000000, "RJ"},
+        {28999999, "RJ"},
+        {29000000, "ES"},
+        {68899999, "PA"},
+        {68950000, "AP"},
+        {69050000, "AM"},
+        {69350000, "RR"},
+        {69399999, "RR"},
+        {69400000, "AM"},
+        {69899999, "AM"},
+        {69900000, "AC"},
+        {70000000, "DF"},
+        {72799999, "DF"},
+        {72800000, "GO"},
+        {72999999, "GO"},
+        {73000000, "DF"},
+        {73699999, "DF"},
+        {73700000, "GO"},
+        {76799999, "GO"},
+        {76800000, ""},
+        {76850000, ""},
+        {76999999, ""},
+        {77000000, "TO"},
+        {79999999, "MS"},
+        {99999999, "RS"},
+        {1e12, "RS"},
+        {76999999.5, "TO"},                              // between the bounds' whole numbers
         {std::numeric_limits<double>::quiet_NaN(), ""},  // compares with nothing
     };
     for (const Caso &caso : casos) {
@@ -183,7 +207,7 @@ TEST(TaxNumbers, EmailAddresses) {
         {DLL_Email_Valido, emailValido, "", true},
         {DLL_Email_Valido, emailValido, "abcdef", false},
         {DLL_Email_Valido, emailValido, "a.b@cd.ef", true},
-        {DLL_Email_Valido, emailValido, "ab@cd.e.f", true},  // counted from the first "." on
+        {DLL_Email_Valido, emailValido, "ab@cd.e.f", true},   // counted from the first "." on
         {DLL_Email_Valido, emailValido, "ab@cd.ef@g", true},  // the last "@" stands far enough
     };
     for (const LinhaTeste &linha : linhas) confere(linha);

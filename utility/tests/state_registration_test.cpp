@@ -120,8 +120,9 @@ TEST(StateRegistration, Zones) {
         QString zona;
         QString esperado;
     };
-    const Caso casos[] = {{"SP", "SP"}, {"A1", "A1"}, {"7", "7"}, {"", ""},     {"sp", ""},
-                          {"A-", ""},   {"ABC", ""},  {"S ", ""}, {QString::fromUtf16(u"É"), ""}};
+    const Caso casos[] = {{"SP", "SP"}, {"A1", "A1"}, {"7", "7"},
+                          {"", ""},     {"sp", ""},   {"A-", ""},
+                          {"ABC", ""},  {"S ", ""},   {QString::fromUtf16(u"É"), ""}};
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.zona.toStdString());
         EXPECT_EQ(validaZona(caso.zona), caso.esperado);

@@ -88,6 +88,12 @@ void devolveTexto(FxTexto *resultado, Rotina &&rotina) noexcept {
     });
 }
 
+// An export of one text argument over its routine with a text result.
+template <typename Rotina>
+void textoParaTexto(FxTexto *resultado, const FxTexto *argumento, Rotina &&rotina) noexcept {
+    devolveTexto(resultado, [&] { return rotina(texto(argumento)); });
+}
+
 // The same for a routine with an 8-bit text result.
 template <typename Rotina>
 void devolveTexto8(FxTexto8 *resultado, Rotina &&rotina) noexcept {

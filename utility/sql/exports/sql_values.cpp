@@ -7,8 +7,8 @@ namespace abi = qxs::utility::abi;
 namespace sqltext = qxs::sqltext;
 
 void DLL_AddSQL(FxTexto *resultado, const FxTexto *valor, const FxTexto *tipo, const FxTexto *banco) {
-    abi::devolveTexto(resultado,
-                      [&] { return sqltext::addSQL(abi::texto(valor), abi::texto(tipo), abi::texto(banco)); });
+    abi::devolveTexto(
+        resultado, [&] { return sqltext::addSQL(abi::texto(valor), abi::texto(tipo), abi::texto(banco)); });
 }
 void DLL_AddSQLValStr(FxTexto *resultado, const FxTexto *valor) {
     abi::devolveTexto(resultado, [&] { return sqltext::addSQLValStr(abi::texto(valor)); });

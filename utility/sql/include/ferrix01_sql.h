@@ -1,6 +1,6 @@
 /*
- * libFerrix01.so: the exports of the SQL text families (per-database date literals, the SQL dialect converter,
- * price-table SQL), with the conventions of ferrix01.h. Compiles as C11 and as C++.
+ * libFerrix01.so: the exports of the SQL text families (per-database date literals, the SQL dialect
+ * converter, price-table SQL), with the conventions of ferrix01.h. Compiles as C11 and as C++.
  *
  * A database kind is a text: "ORACLE"/"OR", "INTERBASE"/"IB", "SQLSERVER", "INFORMIX", "DB2".
  *
@@ -48,9 +48,10 @@ FERRIX01_API void DLL_DmaPDtOra(FxTexto *resultado, const FxTexto *data);
 
 /* ---- SQL dialect converter ---- */
 
-/* The price-table step for every kind, then the SQL Server rewriting when the upper-cased kind is SQLSERVER. */
-FERRIX01_API void DLL_CompatBanco(FxTexto *resultado, const FxTexto *sql, const FxTexto *banco, int32_t revenda,
-                                  bool aceitaDoisPontos);
+/* The price-table step for every kind, then the SQL Server rewriting when the upper-cased kind is SQLSERVER.
+ */
+FERRIX01_API void DLL_CompatBanco(FxTexto *resultado, const FxTexto *sql, const FxTexto *banco,
+                                  int32_t revenda, bool aceitaDoisPontos);
 
 /* ---- Price-table SQL ---- */
 
@@ -64,7 +65,8 @@ FERRIX01_API void DLL_GeraSQLTabelaPreco(FxTexto *resultado, const FxTexto *colu
 
 /* valor: "" gives "NULL,"; tipo "A" quoted, "D" a date in the short date format, "F" a number in the
    library's number settings, "N" a numeric literal; each followed by ","; another tipo gives "". */
-FERRIX01_API void DLL_AddSQL(FxTexto *resultado, const FxTexto *valor, const FxTexto *tipo, const FxTexto *banco);
+FERRIX01_API void DLL_AddSQL(FxTexto *resultado, const FxTexto *valor, const FxTexto *tipo,
+                             const FxTexto *banco);
 FERRIX01_API void DLL_AddSQLValStr(FxTexto *resultado, const FxTexto *valor);
 FERRIX01_API void DLL_AddSQLValDtm(FxTexto *resultado, FxDataHora valor, const FxTexto *banco);
 /* "." as decimal separator; FX_ERRO_CONVERSAO for NaN and the infinities. */

@@ -83,7 +83,8 @@ QString ajustaInSelect(const QString &coluna, const QString &lista, const QStrin
     const QString reabre = "or (" + coluna + ' ' + operador + " (";
 
     const qsizetype blocos = qsizetype((quantidade - 1) / bloco) + 1;
-    corpo.reserve(semAspas.size() + quantidade * (aspas ? 4 : 2) + blocos * (reabre.size() + 5) + abre.size());
+    corpo.reserve(semAspas.size() + quantidade * (aspas ? 4 : 2) + blocos * (reabre.size() + 5) +
+                  abre.size());
     corpo = abre;
     Itens itens(semAspas);
     for (qsizetype k = 1; k < quantidade; ++k) {
@@ -144,8 +145,8 @@ QString sqlEmpresaRevendaVeskUtils(const QString &lista, const QString &colunaEm
         ++k;
         if (forma == 0) {
             if (k > 1) corpo += u" or ";
-            corpo += '(' + colunaEmpresa + " = " + par.empresa + " and " + colunaRevenda + " = " + par.revenda +
-                     ')';
+            corpo += '(' + colunaEmpresa + " = " + par.empresa + " and " + colunaRevenda + " = " +
+                     par.revenda + ')';
         } else if (forma == 1) {
             if (k > 1) corpo += u',';
             corpo += par.empresa;
@@ -284,7 +285,8 @@ QString sqlChaveCompostaVeskUtils(const QString &registros, const QString &colun
         }
         primeiroAnterior = valores.at(0);
         if (naLista == 0) {
-            corpo += chave.at(0).nome + " = " + valores.at(0) + " and " + chave.at(1).nome + " in (" + valores.at(1);
+            corpo += chave.at(0).nome + " = " + valores.at(0) + " and " + chave.at(1).nome + " in (" +
+                     valores.at(1);
         } else {
             corpo += u',';
             corpo += valores.at(1);

@@ -86,16 +86,16 @@ QString addSQL(const QString &valor, const QString &tipo, const QString &banco) 
     if (valor.isEmpty()) return QStringLiteral("NULL,");
     semNulo(valor);
     switch (tipo.isEmpty() ? u'\0' : tipo.at(0).unicode()) {
-    case u'A':
-        return literalTexto(valor) + u',';
-    case u'D':
-        return dataPSql(rtl::strToDate(valor), banco) + u',';
-    case u'F':
-        return numeroDeTexto(valor) + u',';
-    case u'N':
-        return literalNumerico(valor) + u',';
-    default:
-        return {};
+        case u'A':
+            return literalTexto(valor) + u',';
+        case u'D':
+            return dataPSql(rtl::strToDate(valor), banco) + u',';
+        case u'F':
+            return numeroDeTexto(valor) + u',';
+        case u'N':
+            return literalNumerico(valor) + u',';
+        default:
+            return {};
     }
 }
 

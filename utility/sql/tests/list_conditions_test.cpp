@@ -36,7 +36,8 @@ Linha in(const QString &lista, const QString &operador, int tamanho, bool aspas,
             esperado, erro};
 }
 
-Linha empresaRevenda(const QString &lista, int forma, const QString &esperado, std::int32_t erro = FX_SEM_ERRO) {
+Linha empresaRevenda(const QString &lista, int forma, const QString &esperado,
+                     std::int32_t erro = FX_SEM_ERRO) {
     return {QStringLiteral("EmpresaRevenda %1 %2").arg(lista.left(40)).arg(forma),
             [=] { return sqlEmpresaRevendaVeskUtils(lista, "EMP", "REV", forma); },
             [=](FxTexto *r) {
@@ -56,7 +57,8 @@ Linha empresas(const QString &lista, const QString &esperado, std::int32_t erro 
 }
 
 Linha chave(const QString &registros, const QString &colunas, const QString &tipos, const QString &esperado,
-            std::int32_t erro = FX_SEM_ERRO, const QString &sepValor = ";", const QString &sepRegistro = "|") {
+            std::int32_t erro = FX_SEM_ERRO, const QString &sepValor = ";",
+            const QString &sepRegistro = "|") {
     return {QStringLiteral("Chave %1 %2 %3").arg(registros.left(40), colunas, tipos),
             [=] { return sqlChaveCompostaVeskUtils(registros, colunas, sepValor, sepRegistro, tipos); },
             [=](FxTexto *r) {
@@ -107,27 +109,23 @@ TEST(ListConditions, CompaniesAndDealers) {
     grupos999.replace("EMP = 1 ", "EMP = 999 ");
 
     const Linha linhas[] = {
-        empresaRevenda("1.1,1.2,2.5", 0, "(EMP = 1 and REV = 1) or (EMP = 1 and REV = 2) or (EMP = 2 and REV = 5)"),
+        empresaRevenda("1.1,1.2,2.5", 0,
+                       "(EMP = 1 and REV = 1) or (EMP = 1 and REV = 2) or (EMP = 2 and REV = 5)"),
         empresaRevenda("1.1,1.2,2.5", 1, "EMP in (1,1,2)"),
         empresaRevenda("1.1,1.2,2.5", 2, "((EMP = 1 and REV in (1,2)) or (EMP = 2 and REV in (5)))"),
         empresaRevenda("1.1,2.5,1.2", 2,
                        "((EMP = 1 and REV in (1)) or (EMP = 2 and REV in (5)) or (EMP = 1 and REV in (2)))"),
         empresaRevenda("1.1, 1.2", 2, "((EMP = 1 and REV in (1,2)))"),  // companies compared trimmed
-        empresaRevenda("", 0, "(EMP = 0 and REV = 0)"),
-        empresaRevenda(" ", 1, "EMP in (0)"),
+        empresaRevenda("", 0, "(EMP = 0 and REV = 0)"), empresaRevenda(" ", 1, "EMP in (0)"),
         empresaRevenda("", 2, "(EMP = 0 and REV = 0)"),
         empresaRevenda("3.4", 2, "(EMP = 3 and REV = 4)"),  // one point: form 0
-        empresaRevenda("1.1,", 1, "EMP in (1)"),
-        empresaRevenda(mil, 2, grupos),
+        empresaRevenda("1.1,", 1, "EMP in (1)"), empresaRevenda(mil, 2, grupos),
         // Mended: the group is cut by a flag, so company 999 is cut at 900 dealers too.
-        empresaRevenda(mil999, 2, grupos999),
-        empresaRevenda("1.1", 3, "", FX_ERRO_ARGUMENTO),
+        empresaRevenda(mil999, 2, grupos999), empresaRevenda("1.1", 3, "", FX_ERRO_ARGUMENTO),
         empresaRevenda("1.1", -1, "", FX_ERRO_ARGUMENTO),
         empresaRevenda("1.1,,2.2", 0, "", FX_ERRO_CONVERSAO),
         empresaRevenda("12", 1, "", FX_ERRO_CONVERSAO),  // no point: no company
-        empresas("1.1,1.2,2.5", "1,2"),
-        empresas("11.1,1.1", "11,1"),
-        empresas("", ""),
+        empresas("1.1,1.2,2.5", "1,2"), empresas("11.1,1.1", "11,1"), empresas("", ""),
         empresas("1.1,01.2", "1,01"),  // compared as written
     };
     for (const Linha &linha : linhas) teste::confere(linha);
@@ -170,8 +168,8 @@ TEST(ListConditions, CompositeKeys) {
 }
 
 TEST(ListConditions, HostileValuesInUnquotedPlaces) {
-    const QString hostis[] = {"1 or 1=1", "1); delete from GER_REVENDA --", "0x10", "--1", "1.2.3", "1e",
-                              QString("1") + QChar(0) + "1"};
+    const QString hostis[] = {"1 or 1=1", "1); delete from GER_REVENDA --", "0x10", "--1", "1.2.3",
+                              "1e",       QString("1") + QChar(0) + "1"};
     for (const QString &valor : hostis) {
         const Linha linhas[] = {
             qtd(valor, 2, false, "", FX_ERRO_CONVERSAO),
@@ -180,7 +178,8 @@ TEST(ListConditions, HostileValuesInUnquotedPlaces) {
             empresaRevenda("1." + valor, 0, "", FX_ERRO_CONVERSAO),
             empresaRevenda(valor + ".1,2.2", 1, "", FX_ERRO_CONVERSAO),
             // The company is the text before the first point: "1.2.3" is company 1.
-            valor.contains(u'.') ? empresas(valor + ".1", "1") : empresas(valor + ".1", "", FX_ERRO_CONVERSAO),
+            valor.contains(u'.') ? empresas(valor + ".1", "1")
+                                 : empresas(valor + ".1", "", FX_ERRO_CONVERSAO),
             chave("1;" + valor, "EMP;REV", "", "", FX_ERRO_CONVERSAO),
             chave(valor + ";1", "EMP;REV;X", "", "", FX_ERRO_CONVERSAO),
             chave("1;" + valor, "EMP;COR", "N;N", "", FX_ERRO_CONVERSAO),

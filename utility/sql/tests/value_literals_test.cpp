@@ -27,8 +27,9 @@ Linha addSQLLinha(const QString &valor, const QString &tipo, const QString &banc
 }
 
 // A builder of one text argument.
-Linha umTexto(const char *nome, QString (*rotina)(const QString &), void (*exportacao)(FxTexto *, const FxTexto *),
-              const QString &valor, const QString &esperado, std::int32_t erro = FX_SEM_ERRO) {
+Linha umTexto(const char *nome, QString (*rotina)(const QString &),
+              void (*exportacao)(FxTexto *, const FxTexto *), const QString &valor, const QString &esperado,
+              std::int32_t erro = FX_SEM_ERRO) {
     return {nome + (" " + valor), [=] { return rotina(valor); },
             [=](FxTexto *r) {
                 const Arg v(valor);
@@ -38,12 +39,14 @@ Linha umTexto(const char *nome, QString (*rotina)(const QString &), void (*expor
 }
 
 Linha dblLinha(double valor, double marca, const QString &esperado, std::int32_t erro = FX_SEM_ERRO) {
-    return {QStringLiteral("AddSQLValDbl %1 %2").arg(valor).arg(marca), [=] { return addSQLValDbl(valor, marca); },
+    return {QStringLiteral("AddSQLValDbl %1 %2").arg(valor).arg(marca),
+            [=] { return addSQLValDbl(valor, marca); },
             [=](FxTexto *r) { DLL_AddSQLValDbl(r, valor, marca); }, esperado, erro};
 }
 
 Linha intLinha(int valor, double marca, const QString &esperado) {
-    return {QStringLiteral("AddSQLValInt %1 %2").arg(valor).arg(marca), [=] { return addSQLValInt(valor, marca); },
+    return {QStringLiteral("AddSQLValInt %1 %2").arg(valor).arg(marca),
+            [=] { return addSQLValInt(valor, marca); },
             [=](FxTexto *r) { DLL_AddSQLValInt(r, valor, marca); }, esperado};
 }
 
@@ -161,8 +164,12 @@ TEST(ValueLiterals, KindFUnderPointSettings) {
 // Every unquoted place refuses what is no numeric literal; every quoted place doubles quotes; U+0000 is
 // refused everywhere.
 TEST(ValueLiterals, HostileValues) {
-    const QString hostis[] = {"1 or 1=1", "1); delete from GER_REVENDA --", "0x10", "--1", "1.2.3", "1e",
-                              "1e+",      "+",                              ".",    "1 2", "\u0661", "NULLx",
+    const QString hostis[] = {"1 or 1=1", "1); delete from GER_REVENDA --",
+                              "0x10",     "--1",
+                              "1.2.3",    "1e",
+                              "1e+",      "+",
+                              ".",        "1 2",
+                              "\u0661",   "NULLx",
                               "1\t",      QString::fromUtf16(u"1\0", 2)};
     for (const QString &valor : hostis) {
         const Linha linhas[] = {

@@ -79,7 +79,8 @@ TEST_F(ValuesFirebirdTest, ARowAssembledFromTheBuildersReadsBackEqual) {
 TEST_F(ValuesFirebirdTest, RightTrimOfEveryFirebirdNameRunsAndRtrimDoesNot) {
     for (const char *banco : kFirebirdKinds) {
         SCOPED_TRACE(banco);
-        const auto linhas = db_.query("select '[' || " + rTrimSQL("'ab  '", banco) + " || ']' from RDB$DATABASE").rows;
+        const auto linhas =
+            db_.query("select '[' || " + rTrimSQL("'ab  '", banco) + " || ']' from RDB$DATABASE").rows;
         EXPECT_EQ(linhas.at(0).at(0), Value("[ab]"));
     }
     EXPECT_THROW(db_.query("select " + rTrimSQL("'ab  '", "ORACLE") + " from RDB$DATABASE"), db::DbError);
@@ -104,13 +105,15 @@ protected:
             "insert into OFI_ORDEM_SERVICO (EMPRESA, REVENDA, NRO_OS) values (2, 1, :n); end "
             "n = n + 1; end end");
         for (const char *item : {"1, 'A'", "1, 'B'", "1, 'CD'", "1, 'O''B'", "2, 'A'"})
-            db_.execute(QStringLiteral("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE) values (%1)").arg(item));
+            db_.execute(
+                QStringLiteral("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE) values (%1)").arg(item));
     }
 
     // The first columns of the rows that the condition selects, each row's columns joined by ".".
     QSet<QString> selecionadas(const QString &colunas, const QString &tabela, const QString &condicao) {
         QSet<QString> chaves;
-        for (const auto &linha : db_.query("select " + colunas + " from " + tabela + " where " + condicao).rows) {
+        for (const auto &linha :
+             db_.query("select " + colunas + " from " + tabela + " where " + condicao).rows) {
             QStringList partes;
             for (const Value &v : linha) partes << v.toString();
             chaves.insert(partes.join('.'));
@@ -133,9 +136,10 @@ TEST_F(ListsFirebirdTest, InListsSelectTheirItems) {
             EXPECT_EQ(selecionadas("REVENDA", "GER_REVENDA",
                                    "EMPRESA = 1 and " + ajustaInSelectQtd("REVENDA", lista, tamanho, aspas)),
                       impares);
-            EXPECT_EQ(selecionadas("REVENDA", "GER_REVENDA",
-                                   "EMPRESA = 1 and " + ajustaInSelectIn("REVENDA", lista, "in", tamanho, aspas)),
-                      impares);
+            EXPECT_EQ(
+                selecionadas("REVENDA", "GER_REVENDA",
+                             "EMPRESA = 1 and " + ajustaInSelectIn("REVENDA", lista, "in", tamanho, aspas)),
+                impares);
         }
     }
     // "not in" joins its lists with OR as the other operators do: only one list excludes its items.
@@ -145,7 +149,8 @@ TEST_F(ListsFirebirdTest, InListsSelectTheirItems) {
     EXPECT_EQ(selecionadas("REVENDA", "GER_REVENDA",
                            "EMPRESA = 1 and " + ajustaInSelectIn("REVENDA", lista, "not in", 2, false)),
               todas);
-    EXPECT_EQ(selecionadas("REVENDA", "GER_REVENDA", "EMPRESA = 1 and " + ajustaInSelectQtd("REVENDA", "7", 2, false)),
+    EXPECT_EQ(selecionadas("REVENDA", "GER_REVENDA",
+                           "EMPRESA = 1 and " + ajustaInSelectQtd("REVENDA", "7", 2, false)),
               QSet<QString>{"7"});
     // A text column, quoted.
     EXPECT_EQ(selecionadas("ITEM_ESTOQUE", "PEC_ITEM_ESTOQUE",
@@ -156,11 +161,14 @@ TEST_F(ListsFirebirdTest, InListsSelectTheirItems) {
 TEST_F(ListsFirebirdTest, CompaniesAndDealersSelectTheirPairs) {
     const QString lista = "1.1,1.2,2.5,999.7";
     const QSet<QString> pares{"1.1", "1.2", "2.5", "999.7"};
-    EXPECT_EQ(selecionadas("EMPRESA, REVENDA", "GER_REVENDA", sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 0)),
+    EXPECT_EQ(selecionadas("EMPRESA, REVENDA", "GER_REVENDA",
+                           sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 0)),
               pares);
-    EXPECT_EQ(selecionadas("EMPRESA, REVENDA", "GER_REVENDA", sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 2)),
+    EXPECT_EQ(selecionadas("EMPRESA, REVENDA", "GER_REVENDA",
+                           sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 2)),
               pares);
-    EXPECT_EQ(selecionadas("distinct EMPRESA", "GER_REVENDA", sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 1)),
+    EXPECT_EQ(selecionadas("distinct EMPRESA", "GER_REVENDA",
+                           sqlEmpresaRevendaVeskUtils(lista, "EMPRESA", "REVENDA", 1)),
               (QSet<QString>{"1", "2", "999"}));
     EXPECT_EQ(selecionadas("distinct EMPRESA", "GER_REVENDA",
                            "EMPRESA in (" + sqlEmpresaDeEmpresaRevenda("2.5,1.1,2.7") + ")"),
@@ -194,11 +202,13 @@ TEST_F(ListsFirebirdTest, CompositeKeysSelectTheirRecords) {
     EXPECT_EQ(selecionadas("EMPRESA, REVENDA, NRO_OS", "OFI_ORDEM_SERVICO", duas), esperadas);
 
     EXPECT_EQ(selecionadas("EMPRESA, REVENDA, NRO_OS", "OFI_ORDEM_SERVICO",
-                           sqlChaveCompostaVeskUtils("1;1;5|1;2;5|2;1;7|2;2;7", "EMPRESA;REVENDA;NRO_OS", ";", "|", "")),
+                           sqlChaveCompostaVeskUtils("1;1;5|1;2;5|2;1;7|2;2;7", "EMPRESA;REVENDA;NRO_OS", ";",
+                                                     "|", "")),
               (QSet<QString>{"1.1.5", "1.2.5", "2.1.7"}));
-    EXPECT_EQ(selecionadas("EMPRESA, ITEM_ESTOQUE", "PEC_ITEM_ESTOQUE",
-                           sqlChaveCompostaVeskUtils("1;A|1;C'D|2;B", "EMPRESA;ITEM_ESTOQUE", ";", "|", "N;S")),
-              (QSet<QString>{"1.A", "1.CD"}));
+    EXPECT_EQ(
+        selecionadas("EMPRESA, ITEM_ESTOQUE", "PEC_ITEM_ESTOQUE",
+                     sqlChaveCompostaVeskUtils("1;A|1;C'D|2;B", "EMPRESA;ITEM_ESTOQUE", ";", "|", "N;S")),
+        (QSet<QString>{"1.A", "1.CD"}));
     EXPECT_EQ(selecionadas("EMPRESA, ITEM_ESTOQUE", "PEC_ITEM_ESTOQUE",
                            sqlChaveCompostaVeskUtils("1;O'B|2;A", "EMPRESA;\"ITEM_ESTOQUE\"", ";", "|", "")),
               (QSet<QString>{"1.O'B", "2.A"}));

@@ -42,7 +42,8 @@ public:
     // Pieces that are mostly numbers, joined by the separators the builders split at, so that many lists are
     // well formed and the rest are near misses.
     QString lista() {
-        static const char *const pecas[] = {"1", "23", "-4", "5.", ".5", "1e3", "+7", " 8 ", "999", "x", "'", ""};
+        static const char *const pecas[] = {"1",  "23",  "-4",  "5.", ".5", "1e3",
+                                            "+7", " 8 ", "999", "x",  "'",  ""};
         static const char *const juncoes[] = {",", ".", ",", ".", ";", "|", "::", ", "};
         if (inteiro(0, 4) == 0) return texto(40);
         QString s;
@@ -95,12 +96,14 @@ bool numeroLiteral(const QString &palavra) {
 // Every word outside the quoted literals is a column name, a keyword or a numeric literal.
 ::testing::AssertionResult sqlSeguro(const QString &sql, const std::set<QString> &nomes) {
     QString resto;
-    if (!semLiterais(sql, resto)) return ::testing::AssertionFailure() << "unpaired quote: " << sql.toStdString();
+    if (!semLiterais(sql, resto))
+        return ::testing::AssertionFailure() << "unpaired quote: " << sql.toStdString();
     static const QRegularExpression separadores(QStringLiteral("[\\s(),=]+"));
     static const std::set<QString> palavrasChave{"in", "or", "and", "not"};
     for (const QString &palavra : resto.split(separadores, Qt::SkipEmptyParts)) {
         if (nomes.count(palavra) || palavrasChave.count(palavra) || numeroLiteral(palavra)) continue;
-        return ::testing::AssertionFailure() << "unquoted \"" << palavra.toStdString() << "\" in " << sql.toStdString();
+        return ::testing::AssertionFailure()
+               << "unquoted \"" << palavra.toStdString() << "\" in " << sql.toStdString();
     }
     return ::testing::AssertionSuccess();
 }
@@ -125,13 +128,15 @@ TEST(ValuesRandomInput, ListConditions) {
         const Arg coluna("C1"), argLista(lista), operador(a.inteiro(0, 1) ? "in" : "not in");
         SCOPED_TRACE(lista.toStdString());
 
-        auto r = chamaTexto([&](FxTexto *t) { DLL_AjustaInSelectQtd(t, &coluna, &argLista, tamanho, aspas); });
+        auto r =
+            chamaTexto([&](FxTexto *t) { DLL_AjustaInSelectQtd(t, &coluna, &argLista, tamanho, aspas); });
         EXPECT_TRUE(erroPermitido(r.erro, {FX_SEM_ERRO, FX_ERRO_CONVERSAO, FX_ERRO_DIVISAO_POR_ZERO}));
         if (r.erro == FX_ERRO_DIVISAO_POR_ZERO) {
             EXPECT_EQ(tamanho, 0);
         }
         EXPECT_TRUE(sqlSeguro(r.valor, nomes));
-        r = chamaTexto([&](FxTexto *t) { DLL_AjustaInSelectIn(t, &coluna, &argLista, &operador, tamanho, aspas); });
+        r = chamaTexto(
+            [&](FxTexto *t) { DLL_AjustaInSelectIn(t, &coluna, &argLista, &operador, tamanho, aspas); });
         EXPECT_TRUE(erroPermitido(r.erro, {FX_SEM_ERRO, FX_ERRO_CONVERSAO, FX_ERRO_DIVISAO_POR_ZERO}));
         EXPECT_TRUE(sqlSeguro(r.valor, nomes));
 

@@ -9,8 +9,8 @@
 // Items that go into the statement unquoted (unquoted IN lists, companies and dealers, key values of columns
 // not marked as text) must be numeric literals (literalNumerico, rtl::EConvertError naming the item); quoted
 // items have their single quotes removed (IN lists) or doubled (composite keys); U+0000 in a value raises
-// rtl::EConvertError. Column names and operators are the caller's SQL text and go in unchanged. Time is linear
-// in the list.
+// rtl::EConvertError. Column names and operators are the caller's SQL text and go in unchanged. Time is
+// linear in the list.
 namespace qxs::sqltext {
 
 // "( " + body + " )", the body testing the column with the operator against at most |tamanho| items per

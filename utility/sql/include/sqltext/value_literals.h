@@ -42,8 +42,8 @@ QString trocaValorVeskUtils(const QString &valor);
 QString trocaStringVeskUtils(const QString &valor);
 // 0 gives "null", else dataHoraPSql's literal.
 QString trocaDataHoraVeskUtils(rtl::DateTime valor, const QString &banco);
-// Every name of the Firebird kind ("INTERBASE", "IB", "FIREBIRD", "F" after upper-casing): "trim( trailing ' '
-// from " + expression + ")"; any other kind "rtrim( " + expression + ")". The expression is SQL text.
+// Every name of the Firebird kind ("INTERBASE", "IB", "FIREBIRD", "F" after upper-casing): "trim( trailing '
+// ' from " + expression + ")"; any other kind "rtrim( " + expression + ")". The expression is SQL text.
 QString rTrimSQL(const QString &expressao, const QString &banco);
 
 }  // namespace qxs::sqltext
