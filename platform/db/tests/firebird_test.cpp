@@ -146,8 +146,10 @@ TEST_F(FirebirdTest, AValueLongerThanItsColumnFindsNothingAndIsNotStored) {
         SCOPED_TRACE(c.sql);
         EXPECT_TRUE(db_->query(c.sql, {c.value}).rows.empty());
     }
-    // The values that fit still find their row through the same statements.
-    EXPECT_EQ(db_->query("select T from CURTA where T = ?", {"123456"}).rows.size(), 1u);
+    // One prepared statement takes long and fitting values in turn.
+    Statement byText = db_->prepare("select T from CURTA where T = :T");
+    for (const char *value : {"1234567", "123456", "12345678", "123456"})
+        EXPECT_EQ(byText.query({value}).rows.size(), QByteArray(value).size() == 6 ? 1u : 0u) << value;
     EXPECT_EQ(db_->query("select T from CURTA where F = ?", {"abc"}).rows.size(), 1u);
 
     EXPECT_THROW(db_->execute("insert into CURTA (T) values (?)", {"1234567"}), DbError);
