@@ -151,118 +151,8 @@ TEST_F(OficinaNaBase, CalculatePricesTheOrderAndAnswersItWhole) {
     EXPECT_TRUE(xml::isWellFormed(answer));
 }
 
-// "tag>text<" fragments that the answer must hold, and ones it must not.
-struct CasoCalculo {
-    const char *nome;
-    QString pedido;
-    QStringList contem;
-    QStringList naoContem = {};
-};
-
-QString precoPeca(const char *valor) {
-    return QStringLiteral("<PRICE CURRENCY=\"BRL\" DISCOUNT=\"None\" TYPE=\"GROSS\">%1</PRICE>").arg(valor);
-}
-QString precoServico(const char *valor) {
-    return QStringLiteral("<PRICE CURRENCY=\"BRL\" TYPE=\"GROSS\">%1</PRICE>").arg(valor);
-}
-QString total(const char *tag, const char *valor) {
-    return QStringLiteral(">%2</%1>").arg(tag, valor);
-}
-QString ordem(const char *orderNo) {
-    return QStringLiteral("          <ORDER_NO>%1</ORDER_NO>\r\n").arg(orderNo);
-}
-const QString kDealer = " DEALER=\"12345\"";
-const QString kPreco = "            <PRICE>1</PRICE>\r\n";
-
 TEST_F(OficinaNaBase, CalculateEdgeCases) {
-    const CasoCalculo casos[] = {
-        {"I12345: the order's price",
-         pedidoCalculo(kDealer, ordem("I12345"), itemPeca("4711", "2", kPreco)),
-         {precoPeca("22.00")}},
-        {"i12345",
-         pedidoCalculo(kDealer, ordem("i12345"), itemPeca("4711", "2", kPreco)),
-         {precoPeca("22.00")}},
-        {"12345X",
-         pedidoCalculo(kDealer, ordem("12345X"), itemPeca("4711", "2", kPreco)),
-         {precoPeca("22.00")}},
-        {"no service order: the catalogue, and labour at the policy's price",
-         pedidoCalculo(kDealer, ordem("55555"),
-                       itemPeca("4711", "2", kPreco) + itemServico("01", "23", "45", "6", "150")),
-         {precoPeca("25.00"), precoServico("131.03"), total("AMOUNT", "156.03"),
-          total("TAX_AMOUNT", "0.00")}},
-        {"the service model prices labour from the catalogue, the order's own labour wins",
-         pedidoCalculo(kDealer, ordem("12345"),
-                       itemServico("01", "23", "45", "6", "150") + itemServico("09", "99", "99", "9", "200")),
-         {precoServico("150.00"), precoServico("90.00"), total("WAGES_AMOUNT", "240.00"),
-          total("TAX_AMOUNT", "5.00"), total("AMOUNT", "235.00")}},
-        {"the ORDER's DEALER wins over the parameter",
-         pedidoCalculo(kDealer, ordem("12345"), itemPeca("4712", "1", kPreco), kDealerSemParametros),
-         {precoPeca("30.00")}},
-        {"without the ORDER's DEALER the parameter's dealer (no policy, no suffix)",
-         pedidoCalculo("", ordem("12345"), itemPeca("4712", "1", kPreco), kDealerSemParametros),
-         {precoPeca("0.00"), "<ORDER><ORDER_NO>12345</ORDER_NO>"}},
-        {"absent advisor and references are present and empty",
-         pedidoCalculo(kDealer, ordem("12345"), ""),
-         {"<SERVICE_ADVISOR></SERVICE_ADVISOR>\t\t\t\t\t<CUSTOMER_REF></CUSTOMER_REF>",
-          "<VEHICLE_REF ORIGIN=\"\"></VEHICLE_REF>", "<ORDER_STATUS>New</ORDER_STATUS>",
-          "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\">", "VERSION=\"1.0.0.0\" ID=\"61\""},
-         {"<ORDER_TYPE>", "<DATE>", "COUNTRY_CODE="}},
-        {"empty references",
-         pedidoCalculo(kDealer,
-                       ordem("12345") +
-                           "          <SERVICE_ADVISOR/>\r\n          <CUSTOMER_REF></CUSTOMER_REF>\r\n"
-                           "          <VEHICLE_REF ORIGIN=\"\"/>\r\n          <ORDER_STATUS/>\r\n",
-                       ""),
-         {"<SERVICE_ADVISOR></SERVICE_ADVISOR>", "<VEHICLE_REF ORIGIN=\"\"></VEHICLE_REF>",
-          "<ORDER_STATUS>New</ORDER_STATUS>"}},
-        {"two items with one part: the second answers 0.00",
-         pedidoCalculo(
-             kDealer, ordem("12345"),
-             itemPeca("4711", "2", kPreco, " OIID=\"a\"") + itemPeca("4711", "3", kPreco, " OIID=\"b\"")),
-         {precoPeca("22.00") + "</SPAREPART></ORDER_ITEM><ORDER_ITEM OIID=\"b\">", precoPeca("0.00"),
-          total("MATERIAL_AMOUNT", "22.00")}},
-        {"time units 150, 1 and 2 at the policy's 87.35",
-         pedidoCalculo(kDealer, ordem("55555"),
-                       itemServico("01", "23", "45", "6", "150") + itemServico("01", "23", "45", "7", "1") +
-                           itemServico("01", "23", "45", "8", "2")),
-         {precoServico("131.03"), precoServico("87.35"), precoServico("1.75"),
-          total("WAGES_AMOUNT", "220.13")}},
-        {"a decimal quantity written with a point or a comma",
-         pedidoCalculo(kDealer, ordem("55555"),
-                       itemPeca("4713", "1.5", kPreco) + itemPeca("4712", "0,5", kPreco)),
-         {precoPeca("12.60"), precoPeca("15.00")}},
-        {"a part without PRICE gets the price, its category and group",
-         pedidoCalculo(kDealer, ordem("55555"), itemPeca("4713", "1")),
-         {"<STOCKS>1</STOCKS>      " + precoPeca("8.40") +
-          "      <SPAREPART_CATEGORY>VA</SPAREPART_CATEGORY>      <SPAREPART_GROUP>8</SPAREPART_GROUP>    "
-          "</SPAREPART>"}},
-        {"packets take the sums of their members, absent references included; packets add nothing to the "
-         "sums",
-         pedidoCalculo(kDealer, ordem("55555"),
-                       itemPacote("K1", " PACKET_REF=\"K1\"") + itemPacote("K0") +
-                           itemPeca("4711", "2", kPreco, " PACKET_REF=\"K1\"") +
-                           itemServico("01", "23", "45", "6", "100", " PACKET_REF=\"K1\"") +
-                           itemPeca("4713", "1", kPreco)),
-         {"<PACKET_ID>K1</PACKET_ID>        " + precoServico("112.35") + "      </PACKET_INFO>",
-          "<PACKET_ID>K0</PACKET_ID>        " + precoServico("8.40") + "      </PACKET_INFO>",
-          total("AMOUNT", "120.75")}},
-        {"an item without codes is copied as it came",
-         pedidoCalculo(kDealer, ordem("12345"),
-                       "        <ORDER_ITEM OIID=\"n\"><NOTE LANG=\"pt\">x</NOTE></ORDER_ITEM>\r\n"),
-         {"</ORDER><ORDER_ITEM OIID=\"n\"><NOTE LANG=\"pt\">x</NOTE></ORDER_ITEM></DATA>"}},
-        {"STOCKS that is no number prices 0.00",
-         pedidoCalculo(kDealer, ordem("12345"), itemPeca("4712", "abc", kPreco)),
-         {precoPeca("0.00")}},
-        {"values holding & and < come back escaped",
-         pedidoCalculo(kDealer,
-                       ordem("12345") +
-                           "          <SERVICE_ADVISOR>A &amp; B &lt;C&gt;</SERVICE_ADVISOR>\r\n"
-                           "          <VEHICLE_REF ORIGIN=\"&quot;&lt;x\">V&amp;W</VEHICLE_REF>\r\n",
-                       itemPeca("47&amp;11", "1", kPreco)),
-         {"<SERVICE_ADVISOR>A &amp; B &lt;C&gt;</SERVICE_ADVISOR>",
-          "<VEHICLE_REF ORIGIN=\"&quot;&lt;x\">V&amp;W<", "<SPAREPART_NO>47&amp;11</SPAREPART_NO>"}},
-    };
-    for (const CasoCalculo &caso : casos) {
+    for (const CasoCalculo &caso : casosCalculo()) {
         SCOPED_TRACE(caso.nome);
         const QString answer = posta(caso.pedido);
         EXPECT_TRUE(xml::isWellFormed(answer)) << answer.toStdString();
@@ -280,7 +170,7 @@ TEST_F(OficinaNaBase, CalculateVersionsAndTheBranchsPriceTable) {
         "insert into PEC_TABELA_PRECO_ITEM (EMPRESA, TABELA, ITEM_ESTOQUE, PRECO) values (1, 7, '2002', "
         "33.33)");
     const QString answer = posta(pedidoCalculo(
-        kDealer, ordem("55555"), itemPeca("4712", "1", kPreco) + itemPeca("4713", "1", kPreco)));
+        kAtributoDealer, ordem("55555"), itemPeca("4712", "1", kElementoPreco) + itemPeca("4713", "1", kElementoPreco)));
     EXPECT_TRUE(answer.contains("<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\">")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("VERSION=\"2.5&amp;\" ID=\"61\"")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(precoPeca("33.33"))) << answer.toStdString();
@@ -291,14 +181,14 @@ TEST_F(OficinaNaBase, CalculateVersionsAndTheBranchsPriceTable) {
     // Without the method's row the dispatcher answers DMS1001E; the module itself answers an empty version.
     auto modulo = abreModulo();
     TdmQxCWOServicos servicos(*modulo);
-    const QString direto = servicos.Calculate("61", pedidoCalculo(kDealer, ordem("55555"), ""));
+    const QString direto = servicos.Calculate("61", pedidoCalculo(kAtributoDealer, ordem("55555"), ""));
     EXPECT_TRUE(direto.contains("<RESPONSE NAME=\"Calculate\" DTD=\"WorkshopOrder\" VERSION=\"\" ID=\"61\">"))
         << direto.toStdString();
 }
 
 TEST_F(OficinaNaBase, APacketsOnlyRequestSkipsTheCatalogue) {
     ini("MONITOR=S\r\n");
-    const QString answer = posta(pedidoCalculo(kDealer, ordem("12345"), itemPacote("K1")));
+    const QString answer = posta(pedidoCalculo(kAtributoDealer, ordem("12345"), itemPacote("K1")));
     EXPECT_TRUE(answer.contains("<PACKET_ID>K1</PACKET_ID>        " + precoServico("0.00")))
         << answer.toStdString();
     QFile trace(pasta.file(kArquivoTraceSql));
@@ -315,11 +205,11 @@ TEST_F(OficinaNaBase, BadCalculationRequestsAnswerDms1001e) {
         QString pedido;
         const char *texto;  // in the error's text
     } casos[] = {
-        {"ORDER_NO without digits", pedidoCalculo(kDealer, ordem("ABC"), itemPeca("4711", "1")),
+        {"ORDER_NO without digits", pedidoCalculo(kAtributoDealer, ordem("ABC"), itemPeca("4711", "1")),
          "N\xC3\xBAmero da O.S. inv\xC3\xA1lido: &quot;ABC&quot;"},
-        {"empty ORDER_NO", pedidoCalculo(kDealer, ordem(""), itemPeca("4711", "1")),
+        {"empty ORDER_NO", pedidoCalculo(kAtributoDealer, ordem(""), itemPeca("4711", "1")),
          "N\xC3\xBAmero da O.S. inv\xC3\xA1lido: &quot;&quot;"},
-        {"ORDER_NO with a sign", pedidoCalculo(kDealer, ordem("-12"), ""),
+        {"ORDER_NO with a sign", pedidoCalculo(kAtributoDealer, ordem("-12"), ""),
          "inv\xC3\xA1lido: &quot;-12&quot;"},
     };
     for (const auto &caso : casos) {
@@ -356,8 +246,8 @@ TEST_F(OficinaNaBase, ACalculationWritesNothingButItsCallRow) {
     const QString antes = fotografia(conexao);
     const int linhas = int(linhasChamada(conexao).rows.size());
     posta(pedidoCalculo(
-        kDealer, ordem("12345"),
-        itemPeca("4711", "2", kPreco) + itemServico("01", "23", "45", "6", "150") + itemPacote("K1")));
+        kAtributoDealer, ordem("12345"),
+        itemPeca("4711", "2", kElementoPreco) + itemServico("01", "23", "45", "6", "150") + itemPacote("K1")));
     EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
     EXPECT_EQ(int(linhasChamada(conexao).rows.size()), linhas + 1);
 }

@@ -229,7 +229,7 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
 }
 
 // The workshop orders through both hosts: the subscription's cases (the answer and the rows changed), the
-// calculation's worked example answered whole, exact cents, a bad order number, a failing subscription.
+// calculation's worked example answered whole, its edge cases, a bad order number, a failing subscription.
 TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) {
     db::Connection a = conecta("a.fdb");
     db::Connection b = conecta("b.fdb");
@@ -245,15 +245,11 @@ TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) 
         EXPECT_EQ(colunasAssinatura(b).toStdString(), caso.depois);
     }
 
-    const QString dealer = " DEALER=\"12345\"";
     const QList<Pedido> pedidos = {
         {"the worked example", "POST", "/WorkshopOrder", pedidoCalculoExemplo(),
          respostaCalculoExemplo().toLatin1()},
-        {"87.35 for 150 time units", "POST", "/WorkshopOrder",
-         pedidoCalculo(dealer, "<ORDER_NO>55555</ORDER_NO>", itemServico("01", "23", "45", "6", "150")),
-         "<PRICE CURRENCY=\"BRL\" TYPE=\"GROSS\">131.03</PRICE>"},
         {"an order number without digits", "POST", "/WorkshopOrder",
-         pedidoCalculo(dealer, "<ORDER_NO>ABC</ORDER_NO>", itemPeca("4711", "1")), ">DMS1001E</CODE>"},
+         pedidoCalculo(kAtributoDealer, ordem("ABC"), itemPeca("4711", "1")), ">DMS1001E</CODE>"},
     };
     for (const Pedido &p : pedidos) {
         SCOPED_TRACE(p.nome);
@@ -261,6 +257,16 @@ TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) 
         const HttpAnswer rb = standalone(p.metodo, p.path, p.body);
         EXPECT_TRUE(ra.body.contains(p.contem)) << ra.body.toStdString();
         EXPECT_EQ(rb.body.toStdString(), ra.body.toStdString());
+    }
+    for (const CasoCalculo &caso : casosCalculo()) {
+        SCOPED_TRACE(caso.nome);
+        const HttpAnswer ra = colektra("POST", "/WorkshopOrder", caso.pedido);
+        const QString answer = QString::fromLatin1(ra.body);
+        for (const QString &parte : caso.contem) EXPECT_TRUE(answer.contains(parte)) << parte.toStdString();
+        for (const QString &parte : caso.naoContem)
+            EXPECT_FALSE(answer.contains(parte)) << parte.toStdString();
+        EXPECT_EQ(standalone("POST", "/WorkshopOrder", caso.pedido).body.toStdString(),
+                  ra.body.toStdString());
     }
 
     a.execute("alter table ZKB_PARAMETRO drop ENVIAR_PRAMELBOX");

@@ -223,4 +223,117 @@ inline std::vector<CasoAssinatura> casosAssinatura() {
     };
 }
 
+// The edge cases of the calculation: a request, and the parts that its answer holds and does not hold.
+struct CasoCalculo {
+    const char *nome;
+    QString pedido;
+    QStringList contem;
+    QStringList naoContem = {};
+};
+
+inline QString precoPeca(const char *valor) {
+    return QStringLiteral("<PRICE CURRENCY=\"BRL\" DISCOUNT=\"None\" TYPE=\"GROSS\">%1</PRICE>").arg(valor);
+}
+inline QString precoServico(const char *valor) {
+    return QStringLiteral("<PRICE CURRENCY=\"BRL\" TYPE=\"GROSS\">%1</PRICE>").arg(valor);
+}
+inline QString total(const char *tag, const char *valor) {
+    return QStringLiteral(">%2</%1>").arg(tag, valor);
+}
+inline QString ordem(const char *orderNo) {
+    return QStringLiteral("          <ORDER_NO>%1</ORDER_NO>\r\n").arg(orderNo);
+}
+inline const QString kAtributoDealer = " DEALER=\"12345\"";
+inline const QString kElementoPreco = "            <PRICE>1</PRICE>\r\n";
+
+inline std::vector<CasoCalculo> casosCalculo() {
+    return {
+        {"I12345: the order's price",
+         pedidoCalculo(kAtributoDealer, ordem("I12345"), itemPeca("4711", "2", kElementoPreco)),
+         {precoPeca("22.00")}},
+        {"i12345",
+         pedidoCalculo(kAtributoDealer, ordem("i12345"), itemPeca("4711", "2", kElementoPreco)),
+         {precoPeca("22.00")}},
+        {"12345X",
+         pedidoCalculo(kAtributoDealer, ordem("12345X"), itemPeca("4711", "2", kElementoPreco)),
+         {precoPeca("22.00")}},
+        {"no service order: the catalogue, and labour at the policy's price",
+         pedidoCalculo(kAtributoDealer, ordem("55555"),
+                       itemPeca("4711", "2", kElementoPreco) + itemServico("01", "23", "45", "6", "150")),
+         {precoPeca("25.00"), precoServico("131.03"), total("AMOUNT", "156.03"),
+          total("TAX_AMOUNT", "0.00")}},
+        {"the service model prices labour from the catalogue, the order's own labour wins",
+         pedidoCalculo(kAtributoDealer, ordem("12345"),
+                       itemServico("01", "23", "45", "6", "150") + itemServico("09", "99", "99", "9", "200")),
+         {precoServico("150.00"), precoServico("90.00"), total("WAGES_AMOUNT", "240.00"),
+          total("TAX_AMOUNT", "5.00"), total("AMOUNT", "235.00")}},
+        {"the ORDER's DEALER wins over the parameter",
+         pedidoCalculo(kAtributoDealer, ordem("12345"), itemPeca("4712", "1", kElementoPreco), kDealerSemParametros),
+         {precoPeca("30.00")}},
+        {"without the ORDER's DEALER the parameter's dealer (no policy, no suffix)",
+         pedidoCalculo("", ordem("12345"), itemPeca("4712", "1", kElementoPreco), kDealerSemParametros),
+         {precoPeca("0.00"), "<ORDER><ORDER_NO>12345</ORDER_NO>"}},
+        {"absent advisor and references are present and empty",
+         pedidoCalculo(kAtributoDealer, ordem("12345"), ""),
+         {"<SERVICE_ADVISOR></SERVICE_ADVISOR>\t\t\t\t\t<CUSTOMER_REF></CUSTOMER_REF>",
+          "<VEHICLE_REF ORIGIN=\"\"></VEHICLE_REF>", "<ORDER_STATUS>New</ORDER_STATUS>",
+          "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\">", "VERSION=\"1.0.0.0\" ID=\"61\""},
+         {"<ORDER_TYPE>", "<DATE>", "COUNTRY_CODE="}},
+        {"empty references",
+         pedidoCalculo(kAtributoDealer,
+                       ordem("12345") +
+                           "          <SERVICE_ADVISOR/>\r\n          <CUSTOMER_REF></CUSTOMER_REF>\r\n"
+                           "          <VEHICLE_REF ORIGIN=\"\"/>\r\n          <ORDER_STATUS/>\r\n",
+                       ""),
+         {"<SERVICE_ADVISOR></SERVICE_ADVISOR>", "<VEHICLE_REF ORIGIN=\"\"></VEHICLE_REF>",
+          "<ORDER_STATUS>New</ORDER_STATUS>"}},
+        {"two items with one part: the second answers 0.00",
+         pedidoCalculo(
+             kAtributoDealer, ordem("12345"),
+             itemPeca("4711", "2", kElementoPreco, " OIID=\"a\"") + itemPeca("4711", "3", kElementoPreco, " OIID=\"b\"")),
+         {precoPeca("22.00") + "</SPAREPART></ORDER_ITEM><ORDER_ITEM OIID=\"b\">", precoPeca("0.00"),
+          total("MATERIAL_AMOUNT", "22.00")}},
+        {"time units 150, 1 and 2 at the policy's 87.35",
+         pedidoCalculo(kAtributoDealer, ordem("55555"),
+                       itemServico("01", "23", "45", "6", "150") + itemServico("01", "23", "45", "7", "1") +
+                           itemServico("01", "23", "45", "8", "2")),
+         {precoServico("131.03"), precoServico("87.35"), precoServico("1.75"),
+          total("WAGES_AMOUNT", "220.13")}},
+        {"a decimal quantity written with a point or a comma",
+         pedidoCalculo(kAtributoDealer, ordem("55555"),
+                       itemPeca("4713", "1.5", kElementoPreco) + itemPeca("4712", "0,5", kElementoPreco)),
+         {precoPeca("12.60"), precoPeca("15.00")}},
+        {"a part without PRICE gets the price, its category and group",
+         pedidoCalculo(kAtributoDealer, ordem("55555"), itemPeca("4713", "1")),
+         {"<STOCKS>1</STOCKS>      " + precoPeca("8.40") +
+          "      <SPAREPART_CATEGORY>VA</SPAREPART_CATEGORY>      <SPAREPART_GROUP>8</SPAREPART_GROUP>    "
+          "</SPAREPART>"}},
+        {"packets take the sums of their members, absent references included; packets add nothing to the "
+         "sums",
+         pedidoCalculo(kAtributoDealer, ordem("55555"),
+                       itemPacote("K1", " PACKET_REF=\"K1\"") + itemPacote("K0") +
+                           itemPeca("4711", "2", kElementoPreco, " PACKET_REF=\"K1\"") +
+                           itemServico("01", "23", "45", "6", "100", " PACKET_REF=\"K1\"") +
+                           itemPeca("4713", "1", kElementoPreco)),
+         {"<PACKET_ID>K1</PACKET_ID>        " + precoServico("112.35") + "      </PACKET_INFO>",
+          "<PACKET_ID>K0</PACKET_ID>        " + precoServico("8.40") + "      </PACKET_INFO>",
+          total("AMOUNT", "120.75")}},
+        {"an item without codes is copied as it came",
+         pedidoCalculo(kAtributoDealer, ordem("12345"),
+                       "        <ORDER_ITEM OIID=\"n\"><NOTE LANG=\"pt\">x</NOTE></ORDER_ITEM>\r\n"),
+         {"</ORDER><ORDER_ITEM OIID=\"n\"><NOTE LANG=\"pt\">x</NOTE></ORDER_ITEM></DATA>"}},
+        {"STOCKS that is no number prices 0.00",
+         pedidoCalculo(kAtributoDealer, ordem("12345"), itemPeca("4712", "abc", kElementoPreco)),
+         {precoPeca("0.00")}},
+        {"values holding & and < come back escaped",
+         pedidoCalculo(kAtributoDealer,
+                       ordem("12345") +
+                           "          <SERVICE_ADVISOR>A &amp; B &lt;C&gt;</SERVICE_ADVISOR>\r\n"
+                           "          <VEHICLE_REF ORIGIN=\"&quot;&lt;x\">V&amp;W</VEHICLE_REF>\r\n",
+                       itemPeca("47&amp;11", "1", kElementoPreco)),
+         {"<SERVICE_ADVISOR>A &amp; B &lt;C&gt;</SERVICE_ADVISOR>",
+          "<VEHICLE_REF ORIGIN=\"&quot;&lt;x\">V&amp;W<", "<SPAREPART_NO>47&amp;11</SPAREPART_NO>"}},
+    };
+}
+
 }  // namespace qxs::collector::testing
