@@ -169,8 +169,9 @@ TEST_F(OficinaNaBase, CalculateVersionsAndTheBranchsPriceTable) {
     conexao.execute(
         "insert into PEC_TABELA_PRECO_ITEM (EMPRESA, TABELA, ITEM_ESTOQUE, PRECO) values (1, 7, '2002', "
         "33.33)");
-    const QString answer = posta(pedidoCalculo(
-        kAtributoDealer, ordem("55555"), itemPeca("4712", "1", kElementoPreco) + itemPeca("4713", "1", kElementoPreco)));
+    const QString answer =
+        posta(pedidoCalculo(kAtributoDealer, ordem("55555"),
+                            itemPeca("4712", "1", kElementoPreco) + itemPeca("4713", "1", kElementoPreco)));
     EXPECT_TRUE(answer.contains("<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.1\">")) << answer.toStdString();
     EXPECT_TRUE(answer.contains("VERSION=\"2.5&amp;\" ID=\"61\"")) << answer.toStdString();
     EXPECT_TRUE(answer.contains(precoPeca("33.33"))) << answer.toStdString();
@@ -223,7 +224,10 @@ TEST_F(OficinaNaBase, BadCalculationRequestsAnswerDms1001e) {
     auto modulo = abreModulo();
     TdmQxCWOServicos servicos(*modulo);
     EXPECT_THROW(servicos.Calculate("3", "<MESSAGE><COMMAND><REQUEST NAME=\"Calculate\"><DATA>"),
-                 std::exception);
+                 std::exception);  // A COMMAND without REQUEST: the declaration alone, nothing looked up.
+    EXPECT_EQ(
+        servicos.Calculate("3", "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1\"><COMMAND/></MESSAGE>").toStdString(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
 }
 
 // Every row of every table but QXS_LOG, as text.
@@ -245,9 +249,9 @@ QString fotografia(db::Connection &c) {
 TEST_F(OficinaNaBase, ACalculationWritesNothingButItsCallRow) {
     const QString antes = fotografia(conexao);
     const int linhas = int(linhasChamada(conexao).rows.size());
-    posta(pedidoCalculo(
-        kAtributoDealer, ordem("12345"),
-        itemPeca("4711", "2", kElementoPreco) + itemServico("01", "23", "45", "6", "150") + itemPacote("K1")));
+    posta(pedidoCalculo(kAtributoDealer, ordem("12345"),
+                        itemPeca("4711", "2", kElementoPreco) + itemServico("01", "23", "45", "6", "150") +
+                            itemPacote("K1")));
     EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
     EXPECT_EQ(int(linhasChamada(conexao).rows.size()), linhas + 1);
 }
