@@ -50,13 +50,14 @@ Linha intLinha(int valor, double marca, const QString &esperado) {
             [=](FxTexto *r) { DLL_AddSQLValInt(r, valor, marca); }, esperado};
 }
 
-Linha dtmLinha(double valor, const QString &banco, const QString &esperado) {
+Linha dtmLinha(double valor, const QString &banco, const QString &esperado,
+               std::int32_t erro = FX_SEM_ERRO) {
     return {QStringLiteral("AddSQLValDtm %1 ").arg(valor) + banco, [=] { return addSQLValDtm(valor, banco); },
             [=](FxTexto *r) {
                 const Arg b(banco);
                 DLL_AddSQLValDtm(r, valor, &b);
             },
-            esperado};
+            esperado, erro};
 }
 
 Linha trocaDataHoraLinha(double valor, const QString &banco, const QString &esperado,
@@ -118,6 +119,9 @@ TEST(ValueLiterals, Examples) {
         dtmLinha(kMeiaNoite, "ORACLE", "TO_DATE('05/03/2024','dd/mm/yyyy'),"),
         dtmLinha(kOnzeDaNoite, "ORACLE", "TO_DATE('05/03/2024 23:00:00','dd/mm/yyyy HH24:MI:SS'),"),
         dtmLinha(kOnzeDaNoite, "SQLSERVER", "CAST('05-03-2024 23:00:00' AS DATETIME),"),
+        dtmLinha(nan, "IB", "", FX_ERRO_CONVERSAO),  // no date
+        dtmLinha(1e300, "IB", "", FX_ERRO_CONVERSAO),
+        trocaDataHoraLinha(nan, "IB", "", FX_ERRO_CONVERSAO),
         dblLinha(1234.5, 0, "1234.5,"),
         dblLinha(0.1, 0.1, "null,"),
         dblLinha(0.00001, 0, "0.00001,"),
