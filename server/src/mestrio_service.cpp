@@ -26,8 +26,9 @@ service::ServiceDefinition definicaoServico() {
     return d;
 }
 
-TMestrioService::TMestrioService(QString pastaPrograma)
-    : registro_([this](const QString &texto) { GravaLog(texto); }),
+TMestrioService::TMestrioService(QString pastaPrograma, ModoHost modo)
+    : modo_(modo),
+      registro_([this](const QString &texto) { GravaLog(texto); }),
       arquivoLog_(ConfiguracaoServidor(pastaPrograma, {}).arquivoLog()),
       tPvInicio_(rtl::now()),
       tPvUltimoTrace_(tPvInicio_) {
@@ -77,10 +78,12 @@ void TMestrioService::removeSessao(rpc::SessionId id) {
 }
 
 void TMestrioService::conectou(const rpc::SessionInfo &sessao) {
-    GravaLog(QStringLiteral("Conectou"));
+    const bool registra = modo_ == ModoHost::Servico;
+    if (registra) GravaLog(QStringLiteral("Conectou"));
     std::lock_guard trava(usuarios_->csPbAtulizaTela);
-    GravaLog(QStringLiteral("Id [%1] Usuario [%2]")
-                 .arg(QString::number(sessao.session), sessao.property(rpc::kClientCurrentUser)));
+    if (registra)
+        GravaLog(QStringLiteral("Id [%1] Usuario [%2]")
+                     .arg(QString::number(sessao.session), sessao.property(rpc::kClientCurrentUser)));
     if (registro_.temSessao(sessao.session)) removeSessao(sessao.session);
     // A new session on the channel of an older one replaces it.
     for (const rpc::SessionId antiga : registro_.sessoesDoCanal(sessao.channel)) removeSessao(antiga);
@@ -135,6 +138,18 @@ void TMestrioService::devolveMemoria() {
 }
 
 bool TMestrioService::KickUser(qint64 pId) {
+    if (modo_ == ModoHost::Janela) {
+        try {
+            return kick(pId);
+        } catch (const std::exception &erro) {
+            GravaLog(QStringLiteral("TMestrioService.KickUser ") + textoDoErro(erro));
+            return false;
+        }
+    }
+    return kick(pId);
+}
+
+bool TMestrioService::kick(qint64 pId) {
     std::shared_ptr<ConexaoSessao> conexao;
     {
         std::lock_guard trava(usuarios_->csPbAtulizaTela);
@@ -173,6 +188,53 @@ void TMestrioService::SetaPortaInicia(const QString &pPorta) {
     servidor_ = std::move(servidor);
 }
 
+void TMestrioService::criaModulos() {
+    usuarios_ = std::make_unique<TdmMestrioInterface>();
+    ambiente_.usuarios = usuarios_.get();
+    ambiente_.kickUser = [this](qint64 id) { return KickUser(id); };
+}
+
+void TMestrioService::preparaJanela() {
+    criaTimers();
+    criaModulos();
+    ambiente_.segredos = leSegredos();
+    ambiente_.cacheComandos = leTamanhoCacheComandos();
+}
+
+bool TMestrioService::leConfiguracaoEInicia(TdmConexaoMestrio &instancia) {
+    portaVerificador_ = 0;
+    ConfiguracaoServidor &config = instancia.configuracao();
+    instancia.AbreArqIni();
+    const bool lido = instancia.AbreArqDat();
+    {
+        std::lock_guard trava(logMutex_);
+        arquivoLog_ = config.arquivoLog();
+    }
+    // The preset "C:\Temp\" has no folder of its own on this machine until the server makes it.
+    QDir().mkpath(QFileInfo(DirLog()).absolutePath());
+    if (!lido) return false;
+    // Everything is checked before the transport listens.
+    const int verificador = portaDoVerificador(config.sPbPortaVer);
+    if (ambiente_.segredos.senhaRemota.isEmpty()) {
+        GravaLog(QStringLiteral("O par de chamada remota do servidor não está configurado (%1).")
+                     .arg(QString::fromLatin1(kChaveMestrio)));
+        throw std::runtime_error("par de chamada remota ausente");
+    }
+    dispatcher_ = criaDispatcher(ambiente_);
+    SetaPortaInicia(config.sPbPorta);
+    portaVerificador_ = verificador;
+    return true;
+}
+
+void TMestrioService::ligaMonitor() {
+    if (portaVerificador_ == 0) return;
+    try {
+        tmrMonitorTimer();
+        bPvMonitorHabilitado_ = true;
+    } catch (...) {
+    }
+}
+
 bool TMestrioService::start() {
     int passo = 0;
     const PausasInicio pausas = lePausasInicio();
@@ -180,45 +242,14 @@ bool TMestrioService::start() {
     try {
         service::pause(pausas.inicio);
         passo = 1;
-        usuarios_ = std::make_unique<TdmMestrioInterface>();
-        ambiente_.usuarios = usuarios_.get();
-        ambiente_.kickUser = [this](qint64 id) { return KickUser(id); };
+        criaModulos();
         passo = 2;
         ambiente_.segredos = leSegredos();
         ambiente_.cacheComandos = leTamanhoCacheComandos();
         TdmConexaoMestrio temporaria(ambiente_, 0);
         passo = 3;
-        portaVerificador_ = 0;
-        ConfiguracaoServidor &config = temporaria.configuracao();
-        temporaria.AbreArqIni();
-        const bool lido = temporaria.AbreArqDat();
-        {
-            std::lock_guard trava(logMutex_);
-            arquivoLog_ = config.arquivoLog();
-        }
-        // The preset "C:\Temp\" has no folder of its own on this machine until the server makes it.
-        QDir().mkpath(QFileInfo(DirLog()).absolutePath());
-        if (lido) {
-            // Everything is checked before the transport listens.
-            const int verificador = portaDoVerificador(config.sPbPortaVer);
-            if (ambiente_.segredos.senhaRemota.isEmpty()) {
-                GravaLog(QStringLiteral("O par de chamada remota do servidor não está configurado (%1).")
-                             .arg(QString::fromLatin1(kChaveMestrio)));
-                throw std::runtime_error("par de chamada remota ausente");
-            }
-            dispatcher_ = criaDispatcher(ambiente_);
-            SetaPortaInicia(config.sPbPorta);
-            portaVerificador_ = verificador;
-        } else {
-            GravaLog(config.mensagemErro());
-        }
-        if (portaVerificador_ != 0) {
-            try {
-                tmrMonitorTimer();
-                bPvMonitorHabilitado_ = true;
-            } catch (...) {
-            }
-        }
+        if (!leConfiguracaoEInicia(temporaria)) GravaLog(temporaria.configuracao().mensagemErro());
+        ligaMonitor();
         GravaLog(QStringLiteral("Iniciando serviço."));
         passo = 4;
         GravaLog(QStringLiteral("Serviço Iniciado."));

@@ -11,25 +11,46 @@ QString textoDataHora(rtl::DateTime valor) {
 
 TdmMestrioInterface::TdmMestrioInterface() : tPbHoraInicServer(rtl::now()) {}
 
-void TdmMestrioInterface::insere(const UsuarioConectado &linha) {
+void TdmMestrioInterface::defineAvisoMudanca(std::function<void()> aviso) {
     std::lock_guard trava(csPbAtulizaTela);
-    UsuarioConectado nova = linha;
-    nova.ultimaRequisicao = textoDataHora(rtl::now());
-    cdsUsuarios_[linha.id] = cortaLarguras(std::move(nova));
+    avisoMudanca_ = std::move(aviso);
+}
+
+// Under the lock, so that once the notification is taken away (its receiver going) no call is still
+// under way.
+void TdmMestrioInterface::avisa() {
+    std::lock_guard trava(csPbAtulizaTela);
+    if (avisoMudanca_) avisoMudanca_();
+}
+
+void TdmMestrioInterface::insere(const UsuarioConectado &linha) {
+    {
+        std::lock_guard trava(csPbAtulizaTela);
+        UsuarioConectado nova = linha;
+        nova.ultimaRequisicao = textoDataHora(rtl::now());
+        cdsUsuarios_[linha.id] = cortaLarguras(std::move(nova));
+    }
+    avisa();
 }
 
 void TdmMestrioInterface::exclui(qint64 id) {
-    std::lock_guard trava(csPbAtulizaTela);
-    cdsUsuarios_.erase(id);
+    {
+        std::lock_guard trava(csPbAtulizaTela);
+        cdsUsuarios_.erase(id);
+    }
+    avisa();
 }
 
 void TdmMestrioInterface::atualiza(qint64 id, rtl::DateTime ultimaRequisicao, const QString &userName) {
-    std::lock_guard trava(csPbAtulizaTela);
-    const auto it = cdsUsuarios_.find(id);
-    if (it == cdsUsuarios_.end()) return;
-    if (ultimaRequisicao > 0) it->second.ultimaRequisicao = textoDataHora(ultimaRequisicao);
-    if (!userName.isEmpty()) it->second.userName = userName;
-    it->second = cortaLarguras(std::move(it->second));
+    {
+        std::lock_guard trava(csPbAtulizaTela);
+        const auto it = cdsUsuarios_.find(id);
+        if (it == cdsUsuarios_.end()) return;
+        if (ultimaRequisicao > 0) it->second.ultimaRequisicao = textoDataHora(ultimaRequisicao);
+        if (!userName.isEmpty()) it->second.userName = userName;
+        it->second = cortaLarguras(std::move(it->second));
+    }
+    avisa();
 }
 
 std::vector<UsuarioConectado> TdmMestrioInterface::linhas() {

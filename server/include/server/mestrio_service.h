@@ -15,8 +15,8 @@
 
 #include "rpc/server.h"
 #include "server/conexao_mestrio.h"
-#include "server/session_registry.h"
 #include "server/server_timers.h"
+#include "server/session_registry.h"
 #include "server/users_table.h"
 #include "service/service_app.h"
 
@@ -31,11 +31,16 @@ inline constexpr const char *kDescricaoServico = "Servidor de Aplicação Camada
 
 service::ServiceDefinition definicaoServico();
 
+// The service build (Mestrio) or the windowed build (Pontelar): the windowed host has no service start or
+// nightly restart, its form reads the configuration and starts the transport, its session connect writes
+// nothing to the log, and a failing kick is logged and answers false.
+enum class ModoHost { Servico, Janela };
+
 class TMestrioService : public service::Service {
 public:
     // `pastaPrograma`: the folder of sextan.ini (the program's folder). The creation time (tPvInicio) and
     // the time of the last request are now.
-    explicit TMestrioService(QString pastaPrograma);
+    explicit TMestrioService(QString pastaPrograma, ModoHost modo = ModoHost::Servico);
     ~TMestrioService() override;
 
     // The service's requests; run them on the thread that owns the host (its event loop serves the
@@ -44,6 +49,17 @@ public:
     void stop() override;
     void pause() override;
     void resume() override;
+
+    // The windowed host's creation: the users module, the server's settings and the timers, on the thread
+    // that owns the host.
+    void preparaJanela();
+    // Reads the configuration with the instance; when ConexaoServidor.dat was read, checks it, starts the
+    // transport and takes the log's folder and the watchdog's port. False when the file was missing (its
+    // message is the configuration's mensagemErro()). Throws on a configuration that cannot serve.
+    bool leConfiguracaoEInicia(TdmConexaoMestrio &instancia);
+    // With a watchdog port: the first heartbeat line, the heartbeat timer on and the heartbeat armed.
+    void ligaMonitor();
+    AmbienteServidor &ambiente() { return ambiente_; }
 
     // Sets the transport's port (211 when the text is not a number) and starts it. Throws
     // std::runtime_error when it cannot listen.
@@ -92,12 +108,15 @@ private:
     rpc::ServerHooks ganchos();
     void conectou(const rpc::SessionInfo &sessao);
     void desconectou(const rpc::DisconnectInfo &info);
+    bool kick(qint64 pId);
     void removeSessao(rpc::SessionId id);
     void devolveMemoria();
     void criaTimers();
+    void criaModulos();
     void rastreia() noexcept;
     void esperaExpurgo();
 
+    const ModoHost modo_;
     AmbienteServidor ambiente_;
     TListaUnitDatasnap registro_;
     std::unique_ptr<TdmMestrioInterface> usuarios_;

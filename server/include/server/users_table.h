@@ -4,6 +4,7 @@
 // the users lock that guards it (and the session registry's changes), and the server's start time.
 
 #include <QString>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,11 @@ public:
     // USER_NAME from the name when it is not empty.
     void atualiza(qint64 id, rtl::DateTime ultimaRequisicao, const QString &userName);
 
+    // Called after every insert, delete and update, on the thread that made the change and under the users
+    // lock (the windowed server's grid refreshes from it: the call should only hand the news on). An empty
+    // function ends the calls.
+    void defineAvisoMudanca(std::function<void()> aviso);
+
     // The rows in the order of IDX_ID.
     std::vector<UsuarioConectado> linhas();
     std::optional<UsuarioConectado> linha(qint64 id);
@@ -41,7 +47,10 @@ public:
     int iPbThreads = 0;
 
 private:
+    void avisa();
+
     std::map<qint64, UsuarioConectado> cdsUsuarios_;
+    std::function<void()> avisoMudanca_;
 };
 
 // The machine's short date and long time of a date-time ("17/12/2026 19:45:48").
