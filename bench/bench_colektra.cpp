@@ -1,9 +1,9 @@
-// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 16 concurrent clients (one HTTP/1.0 connection
-// per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E answer and one
-// QXS_LOG row) per second, against the same Apache serving static files of the same sizes in the same run;
-// a configured request (GetStockInformation for ten parts, a nested loop and a user function) against
-// AliveTest, through Colektra and through Colektrix --headless on a database of its own; a workshop-order
-// Calculate of ten parts and five labour items, against AliveTest, through Colektra. AliveTest and the
+// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 1 and 16 concurrent clients (one HTTP/1.0
+// connection per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E
+// answer and one QXS_LOG row) per second, against the same Apache serving static files of the same sizes in
+// the same run; a configured request (GetStockInformation for ten parts, a nested loop and a user function)
+// against AliveTest, through Colektra and through Colektrix --headless on a database of its own; a
+// workshop-order Calculate of ten parts and five labour items, against AliveTest, through Colektra. AliveTest and the
 // logged request also run through a second Apache whose Colektra reaches its database through a private
 // Firebird server on loopback, the way an installation runs, against the embedded database.
 #include <benchmark/benchmark.h>
@@ -231,16 +231,20 @@ void BM_ColektrixConfiguredStock(benchmark::State &state) {
     pede(state, "POST", "/ShopData", ambiente->configurado, ambiente->portaColektrix);
 }
 
-BENCHMARK(BM_ColektraAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_StaticFileAliveSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektraLoggedRequest)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_StaticFileLoggedSize)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektraAliveTestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektraCalculate)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(3);
+// AliveTest, the logged request and their static files at 1 and 16 clients; the rest at 16.
+void aUmEDezesseis(benchmark::internal::Benchmark *b) {
+    b->Threads(1)->Threads(kClientes)->UseRealTime()->MinTime(2);
+}
+BENCHMARK(BM_ColektraAliveTest)->Apply(aUmEDezesseis);
+BENCHMARK(BM_StaticFileAliveSize)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraLoggedRequest)->Apply(aUmEDezesseis);
+BENCHMARK(BM_StaticFileLoggedSize)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraAliveTestThroughServer)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColektraCalculate)->Threads(kClientes)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
 
 }  // namespace
 
