@@ -1,7 +1,8 @@
 // The application server against the data-access layer: 16 clients, each running 5 000 ExecutaSQLInteger
 // calls on a one-row table through Mestrio on 127.0.0.1, against 16 threads running the same queries
 // straight on connections of the data-access layer; each on an embedded database and on a database reached
-// through a private Firebird server on loopback, in the same run.
+// through a private Firebird server on loopback, in the same run; and, through the server, 64 and 65
+// distinct statement texts in rotation against the server's 64 prepared statements per session.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -137,6 +138,26 @@ struct ClienteRemoto {
     qxs::rpc::Client rpc;
 };
 
+// The clients, each with its session and its database connection (ConectaBanco).
+std::vector<std::unique_ptr<ClienteRemoto>> clientesConectados(Ambiente &amb) {
+    std::vector<std::unique_ptr<ClienteRemoto>> clientes;
+    for (int i = 0; i < kClientes; ++i) {
+        auto c = std::make_unique<ClienteRemoto>();
+        qxs::rpc::ClientOptions o;
+        o.host = QStringLiteral("127.0.0.1");
+        o.port = amb.porta();
+        o.user = QStringLiteral("QORV");
+        o.password = kSenha;
+        c->rpc.open(o);
+        qxs::rpc::MethodCall conecta(c->rpc, qxs::server::catalogoMestrio(), "TdmConexaoMestrio.ConectaBanco");
+        conecta.set(0, true);
+        conecta.execute();
+        if (!conecta.result().toBool()) throw std::runtime_error("ConectaBanco failed");
+        clientes.push_back(std::move(c));
+    }
+    return clientes;
+}
+
 void chamadasRemotas(ClienteRemoto &c) {
     qxs::rpc::MethodCall chamada(c.rpc, qxs::server::catalogoMestrio(),
                                  "TdmConexaoMestrio.ExecutaSQLInteger");
@@ -150,23 +171,35 @@ void chamadasRemotas(ClienteRemoto &c) {
 void BM_MestrioExecutaSQLInteger(benchmark::State &state) {
     Ambiente &amb = ambiente(tipoDo(state));
     for (auto _ : state) {
-        std::vector<std::unique_ptr<ClienteRemoto>> clientes;
-        for (int i = 0; i < kClientes; ++i) {
-            auto c = std::make_unique<ClienteRemoto>();
-            qxs::rpc::ClientOptions o;
-            o.host = QStringLiteral("127.0.0.1");
-            o.port = amb.porta();
-            o.user = QStringLiteral("QORV");
-            o.password = kSenha;
-            c->rpc.open(o);
-            qxs::rpc::MethodCall conecta(c->rpc, qxs::server::catalogoMestrio(),
-                                         "TdmConexaoMestrio.ConectaBanco");
-            conecta.set(0, true);
-            conecta.execute();
-            if (!conecta.result().toBool()) throw std::runtime_error("ConectaBanco failed");
-            clientes.push_back(std::move(c));
-        }
+        auto clientes = clientesConectados(amb);
         state.SetIterationTime(emParalelo(clientes, &chamadasRemotas));
+    }
+    state.counters["calls/s"] =
+        benchmark::Counter(double(kClientes) * kChamadas * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+// The rotation: distinct statement texts, each giving the one row's count, run in turn by every client.
+int gTextos = 0;
+
+void chamadasEmRodizio(ClienteRemoto &c) {
+    qxs::rpc::MethodCall chamada(c.rpc, qxs::server::catalogoMestrio(),
+                                 "TdmConexaoMestrio.ExecutaSQLInteger");
+    for (int i = 0; i < kChamadas; ++i) {
+        chamada.set(0, QStringLiteral("select count(*) from GER_DBVERSAO where %1 >= 0").arg(i % gTextos));
+        chamada.execute();
+        if (chamada.result().toInteger() != 1) throw std::runtime_error("unexpected answer");
+    }
+}
+
+// Through the database server, the texts of the rotation (argument 1) against the server's cache of 64
+// prepared statements per session (CACHE_COMANDOS): 64 texts stay prepared; with 65 the least recently used
+// is always the next one, so every call prepares its text.
+void BM_MestrioStatementRotation(benchmark::State &state) {
+    Ambiente &amb = ambiente(kServidor);
+    gTextos = int(state.range(0));
+    for (auto _ : state) {
+        auto clientes = clientesConectados(amb);
+        state.SetIterationTime(emParalelo(clientes, &chamadasEmRodizio));
     }
     state.counters["calls/s"] =
         benchmark::Counter(double(kClientes) * kChamadas * state.iterations(), benchmark::Counter::kIsRate);
@@ -204,6 +237,13 @@ BENCHMARK(BM_MestrioExecutaSQLInteger)
     ->ArgName("servidor")
     ->Arg(0)
     ->Arg(1)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MestrioStatementRotation)
+    ->ArgName("textos")
+    ->Arg(64)
+    ->Arg(65)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
