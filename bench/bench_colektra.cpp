@@ -3,9 +3,10 @@
 // answer and one QXS_LOG row) per second, against the same Apache serving static files of the same sizes in
 // the same run; a configured request (GetStockInformation for ten parts, a nested loop and a user function)
 // against AliveTest, through Colektra and through Colektrix --headless on a database of its own; a
-// workshop-order Calculate of ten parts and five labour items, against AliveTest, through Colektra. AliveTest and the
-// logged request also run through a second Apache whose Colektra reaches its database through a private
-// Firebird server on loopback, the way an installation runs, against the embedded database.
+// workshop-order Calculate of ten parts and five labour items, against AliveTest, through Colektra.
+// AliveTest and the logged request also run through a second Apache whose Colektra reaches its database
+// through a private Firebird server on loopback, the way an installation runs, against the embedded
+// database.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
