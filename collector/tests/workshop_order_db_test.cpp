@@ -143,7 +143,7 @@ TEST_F(OficinaNaBase, AFailingSubscriptionUpdateAnswersDms1001eWithTheSubscriber
     EXPECT_TRUE(xml::isWellFormed(answer)) << answer.toStdString();
 }
 
-// The Part's worked example, answered whole: a part at 12.50 in the catalogue, 2 of it, and 11.00 with a
+// The worked example of a calculation, answered whole: a part at 12.50 in the catalogue, 2 of it, and 11.00 with a
 // discount of 1.00 on the order.
 TEST_F(OficinaNaBase, CalculatePricesTheOrderAndAnswersItWhole) {
     const QString answer = posta(pedidoCalculoExemplo());

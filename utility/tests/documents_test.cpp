@@ -101,7 +101,7 @@ TEST(TaxNumbers, PersonalNumberKeepsTheEmptyTextAndRefusesNonNumbers) {
         {DLL_CPFValido, cpfValido, "   ", true},
         {DLL_CPFValido, cpfValido, "00000000000", true},
         {DLL_CPFValido, cpfValido, "111.444.777-35", true},
-        // Mended: the Part counted these as 0 and so as valid.
+        // Mended: a reading that took these for 0 called them valid.
         {DLL_CPFValido, cpfValido, "111.444.777-36", false},
         {DLL_CPFValido, cpfValido, "abc", false},
         {DLL_CPFValido, cpfValido, "-11144477735", false},
