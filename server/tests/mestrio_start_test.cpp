@@ -36,14 +36,18 @@ TEST(MestrioStart, StartAndStopWriteTheirLines) {
         EXPECT_EQ(servidor.host().porta(), servidor.porta());
         EXPECT_EQ(servidor.host().portaVerificador(), 0);
         EXPECT_TRUE(alguemEscuta(servidor.porta()));
+        // The probe's connection ends on the server with a line of its own; the stop waits for it, or the
+        // server may take the connection before its listener closes or not, as the threads run.
+        ASSERT_TRUE(espera([&] { return servidor.log().contains("Finalizou desconexao 0"); }))
+            << servidor.log().toStdString();
         servidor.noHost([&] { servidor.host().stop(); });
         EXPECT_FALSE(alguemEscuta(servidor.porta()));
         linhas = servidor.log().split("\r\n", Qt::SkipEmptyParts);
     }
     QStringList textos;
     for (const QString &linha : linhas) textos << linha.mid(linha.indexOf(" - ") + 3);
-    EXPECT_EQ(textos, (QStringList{"Iniciando serviço.", "Serviço Iniciado.", "Requisição de Parada.",
-                                   "Serviço Parado."}));
+    EXPECT_EQ(textos, (QStringList{"Iniciando serviço.", "Serviço Iniciado.", "Finalizou desconexao 0",
+                                   "Requisição de Parada.", "Serviço Parado."}));
 }
 
 TEST(MestrioStart, EmptyHeartbeatPortFailsAtStepThreeBeforeListening) {
