@@ -119,6 +119,19 @@ void ClientDataSet::setAlignment(const QString &fieldName, int alignment) {
     notify();
 }
 
+void ClientDataSet::setDisplayLabel(const QString &fieldName, const QString &label) {
+    const int i = fieldIndex(fields_, fieldName);
+    if (i < 0) unknownField(fieldName);
+    fields_[i].displayLabel = label;
+    notify();
+}
+
+void ClientDataSet::setTag(const QString &fieldName, int tag) {
+    const int i = fieldIndex(fields_, fieldName);
+    if (i < 0) unknownField(fieldName);
+    fields_[i].tag = tag;
+}
+
 void ClientDataSet::createDataSet() {
     Packet empty;
     empty.fields = fields_;
@@ -135,6 +148,9 @@ void ClientDataSet::loadPacket(Packet packet) {
         if (old < 0) continue;
         if (f.displayFormat.isEmpty()) f.displayFormat = fields_[old].displayFormat;
         if (!f.alignment) f.alignment = fields_[old].alignment;
+        if (f.displayLabel.isEmpty()) f.displayLabel = fields_[old].displayLabel;
+        if (!f.tag) f.tag = fields_[old].tag;
+        f.calculated = f.calculated || fields_[old].calculated;
     }
     fields_ = std::move(packet.fields);
     const DataSetState before = state_;

@@ -38,6 +38,7 @@ TableModel::~TableModel() {
 void TableModel::setColumns(const QList<GridColumn> &columns) {
     beginResetModel();
     requested_ = columns;
+    captions_.clear();
     rebuildColumns();
     endResetModel();
 }
@@ -49,15 +50,20 @@ void TableModel::setReadOnly(bool readOnly) {
 void TableModel::rebuildColumns() {
     shown_.clear();
     const FieldDefs &fields = dataSet_.fieldDefs();
+    const auto caption = [&](int f, const QString &requested) {
+        const auto written = captions_.constFind(fields[f].name.toUpper());
+        if (written != captions_.constEnd()) return *written;
+        return requested.isEmpty() ? displayName(fields[f]) : requested;
+    };
     if (requested_.isEmpty()) {
         for (qsizetype i = 0; i < fields.size(); ++i)
-            if (!fields[i].flags.hidden) shown_.append({int(i), fields[i].name, 0});
+            if (!fields[i].flags.hidden) shown_.append({int(i), caption(int(i), {}), 0});
         return;
     }
     for (const GridColumn &c : requested_) {
         const int f = fieldIndex(fields, c.field);
         if (f < 0) continue;  // the set does not have it (yet)
-        shown_.append({f, c.caption.isEmpty() ? fields[f].name : c.caption, c.alignment});
+        shown_.append({f, caption(f, c.caption), c.alignment});
     }
 }
 
@@ -96,6 +102,15 @@ QVariant TableModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::DisplayRole) return shown_[section].caption;
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     return {};
+}
+
+bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value, int role) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= shown_.size()) return false;
+    if (role != Qt::EditRole && role != Qt::DisplayRole) return false;
+    shown_[section].caption = value.toString();
+    captions_.insert(dataSet_.fieldDefs()[shown_[section].field].name.toUpper(), shown_[section].caption);
+    emit headerDataChanged(orientation, section, section);
+    return true;
 }
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const {

@@ -128,6 +128,9 @@ public:
     // The field's display format and alignment (presentation only; allowed while open).
     void setDisplayFormat(const QString &fieldName, const QString &format);
     void setAlignment(const QString &fieldName, int alignment);
+    // The field's display label and tag (client use only; allowed while open).
+    void setDisplayLabel(const QString &fieldName, const QString &label);
+    void setTag(const QString &fieldName, int tag);
     // Opens an empty set with the field definitions.
     void createDataSet();
     // Replaces definitions and rows with the packet's; the set opens with an empty change log and

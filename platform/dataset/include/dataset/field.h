@@ -52,9 +52,12 @@ struct FieldDef {
     // Where the column comes from, as the database describes it (empty for an expression).
     QString originTable;
     QString originColumn;
-    // Client-only presentation.
+    // Client-only presentation and use (kept across loads, never sent in packets).
     QString displayFormat;
-    int alignment = 0;  // Qt::Alignment flags; 0: the type's default
+    int alignment = 0;     // Qt::Alignment flags; 0: the type's default
+    QString displayLabel;  // the name shown for the field; empty: its name
+    int tag = 0;           // a number the program attaches to the field
+    bool calculated = false;  // computed on the client, not read from the database
 
     friend bool operator==(const FieldDef &, const FieldDef &) = default;
 };
@@ -63,6 +66,11 @@ using FieldDefs = QList<FieldDef>;
 
 // The field definition of a result column (flags at their defaults).
 FieldDef fieldFromColumn(const db::Column &column);
+
+// The field's display name: its label, or its name when it has none.
+inline const QString &displayName(const FieldDef &field) {
+    return field.displayLabel.isEmpty() ? field.name : field.displayLabel;
+}
 
 // Index of a field by name ignoring ASCII case; -1 when absent.
 int fieldIndex(const FieldDefs &fields, const QString &name);

@@ -6,6 +6,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include "dataset/client_data_set.h"
@@ -14,7 +15,7 @@ namespace qxs::dataset {
 
 struct GridColumn {
     QString field;
-    QString caption;    // empty: the field's name
+    QString caption;    // empty: the field's display name
     int alignment = 0;  // Qt::Alignment; 0: the field's own, else by type
 };
 
@@ -35,6 +36,10 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // A column's caption (horizontal, display or edit role); it stays the column's caption while the set
+    // changes, until the columns are set again.
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                       int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     // Moves the set to the row, edits the field from the text and posts; false when the set refuses the
     // value or the post (the edit is then cancelled) or is being edited already.
@@ -50,6 +55,7 @@ private:
 
     ClientDataSet &dataSet_;
     QList<GridColumn> requested_;
+    QMap<QString, QString> captions_;  // captions written through setHeaderData, by upper-case field name
     QList<Shown> shown_;
     bool readOnly_ = false;
     int observer_ = 0;

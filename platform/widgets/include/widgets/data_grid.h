@@ -1,0 +1,81 @@
+#pragma once
+
+// The platform's data grid: a table view over the set of a data source, with the platform's coordinates and
+// its cell-drawing event. Grid column 0 is the indicator column (the vertical header) and grid row 0 the title
+// row (the horizontal header), so grid column k shows model column k − 1. Each column has a field and a
+// title. OnDrawColumnCell runs after the default drawing of every data cell; while it runs, canvas() is the
+// painter and drawingRecNo() the number of the record being drawn (the set's cursor does not move while the
+// grid paints). The data source must outlive the grid or be unset first. What another copy of this class
+// (a library built with it) needs is Q_INVOKABLE.
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+#include <QPainter>
+
+#include "dataset/table_model.h"
+
+namespace qxs::dataset {
+class DataSource;
+}
+
+namespace qxs::widgets {
+
+class DataGrid : public QTableView {
+    Q_OBJECT
+    Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
+
+public:
+    // Bits of a cell's drawing state.
+    enum DrawState { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
+    // (rectangle, data column, column index, state bits)
+    using DrawColumnCell = std::function<void(const QRect &, int, int, int)>;
+
+    explicit DataGrid(QWidget *parent = nullptr);
+    ~DataGrid() override;
+
+    dataset::DataSource *dataSource() const { return source_; }
+    void setDataSource(dataset::DataSource *source);
+    // The data set shown; nullptr without a source.
+    Q_INVOKABLE qxs::dataset::ClientDataSet *dataSet() const;
+    dataset::TableModel *tableModel() const { return model_.get(); }
+
+    // The columns (field and title); empty: every field that is not hidden.
+    void setColumns(const QList<dataset::GridColumn> &columns);
+    Q_INVOKABLE int columnCount() const;
+    // The field name and the title of column index i (0-based, without the indicator column).
+    Q_INVOKABLE QString columnField(int index) const;
+    Q_INVOKABLE QString columnTitle(int index) const;
+    Q_INVOKABLE void setColumnTitle(int index, const QString &title);
+
+    bool readOnly() const { return readOnly_; }
+    void setReadOnly(bool readOnly);
+
+    // The grid cell (x: grid column, y: grid row) under a point of the grid's own coordinates, headers
+    // included; (-1, -1) where there is none.
+    Q_INVOKABLE QPoint mouseCoord(int x, int y) const;
+
+    DrawColumnCell OnDrawColumnCell;
+    // Draws the cell's text as the grid does, with the canvas's pen, in the rectangle; only while the event runs.
+    Q_INVOKABLE void DefaultDrawColumnCell(const QRect &rect, int dataColumn, int column, int state);
+    Q_INVOKABLE QPainter *canvas() const { return canvas_; }
+    Q_INVOKABLE int drawingRecNo() const { return drawingRecNo_; }
+
+private:
+    class CellDrawer;
+    friend class CellDrawer;
+
+    dataset::DataSource *source_ = nullptr;
+    std::unique_ptr<dataset::TableModel> model_;
+    QList<dataset::GridColumn> columns_;
+    bool readOnly_ = false;
+    QPainter *canvas_ = nullptr;
+    int drawingRecNo_ = 0;
+    int drawingRow_ = -1;
+};
+
+}  // namespace qxs::widgets

@@ -1,0 +1,65 @@
+#pragma once
+
+// The platform's data navigator: a bar of 12 buttons that move through and edit the set of a data source,
+// each enabled by the set's state. The buttons, in the platform's order, are first, prior, next, last,
+// insert, delete, edit, post, cancel, refresh, apply updates and cancel updates; VisibleButtons is a bit set
+// in that order (1023: the first ten, the platform's default). The data source must outlive the navigator or
+// be unset first.
+
+#include <QWidget>
+#include <array>
+
+class QToolButton;
+
+namespace qxs::dataset {
+class DataSource;
+}
+
+namespace qxs::widgets {
+
+class DataNavigator : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(uint VisibleButtons READ visibleButtons WRITE setVisibleButtons)
+
+public:
+    enum NavigateBtn {
+        nbFirst,
+        nbPrior,
+        nbNext,
+        nbLast,
+        nbInsert,
+        nbDelete,
+        nbEdit,
+        nbPost,
+        nbCancel,
+        nbRefresh,
+        nbApplyUpdates,
+        nbCancelUpdates
+    };
+    Q_ENUM(NavigateBtn)
+    static constexpr int kButtonCount = 12;
+    static constexpr uint kDefaultButtons = 1023;
+
+    explicit DataNavigator(QWidget *parent = nullptr);
+    ~DataNavigator() override;
+
+    dataset::DataSource *dataSource() const { return source_; }
+    void setDataSource(dataset::DataSource *source);
+    uint visibleButtons() const { return visible_; }
+    void setVisibleButtons(uint buttons);
+    QToolButton *button(NavigateBtn which) const { return buttons_[which]; }
+    // Acts as a click on the button does.
+    void btnClick(NavigateBtn which);
+
+private:
+    void updateButtons();
+    void listen();
+    void stopListening();
+
+    std::array<QToolButton *, kButtonCount> buttons_{};
+    dataset::DataSource *source_ = nullptr;
+    int listener_ = 0;
+    uint visible_ = kDefaultButtons;
+};
+
+}  // namespace qxs::widgets

@@ -1,0 +1,128 @@
+#include "widgets/data_grid.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include "dataset/data_source.h"
+
+namespace qxs::widgets {
+
+// Paints each cell as the view does, then hands it to the grid's drawing event.
+class DataGrid::CellDrawer : public QStyledItemDelegate {
+public:
+    explicit CellDrawer(DataGrid *grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!grid_->OnDrawColumnCell) return;
+        int state = 0;
+        if (option.state & QStyle::State_Selected) state |= gdSelected;
+        if (option.state & QStyle::State_HasFocus) state |= gdFocused;
+        painter->save();
+        grid_->canvas_ = painter;
+        grid_->drawingRow_ = index.row();
+        grid_->drawingRecNo_ = index.row() + 1;
+        try {
+            grid_->OnDrawColumnCell(option.rect, index.column(), index.column(), state);
+        } catch (...) {
+            grid_->canvas_ = nullptr;
+            painter->restore();
+            throw;
+        }
+        grid_->canvas_ = nullptr;
+        grid_->drawingRow_ = -1;
+        grid_->drawingRecNo_ = 0;
+        painter->restore();
+    }
+
+private:
+    DataGrid *grid_;
+};
+
+DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
+    setItemDelegate(new CellDrawer(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+DataGrid::~DataGrid() {
+    setModel(nullptr);
+}
+
+void DataGrid::setDataSource(dataset::DataSource *source) {
+    setModel(nullptr);
+    model_.reset();
+    source_ = source;
+    if (!source_ || !source_->dataSet()) return;
+    model_ = std::make_unique<dataset::TableModel>(*source_->dataSet());
+    model_->setColumns(columns_);
+    model_->setReadOnly(readOnly_);
+    setModel(model_.get());
+}
+
+dataset::ClientDataSet *DataGrid::dataSet() const {
+    return source_ ? source_->dataSet() : nullptr;
+}
+
+void DataGrid::setColumns(const QList<dataset::GridColumn> &columns) {
+    columns_ = columns;
+    if (model_) model_->setColumns(columns_);
+}
+
+int DataGrid::columnCount() const {
+    return model_ ? model_->columnCount() : 0;
+}
+
+QString DataGrid::columnField(int index) const {
+    const int f = model_ ? model_->fieldOf(index) : -1;
+    return f < 0 ? QString() : dataSet()->fieldDefs()[f].name;
+}
+
+QString DataGrid::columnTitle(int index) const {
+    return model_ ? model_->headerData(index, Qt::Horizontal).toString() : QString();
+}
+
+void DataGrid::setColumnTitle(int index, const QString &title) {
+    if (model_) model_->setHeaderData(index, Qt::Horizontal, title);
+}
+
+void DataGrid::setReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    if (model_) model_->setReadOnly(readOnly);
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                   QAbstractItemView::AnyKeyPressed);
+}
+
+QPoint DataGrid::mouseCoord(int x, int y) const {
+    const QRect titles = horizontalHeader()->geometry();
+    const QRect indicators = verticalHeader()->geometry();
+    const QRect cells = viewport()->geometry();
+    int column = -1;
+    int row = -1;
+    if (x >= indicators.left() && x <= indicators.right()) {
+        column = 0;
+    } else if (x >= cells.left() && x <= cells.right()) {
+        const int shown = columnAt(x - cells.left());
+        if (shown >= 0) column = shown + 1;
+    }
+    if (y >= titles.top() && y <= titles.bottom()) {
+        row = 0;
+    } else if (y >= cells.top() && y <= cells.bottom()) {
+        const int shown = rowAt(y - cells.top());
+        if (shown >= 0) row = shown + 1;
+    }
+    if (column < 0 || row < 0) return {-1, -1};
+    return {column, row};
+}
+
+void DataGrid::DefaultDrawColumnCell(const QRect &rect, int dataColumn, int, int state) {
+    if (!canvas_ || !model_ || drawingRow_ < 0) return;
+    const QModelIndex index = model_->index(drawingRow_, dataColumn);
+    const int alignment = model_->data(index, Qt::TextAlignmentRole).toInt();
+    canvas_->setPen(palette().color((state & gdSelected) ? QPalette::HighlightedText : QPalette::Text));
+    canvas_->drawText(rect.adjusted(2, 0, -2, 0), alignment, model_->data(index).toString());
+}
+
+}  // namespace qxs::widgets

@@ -1,0 +1,124 @@
+#include "widgets/data_navigator.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+#include "dataset/data_source.h"
+#include "rtl/errors.h"
+
+namespace qxs::widgets {
+
+namespace {
+
+struct Face {
+    const char *name;
+    const char *glyph;
+    const char *hint;
+};
+
+constexpr std::array<Face, DataNavigator::kButtonCount> kFaces{{
+    {"First", "|<", "Primeiro"},
+    {"Prior", "<", "Anterior"},
+    {"Next", ">", "Próximo"},
+    {"Last", ">|", "Último"},
+    {"Insert", "+", "Inserir"},
+    {"Delete", "-", "Excluir"},
+    {"Edit", "^", "Editar"},
+    {"Post", "\u2713", "Gravar"},
+    {"Cancel", "x", "Cancelar"},
+    {"Refresh", "\u21bb", "Atualizar"},
+    {"ApplyUpdates", "\u2191", "Aplicar alterações"},
+    {"CancelUpdates", "\u21b6", "Cancelar alterações"},
+}};
+
+}  // namespace
+
+DataNavigator::DataNavigator(QWidget *parent) : QWidget(parent) {
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (int i = 0; i < kButtonCount; ++i) {
+        auto *b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(kFaces[i].name));
+        b->setText(QString::fromUtf8(kFaces[i].glyph));
+        b->setToolTip(QString::fromUtf8(kFaces[i].hint));
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            try {
+                btnClick(NavigateBtn(i));
+            } catch (const std::exception &e) {
+                qWarning().noquote() << rtl::errorText(e);
+            }
+        });
+        layout->addWidget(b);
+        buttons_[i] = b;
+    }
+    setVisibleButtons(kDefaultButtons);
+}
+
+DataNavigator::~DataNavigator() {
+    stopListening();
+}
+
+void DataNavigator::setDataSource(dataset::DataSource *source) {
+    stopListening();
+    source_ = source;
+    listen();
+    updateButtons();
+}
+
+void DataNavigator::listen() {
+    if (!source_ || !source_->dataSet()) return;
+    listener_ = source_->dataSet()->addDataListener([this](dataset::DataEvent, int) { updateButtons(); });
+}
+
+void DataNavigator::stopListening() {
+    if (listener_ && source_ && source_->dataSet()) source_->dataSet()->removeDataListener(listener_);
+    listener_ = 0;
+}
+
+void DataNavigator::setVisibleButtons(uint buttons) {
+    visible_ = buttons;
+    for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setVisible((buttons >> i) & 1u);
+}
+
+void DataNavigator::updateButtons() {
+    dataset::ClientDataSet *set = source_ ? source_->dataSet() : nullptr;
+    const bool active = set && set->isActive();
+    const bool browsing = active && set->state() == dataset::DataSetState::Browse;
+    const bool editing = active && !browsing;
+    const bool canWrite = active && !set->readOnly();
+    const bool hasRows = active && !set->isEmpty();
+    const bool atFirst = !active || set->recNo() <= 1;
+    const bool atLast = !active || set->recNo() >= set->recordCount();
+    const bool changes = active && set->changeCount() > 0;
+    const std::array<bool, kButtonCount> enabled{
+        browsing && !atFirst, browsing && !atFirst, browsing && !atLast, browsing && !atLast,
+        browsing && canWrite, browsing && canWrite && hasRows, browsing && canWrite && hasRows,
+        editing, editing, browsing, browsing && changes, browsing && changes};
+    for (int i = 0; i < kButtonCount; ++i) buttons_[i]->setEnabled(enabled[i]);
+}
+
+void DataNavigator::btnClick(NavigateBtn which) {
+    dataset::ClientDataSet *set = source_ ? source_->dataSet() : nullptr;
+    if (!set || !set->isActive()) return;
+    switch (which) {
+        case nbFirst: set->first(); break;
+        case nbPrior: set->prior(); break;
+        case nbNext: set->next(); break;
+        case nbLast: set->last(); break;
+        case nbInsert: set->insert(); break;
+        case nbDelete: set->deleteRecord(); break;
+        case nbEdit: set->edit(); break;
+        case nbPost: set->post(); break;
+        case nbCancel: set->cancel(); break;
+        case nbRefresh:
+            if (set->remote().client) set->open();  // a set of its own rows has nothing to read again
+            break;
+        case nbApplyUpdates: set->applyUpdates(0); break;
+        case nbCancelUpdates: set->cancelUpdates(); break;
+    }
+    updateButtons();
+}
+
+}  // namespace qxs::widgets
