@@ -126,10 +126,9 @@ QString shape(Shape kind, int bytes) {
             return repeated("SELECT I.ITEM_ESTOQUE",
                             ", I.PRECO_A_VISTA, I.PRECO_GARANTIA, PRECO_PUBLICO_ATUAL",
                             " FROM PEC_ITEM_ESTOQUE I", bytes);
-        case kPriceSelectList:  // plain columns around a few price columns
-            return repeated("SELECT I.PRECO_GARANTIA, I.PRECO_ALTERNATIVO", ", I.COLUNA_#",
-                            ", I.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I WHERE I.PRECO_PUBLICO_ATUAL > 0",
-                            bytes);
+        case kPriceSelectList:  // plain and price columns in turn
+            return repeated("SELECT I.ITEM_ESTOQUE", ", I.COLUNA_#, I.PRECO_A_VISTA",
+                            " FROM PEC_ITEM_ESTOQUE I WHERE I.PRECO_PUBLICO_ATUAL > 0", bytes);
         case kOpenQuotes:  // quotes that never close, with concatenations and conditions after them
             return repeated("SELECT 'X", " || A.C# || '", " FROM T A JOIN B ON A.K = B.K", bytes);
     }

@@ -13,11 +13,13 @@ namespace {
 
 using namespace detail;
 
-bool isTerminatorWord(QStringView upperWord) {
-    static const char16_t *const words[] = {u"LEFT",  u"RIGHT", u"INNER",  u"FULL", u"WHERE", u"GROUP",
-                                            u"ORDER", u"UNION", u"HAVING", u"JOIN", u"CROSS"};
-    for (const char16_t *w : words)
-        if (upperWord == QStringView(w)) return true;
+bool isTerminatorWord(const QString &s, qsizetype start, qsizetype end) {
+    static const QLatin1String words[] = {
+        QLatin1String("LEFT"),   QLatin1String("RIGHT"), QLatin1String("INNER"), QLatin1String("FULL"),
+        QLatin1String("WHERE"),  QLatin1String("GROUP"), QLatin1String("ORDER"), QLatin1String("UNION"),
+        QLatin1String("HAVING"), QLatin1String("JOIN"),  QLatin1String("CROSS")};
+    for (const QLatin1String w : words)
+        if (end - start == w.size() && upperAt(s, start, w)) return true;
     return false;
 }
 
@@ -28,7 +30,7 @@ bool isTerminatorWord(QStringView upperWord) {
 // parenthesis depth of i.
 class ConditionEnds {
 public:
-    ConditionEnds(const QString &s, const QString &upper) : depth_(s.size() + 1), end_(s.size(), -1) {
+    explicit ConditionEnds(const QString &s) : depth_(s.size() + 1), end_(s.size(), -1) {
         const qsizetype n = s.size();
         for (qsizetype i = 0; i < n; ++i) depth_[i + 1] = depth_[i] + (s[i] == u'(') - (s[i] == u')');
         std::vector<bool> ends(n, false);
@@ -39,7 +41,7 @@ public:
             } else if (isNameChar(c) && (i == 0 || (!isNameChar(s[i - 1]) && s[i - 1] != u'.'))) {
                 qsizetype end = i;
                 while (end < n && isNameChar(s[end])) ++end;
-                ends[i] = isTerminatorWord(QStringView(upper).mid(i, end - i));
+                ends[i] = isTerminatorWord(s, i, end);
                 i = end - 1;
             }
         }
@@ -63,25 +65,27 @@ private:
     std::vector<int> end_;
 };
 
-// The start of every " ON " in the upper-cased statement, overlapping ones included.
-std::vector<qsizetype> onPositions(const QString &upper) {
+// The start of every " ON " in the statement, in any letter case, overlapping ones included.
+std::vector<qsizetype> onPositions(const QString &s) {
     std::vector<qsizetype> found;
-    for (qsizetype p = upper.indexOf(u" ON "); p >= 0; p = upper.indexOf(u" ON ", p + 1)) found.push_back(p);
+    CaselessFinder finder(s, u" ON ");
+    for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + 1)) found.push_back(p);
     return found;
 }
 
 // Colektra's build brackets a condition only when one of these words follows it somewhere in the statement.
 class KeywordsAhead {
 public:
-    KeywordsAhead(const QString &upper, qsizetype trimmedEnd) {
+    KeywordsAhead(const QString &s, qsizetype trimmedEnd) {
         for (const char16_t *word : {u"LEFT ", u"RIGHT ", u"INNER ", u"FULL ", u"WHERE "}) {
             const QStringView w(word);
-            for (qsizetype p = upper.indexOf(w); p >= 0; p = upper.indexOf(w, p + 1)) {
+            CaselessFinder finder(s, w);
+            for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + 1)) {
                 last_ = std::max(last_, p);
                 if (p + w.size() <= trimmedEnd) lastBeforeTrimmedEnd_ = std::max(lastBeforeTrimmedEnd_, p);
             }
         }
-        size_ = upper.size();
+        size_ = s.size();
     }
     // Whether one stands wholly in the text from..end-1, end being the statement's size or its trimmed end.
     bool in(qsizetype from, qsizetype end) const {
@@ -110,12 +114,12 @@ QStringView trimmedRight(QStringView v) {
 QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
     const bool colektra = build == ConverterBuild::Colektra;
     const QString &s = statement;
-    const QString upper = up(s);
-    const std::vector<qsizetype> ons = onPositions(upper);
+    const std::vector<qsizetype> ons = onPositions(s);
     if (ons.empty()) return statement;
     std::optional<ConditionEnds> ends;  // made when a condition is first bracketed
     const qsizetype trimmedEnd = trimmedEndOf(s);
-    const KeywordsAhead keywords(upper, trimmedEnd);
+    std::optional<KeywordsAhead> keywords;  // Colektra's build only
+    if (colektra) keywords.emplace(s, trimmedEnd);
 
     // The rest R is: " (" when opened, then s[o, e), then tail (the ")" and blanks added after conditions
     // that ran to the end; it holds nothing else). tailParens: the position of each ")" in tail.
@@ -164,7 +168,7 @@ QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
             while (t < e && s[t] <= u' ') ++t;
             const QChar c = t < e ? s[t] : (tail.isEmpty() ? QChar() : tail[0]);
             if (c == u'(') continue;
-            if (!keywords.in(o, e)) {
+            if (!keywords->in(o, e)) {
                 blankAfterOn = true;
                 continue;
             }
@@ -174,7 +178,7 @@ QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
         }
         opened = true;
         // Where this condition ends: in the statement, or at a ")" of the tail.
-        if (!ends) ends.emplace(s, upper);
+        if (!ends) ends.emplace(s);
         const int end = o < e ? ends->endOf(o) : -1;
         if (end >= 0 && end < e) {
             out += u" (";

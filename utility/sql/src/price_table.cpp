@@ -77,9 +77,9 @@ QString settleMarkersOneByOne(QString st, const QString &x) {
 // otherwise one by one, as the rule reads.
 QString settleMarkers(const QString &st, const QString &x) {
     const QString marked = x + "XXX";
-    const QString upper = up(st);
     std::vector<qsizetype> markers;
-    for (qsizetype p = upper.indexOf(marked); p >= 0; p = upper.indexOf(marked, p + marked.size())) {
+    CaselessFinder finder(st, marked);
+    for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + marked.size())) {
         const bool written = p > 0 && st[p - 1] == u' ' && QStringView(st).mid(p, marked.size()) == marked &&
                              !upperAt(st, p + marked.size(), QLatin1String("XXX"));
         if (!written) return settleMarkersOneByOne(st, x);
@@ -195,7 +195,7 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
         st = replaceAll(st, ") $$$" + x, ") " + x);
         st = replaceAll(st, " AS $$$" + x, " AS " + x);
     }
-    return st + tail;
+    return tail.isEmpty() ? st : st + tail;
 }
 
 }  // namespace detail

@@ -46,9 +46,19 @@ QString replaceIgnoringCase(const QString &s, const QString &oldPattern, const Q
 
 CaselessFinder::CaselessFinder(QStringView s, QStringView pattern) : s_(s), pattern_(pattern) {
     const qsizetype m = pattern.size();
-    while (anchor_ < m && !(upperUnit(pattern[anchor_]) >= u'A' && upperUnit(pattern[anchor_]) <= u'Z'))
-        ++anchor_;
-    if (anchor_ == m) anchor_ = 0;
+    // The anchor is the pattern's character met least often in the start of the text (letters in either
+    // case), so that few places are looked at.
+    const qsizetype sample = std::min<qsizetype>(s.size(), 4096);
+    qsizetype fewest = std::numeric_limits<qsizetype>::max();
+    for (qsizetype k = 0; k < m && fewest > 0; ++k) {
+        const char16_t c = upperUnit(pattern[k]);
+        qsizetype count = 0;
+        for (qsizetype i = 0; i < sample; ++i) count += upperUnit(s[i]) == c;
+        if (count < fewest) {
+            fewest = count;
+            anchor_ = k;
+        }
+    }
     if (m > 0) {
         upper_ = QChar(upperUnit(pattern[anchor_]));
         lower_ = upper_.unicode() >= u'A' && upper_.unicode() <= u'Z' ? QChar(upper_.unicode() + 32) : upper_;

@@ -34,8 +34,8 @@ private:
     static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
     QStringView s_;
     QStringView pattern_;
-    qsizetype anchor_ = 0;  // the pattern's first letter (its first character when it has none)
-    QChar upper_, lower_;   // that character in both cases
+    qsizetype anchor_ = 0;                       // the pattern's character that is looked for
+    QChar upper_, lower_;                        // that character in both cases
     qsizetype nextUpper_ = -1, nextLower_ = -1;  // where each was last found (kNone: nowhere further)
 };
 
