@@ -23,7 +23,17 @@ void ProtectedText::addToken(QStringView text, bool lineFeedAfter) {
 
 ProtectedText::ProtectedText(const QString &s) {
     const qsizetype n = s.size();
-    working_.reserve(n);
+    qsizetype copied = 0;  // s up to here is in the working text, tokens written
+    const auto copyUpTo = [&](qsizetype end) {
+        if (working_.isEmpty()) working_.reserve(n);
+        working_ += QStringView(s).mid(copied, end - copied);
+        copied = end;
+    };
+    const auto token = [&](qsizetype from, qsizetype end, bool lineFeedAfter = false) {
+        copyUpTo(from);
+        addToken(QStringView(s).mid(from, end - from), lineFeedAfter);
+        copied = end;
+    };
     bool blockCommentsClose = true;  // false once a /* was found without */ after it
     qsizetype i = 0;
     while (i < n) {
@@ -34,18 +44,17 @@ ProtectedText::ProtectedText(const QString &s) {
                 close += s[close] == u'\'' ? 2 : 1;
             }
             if (close < n) {
-                working_ += c;
+                // The quotes and the blanks between the literal's words stay; each word is a token.
                 for (qsizetype w = i + 1; w < close;) {
                     if (s[w] == u' ') {
-                        working_ += s[w++];
+                        ++w;
                         continue;
                     }
                     qsizetype end = w;
                     while (end < close && s[end] != u' ') ++end;
-                    addToken(QStringView(s).mid(w, end - w));
+                    token(w, end);
                     w = end;
                 }
-                working_ += s[close];
                 i = close + 1;
                 continue;
             }
@@ -53,13 +62,13 @@ ProtectedText::ProtectedText(const QString &s) {
             qsizetype end = s.indexOf(u'\n', i);
             const bool lineFeed = end >= 0;
             if (!lineFeed) end = n;
-            addToken(QStringView(s).mid(i, end - i), lineFeed);
+            token(i, end, lineFeed);
             i = end;
             continue;
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*' && blockCommentsClose) {
             const qsizetype close = s.indexOf(u"*/", i + 2);
             if (close >= 0) {
-                addToken(QStringView(s).mid(i, close + 2 - i));
+                token(i, close + 2);
                 i = close + 2;
                 continue;
             }
@@ -67,13 +76,13 @@ ProtectedText::ProtectedText(const QString &s) {
         } else if (isPrivateUse(c)) {
             qsizetype end = i;
             while (end < n && isPrivateUse(s[end])) ++end;
-            addToken(QStringView(s).mid(i, end - i));
+            token(i, end);
             i = end;
             continue;
         }
-        working_ += c;
         ++i;
     }
+    if (any()) copyUpTo(n);
 }
 
 std::optional<QString> ProtectedText::restore(const QString &converted) const {
@@ -83,7 +92,10 @@ std::optional<QString> ProtectedText::restore(const QString &converted) const {
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = converted[i];
         if (!isPrivateUse(c)) {
-            out += c;
+            qsizetype end = i + 1;
+            while (end < n && !isPrivateUse(converted[end])) ++end;
+            out += QStringView(converted).mid(i, end - i);
+            i = end - 1;
             continue;
         }
         if (c != QChar(kTokenStart) || i + 2 >= n) return std::nullopt;
