@@ -24,6 +24,12 @@ public:
     explicit EInvalidCast(const QString &message);
 };
 
+// Raised by a call of an abstract method that the object's class does not define.
+class EAbstractError : public std::runtime_error {
+public:
+    EAbstractError();
+};
+
 // The message of an error as text (what() is UTF-8).
 QString errorText(const std::exception &error);
 
