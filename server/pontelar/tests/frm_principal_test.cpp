@@ -14,8 +14,10 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <thread>
@@ -24,6 +26,7 @@
 #include "pontelar/frm_principal.h"
 #include "pontelar/modelo_usuarios.h"
 #include "pontelar/principal_logica.h"
+#include "rtl/clock.h"
 #include "server/sql_trace.h"
 #include "testsupport/free_port.h"
 #include "testsupport/screenshot.h"
@@ -113,7 +116,7 @@ private:
 // The program's objects in their order, over a folder with ConexaoServidor.dat (unless `semArquivo`).
 class Pontelar {
 public:
-    explicit Pontelar(bool temBandeja = false, bool semArquivo = false)
+    explicit Pontelar(bool temBandeja = false, bool semArquivo = false, const QByteArray &extra = {})
         : apresentador_([this](const utility::Dialogo &d) {
               dialogos << d.texto;
               return utility::BotaoOk;
@@ -123,7 +126,7 @@ public:
         QDir().mkpath(pasta.file("log"));
         if (!semArquivo)
             pasta.write(server::kArquivoConexao,
-                        server::testing::arquivoConexao(banco.path(), porta, pasta.file("log")));
+                        server::testing::arquivoConexao(banco.path(), porta, pasta.file("log"), extra));
         host = std::make_unique<server::TMestrioService>(pasta.path(), server::ModoHost::Janela);
         host->preparaJanela();
         aplicacao = std::make_unique<server::TdmConexaoMestrio>(host->ambiente(), 0);
@@ -294,6 +297,44 @@ TEST(Pontelar, WithoutTheConnectionFileTheErrorDialogAndNoPort) {
     QTcpSocket s;
     s.connectToHost(QStringLiteral("127.0.0.1"), p.porta);
     EXPECT_FALSE(s.waitForConnected(1000));
+}
+
+// The windowed build arms its heartbeat too: after an idle pause a request wakes it.
+TEST(Pontelar, TheHeartbeatFallsSilentWhenIdleAndARequestWakesIt) {
+    std::atomic<rtl::DateTime> agora{rtl::encodeDateTime(2026, 12, 17, 10, 0, 0, 0)};
+    rtl::ScopedClock relogio([&] { return agora.load(); });
+    QTcpServer verificador;
+    ASSERT_TRUE(verificador.listen(QHostAddress::LocalHost));
+    Pontelar p(false, false, "[PORTA_VERIFICADOR]=" + QByteArray::number(verificador.serverPort()) + "\r\n");
+    const QByteArray linha = "PORTA#$#" + QByteArray::number(p.porta) + "#$#PROCESSO#$#" +
+                             QByteArray::number(QCoreApplication::applicationPid()) + "\r\n";
+    const auto proxima = [&](int limiteMs) {
+        if (!verificador.waitForNewConnection(limiteMs)) return QByteArray();
+        std::unique_ptr<QTcpSocket> s(verificador.nextPendingConnection());
+        QByteArray texto;
+        while (!texto.endsWith("\r\n") && s->waitForReadyRead(5000)) texto += s->readAll();
+        return texto;
+    };
+    EXPECT_EQ(proxima(5000), linha);
+    EXPECT_TRUE(p.host->monitorLigado());
+
+    agora = agora + 16.0 / (24 * 60);
+    p.host->tmrMonitorTimer();
+    EXPECT_FALSE(p.host->monitorLigado());
+    EXPECT_TRUE(proxima(300).isEmpty());
+
+    Sessao a(p.opcoes("Ajustor"));
+    ASSERT_TRUE(esperaGui([&] { return p.host->monitorLigado(); }));
+    p.host->tmrMonitorTimer();
+    EXPECT_EQ(proxima(5000), linha);
+}
+
+TEST(Pontelar, AFailingCreationIsLoggedWithTheFormsName) {
+    // An empty watchdog port cannot serve: the form shows no port and the log names the form's action.
+    Pontelar p(false, false, "[PORTA_VERIFICADOR]=\r\n");
+    EXPECT_EQ(p.host->porta(), 0);
+    EXPECT_TRUE(p.log().contains("TfrmPrincipal.FormCreate ")) << p.log().toStdString();
+    EXPECT_TRUE(p.form->isVisible());
 }
 
 TEST(Pontelar, WithATrayTheWindowHidesAndOnlySairEnds) {

@@ -66,11 +66,8 @@ TEST(PontelarProcess, ListensLogsSendsItsHeartbeatAndServes) {
             << cliente.chama("GetMensagemErro").toString().toStdString();
         EXPECT_EQ(cliente.chama("ExecutaSQLInteger", {"select count(*) from QXS_PROCESSOS"}).toInteger(), 0);
     }
-    pontelar.terminate();
-    if (!pontelar.waitForFinished(10000)) {
-        pontelar.kill();
-        pontelar.waitForFinished();
-    }
+    pontelar.kill();
+    pontelar.waitForFinished();
 }
 
 }  // namespace
