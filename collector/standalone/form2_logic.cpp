@@ -6,17 +6,6 @@
 
 namespace qxs::colektrix {
 
-namespace {
-
-void mostraErro(const QString &texto) {
-    utility::Dialogo d;
-    d.tipo = utility::TipoDialogo::Erro;
-    d.texto = texto;
-    utility::mostraDialogo(d);
-}
-
-}  // namespace
-
 Form2Logica::Form2Logica(collector::ModuleProfile profile, QString endereco)
     : endereco_(std::move(endereco)), servidor_(std::move(profile)) {}
 
@@ -26,11 +15,11 @@ bool Form2Logica::IniciaServidor(const QString &porta) {
     try {
         numero = rtl::strToInt(porta);
     } catch (const rtl::EConvertError &erro) {
-        mostraErro(QString::fromUtf8(erro.what()));
+        utility::mostraErro(QString::fromUtf8(erro.what()));
         return false;
     }
     if (const std::optional<QString> erro = servidor_.inicia(endereco_, numero)) {
-        mostraErro(*erro);
+        utility::mostraErro(*erro);
         return false;
     }
     return true;

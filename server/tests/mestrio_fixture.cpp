@@ -97,6 +97,16 @@ QCborValue ClienteConexao::chama(const QString &metodo, const QCborArray &argume
     return chamada.spec().result ? chamada.result() : QCborValue();
 }
 
+rpc::ClientOptions opcoesDoPrograma(quint16 porta, const QString &programa) {
+    rpc::ClientOptions o;
+    o.host = QStringLiteral("127.0.0.1");
+    o.port = porta;
+    o.user = QStringLiteral("QORV");
+    o.password = kSenhaRemota;
+    o.properties = {{rpc::kClientCurrentUser, programa}};
+    return o;
+}
+
 bool espera(const std::function<bool()> &condicao, int limiteMs) {
     QElapsedTimer relogio;
     relogio.start();

@@ -78,6 +78,9 @@ private:
     rpc::Client cliente_;
 };
 
+// What a client of a server at that port on 127.0.0.1 sends: the test's pair and the program's name.
+rpc::ClientOptions opcoesDoPrograma(quint16 porta, const QString &programa);
+
 // Waits until the condition holds (bounded); true when it did.
 bool espera(const std::function<bool()> &condicao, int limiteMs = 10000);
 

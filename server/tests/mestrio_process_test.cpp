@@ -50,15 +50,7 @@ public:
         s.connectToHost(QStringLiteral("127.0.0.1"), porta);
         return s.waitForConnected(1000);
     }
-    rpc::ClientOptions opcoes() const {
-        rpc::ClientOptions o;
-        o.host = QStringLiteral("127.0.0.1");
-        o.port = porta;
-        o.user = QStringLiteral("QORV");
-        o.password = kSenhaRemota;
-        o.properties = {{rpc::kClientCurrentUser, QStringLiteral("Ajustor")}};
-        return o;
-    }
+    rpc::ClientOptions opcoes() const { return opcoesDoPrograma(porta, QStringLiteral("Ajustor")); }
 
     schema::testing::TestDatabase banco;
     qxs::testing::TempDir pasta;

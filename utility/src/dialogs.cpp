@@ -81,6 +81,13 @@ Botao mostraDialogo(const Dialogo &dialogo) {
     return apresentador ? apresentador(dialogo) : mostraSemJanela(dialogo);
 }
 
+void mostraErro(const QString &texto) {
+    Dialogo d;
+    d.tipo = TipoDialogo::Erro;
+    d.texto = texto;
+    mostraDialogo(d);
+}
+
 void defineApresentador(ApresentadorDialogo apresentador) {
     trocaApresentador(std::move(apresentador));
 }

@@ -10,17 +10,6 @@
 
 namespace qxs::pontelar {
 
-namespace {
-
-void erro(const QString &texto) {
-    utility::Dialogo d;
-    d.tipo = utility::TipoDialogo::Erro;
-    d.texto = texto;
-    utility::mostraDialogo(d);
-}
-
-}  // namespace
-
 QString textoConexao(int quantidade) {
     return QString::number(quantidade) + QStringLiteral(" usuário(s) conectado(s)");
 }
@@ -32,7 +21,8 @@ PrincipalLogica::PrincipalLogica(server::TMestrioService &host, server::TdmConex
       aplicacao_(aplicacao) {}
 
 QString PrincipalLogica::inicia() {
-    if (!host_.leConfiguracaoEInicia(aplicacao_)) erro(aplicacao_.configuracao().mensagemErro());
+    if (!host_.leConfiguracaoEInicia(aplicacao_))
+        utility::mostraErro(aplicacao_.configuracao().mensagemErro());
     host_.GravaLog(QStringLiteral("Iniciando aplicação."));
     host_.ligaMonitor();
     const quint16 porta = host_.porta();
@@ -57,10 +47,10 @@ void PrincipalLogica::habilitaMonitor(qint64 id, bool ativar) {
 void PrincipalLogica::visualizaMonitor(qint64 id) {
     const QString arquivo = server::arquivoMonitor(host_.ambiente().pastaPrograma, id);
     if (!QFileInfo::exists(arquivo)) {
-        erro(QStringLiteral("Arquivo não encontrado!"));
+        utility::mostraErro(QStringLiteral("Arquivo não encontrado!"));
         return;
     }
-    if (!abreArquivo(arquivo)) erro(QStringLiteral("Erro ao abrir o arquivo ") + arquivo);
+    if (!abreArquivo(arquivo)) utility::mostraErro(QStringLiteral("Erro ao abrir o arquivo ") + arquivo);
 }
 
 void PrincipalLogica::registraErro(const char *acao, const std::exception &erro) const {

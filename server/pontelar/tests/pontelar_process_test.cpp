@@ -54,14 +54,8 @@ TEST(PontelarProcess, ListensLogsSendsItsHeartbeatAndServes) {
                          QByteArray::number(pontelar.processId()) + "\r\n");
     EXPECT_TRUE(log().contains("Iniciando aplicação.")) << log().toStdString();
 
-    rpc::ClientOptions o;
-    o.host = QStringLiteral("127.0.0.1");
-    o.port = porta;
-    o.user = QStringLiteral("QORV");
-    o.password = kSenhaRemota;
-    o.properties = {{rpc::kClientCurrentUser, QStringLiteral("Ajustor")}};
     {
-        ClienteConexao cliente(o);
+        ClienteConexao cliente(opcoesDoPrograma(porta, QStringLiteral("Ajustor")));
         ASSERT_TRUE(cliente.chama("ConectaBanco", {true}).toBool())
             << cliente.chama("GetMensagemErro").toString().toStdString();
         EXPECT_EQ(cliente.chama("ExecutaSQLInteger", {"select count(*) from QXS_PROCESSOS"}).toInteger(), 0);

@@ -50,6 +50,8 @@ using ApresentadorDialogo = std::function<Botao(const Dialogo &)>;
 
 // Shows the dialog through the installed presenter, or without a window (below); returns the button pressed.
 Botao mostraDialogo(const Dialogo &dialogo);
+// An error dialog with that text and the OK button.
+void mostraErro(const QString &texto);
 
 // The no-window form: one line "<caption>: <text>" on standard error; the answer is the default button, or
 // the cancel button for a dialog with its countdown on (what it answers when nobody answers).
