@@ -94,8 +94,10 @@ public:
         : guard_(processMutex()), lock_(file + QLatin1String(".wlock")) {
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             throw SettingsError("cannot create the settings folder of " + file.toStdString());
-        if (!lock_.tryLock(kLockWaitMs))
+        if (lock_.tryLock(kLockWaitMs)) return;
+        if (lock_.error() == QLockFile::LockFailedError)
             throw SettingsError("settings file is locked by another writer: " + file.toStdString());
+        throw SettingsError("cannot write the lock file of " + file.toStdString());
     }
 
 private:

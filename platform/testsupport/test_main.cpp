@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef QXS_TEST_GUI
@@ -18,7 +19,11 @@ using TestApplication = QCoreApplication;
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir roots(QDir::tempPath() + "/qxs-roots-XXXXXX");
-    if (!roots.isValid()) return 2;
+    if (!roots.isValid()) {
+        std::fprintf(stderr, "cannot create the temporary roots of the test under %s: %s\n",
+                     qPrintable(QDir::tempPath()), qPrintable(roots.errorString()));
+        return 2;
+    }
     const QByteArray base = QFile::encodeName(roots.path());
     for (const char *name : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT"}) {
         const QByteArray dir = base + "/" + name;

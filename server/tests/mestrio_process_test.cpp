@@ -32,7 +32,7 @@ public:
         qputenv("FIREBIRD", QFile::encodeName(QStringLiteral(MESTRIO_DIR "/firebird")));
         programa = pasta.file("programa/Mestrio");
         QDir().mkpath(pasta.file("programa"));
-        QFile::copy(QStringLiteral(MESTRIO_EXE), programa);
+        EXPECT_TRUE(QFile::copy(QStringLiteral(MESTRIO_EXE), programa)) << "cannot copy Mestrio to " << programa.toStdString();
         QFile::setPermissions(programa, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         pasta.write("programa/sextan.ini", (pasta.file("servidor") + "\r\n").toUtf8());
         QDir().mkpath(pasta.file("log"));
