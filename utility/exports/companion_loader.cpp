@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <mutex>
+#include <stdexcept>
 
 namespace qxs::utility {
 namespace {
@@ -54,6 +55,13 @@ const TabelaFerrix01Qt *tabelaFerrix01Qt(QString *erro) {
     std::call_once(uma, [] { companheira = carrega(); });
     if (companheira.tabela == nullptr && erro != nullptr) *erro = companheira.erro;
     return companheira.tabela;
+}
+
+const TabelaFerrix01Qt &tabelaFerrix01QtOuErro() {
+    QString erro;
+    const TabelaFerrix01Qt *companheira = tabelaFerrix01Qt(&erro);
+    if (companheira == nullptr) throw std::runtime_error(erro.toStdString());
+    return *companheira;
 }
 
 }  // namespace qxs::utility

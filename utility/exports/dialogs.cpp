@@ -24,13 +24,6 @@ Botao apresentadorDaBiblioteca(const Dialogo &dialogo) {
     return true;
 }();
 
-const TabelaFerrix01Qt &companheiraOuErro() {
-    QString erro;
-    const TabelaFerrix01Qt *companheira = tabelaFerrix01Qt(&erro);
-    if (companheira == nullptr) throw std::runtime_error(erro.toStdString());
-    return *companheira;
-}
-
 void falhaSe(bool ok, const QString &erro) {
     if (!ok) throw std::runtime_error(erro.toStdString());
 }
@@ -38,12 +31,12 @@ void falhaSe(bool ok, const QString &erro) {
 // The timer switch lives in the companion, with the windows.
 void desabilitaTimer(QObject *componente) {
     QString erro;
-    falhaSe(companheiraOuErro().desabilitaTimer(componente, &erro), erro);
+    falhaSe(tabelaFerrix01QtOuErro().desabilitaTimer(componente, &erro), erro);
 }
 
 void habilitaTimer() {
     QString erro;
-    falhaSe(companheiraOuErro().habilitaTimer(&erro), erro);
+    falhaSe(tabelaFerrix01QtOuErro().habilitaTimer(&erro), erro);
 }
 
 }  // namespace

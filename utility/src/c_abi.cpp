@@ -137,6 +137,25 @@ void registraErroCorrente() noexcept {
     }
 }
 
+void relancaErro(std::int32_t classe, const QString &mensagem) {
+    switch (classe) {
+        case FX_SEM_ERRO:
+            return;
+        case FX_ERRO_CONVERSAO:
+            throw rtl::EConvertError(mensagem);
+        case FX_ERRO_DIVISAO_POR_ZERO:
+            throw rtl::EDivByZero(mensagem);
+        case FX_ERRO_CONVERSAO_TIPO:
+            throw rtl::EInvalidCast(mensagem);
+        case FX_ERRO_ARGUMENTO:
+            throw std::invalid_argument(mensagem.toStdString());
+        case FX_ERRO_MEMORIA:
+            throw std::bad_alloc();
+        default:
+            throw std::runtime_error(mensagem.toStdString());
+    }
+}
+
 std::int32_t classeUltimoErro() {
     return slot().classe;
 }

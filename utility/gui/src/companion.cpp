@@ -1,6 +1,8 @@
-// libFerrix01Qt.so: the windows of libFerrix01.so (dialogs and the timer switch), behind one C export.
+// libFerrix01Qt.so: the windows of libFerrix01.so (dialogs and the timer switch) and its routines over Qt
+// widgets (the grid family), behind one C export.
 #include <exception>
 
+#include "companion_grid.h"
 #include "utility/companion_qt.h"
 #include "utility/gui/apresentador_qt.h"
 #include "utility/gui/timers.h"
@@ -38,11 +40,10 @@ bool habilita(QString *erro) {
     return protege(erro, [] { gui::habilitaTimer(); });
 }
 
-constexpr TabelaFerrix01Qt kTabela{mostra, desabilita, habilita};
-
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const TabelaFerrix01Qt *FX_TabelaFerrix01Qt(std::int32_t *tamanho) {
+    static const TabelaFerrix01Qt tabela{mostra, desabilita, habilita, gui::tabelaGrade()};
     if (tamanho != nullptr) *tamanho = static_cast<std::int32_t>(sizeof(TabelaFerrix01Qt));
-    return &kTabela;
+    return &tabela;
 }

@@ -50,6 +50,9 @@ void limpaErro();
 void registraErroCorrente() noexcept;
 std::int32_t classeUltimoErro();
 QString mensagemUltimoErro();
+// Raises the exception that registraErroCorrente stores under the class (an error that another copy of the
+// library stored in its own slot, passed on); FX_SEM_ERRO raises nothing.
+void relancaErro(std::int32_t classe, const QString &mensagem);
 
 // Runs the routine; returns its result and clears the slot, or stores the error and returns the neutral
 // value.
