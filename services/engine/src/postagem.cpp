@@ -51,27 +51,30 @@ QByteArray encodingDaDeclaracao(const QByteArray &corpo) {
     return declaracao.match(QString::fromLatin1(corpo.left(200))).captured(1).toLatin1();
 }
 
-std::chrono::milliseconds tempo(const settings::Registry &registro, const char *nome,
-                                std::chrono::milliseconds padrao) {
+std::chrono::milliseconds tempo(const char *nome, std::chrono::milliseconds padrao) {
+    const qint32 valor = LeInteiroQxS(nome, qint32(padrao.count()));
+    return valor > 0 ? std::chrono::milliseconds(valor) : padrao;
+}
+
+}  // namespace
+
+qint32 LeInteiroQxS(const char *nome, qint32 padrao) {
     try {
-        const qint32 valor = registro.readInteger(QLatin1String(client::kChaveQxS), QLatin1String(nome),
-                                                  qint32(padrao.count()));
-        return valor > 0 ? std::chrono::milliseconds(valor) : padrao;
+        return settings::Registry(settings::Hive::Machine)
+            .readInteger(QLatin1String(client::kChaveQxS), QLatin1String(nome), padrao);
     } catch (const std::exception &) {
         return padrao;
     }
 }
 
-}  // namespace
-
 OpcoesPostagem LeOpcoesPostagem() {
     OpcoesPostagem opcoes;
-    const settings::Registry registro(settings::Hive::Machine);
-    opcoes.respostaEnvio = tempo(registro, "TempoRespostaEnvio", opcoes.respostaEnvio);
-    opcoes.respostaTeste = tempo(registro, "TempoRespostaTeste", opcoes.respostaTeste);
+    opcoes.respostaEnvio = tempo("TempoRespostaEnvio", opcoes.respostaEnvio);
+    opcoes.respostaTeste = tempo("TempoRespostaTeste", opcoes.respostaTeste);
     try {
         opcoes.arquivoCA =
-            registro.readString(QLatin1String(client::kChaveQxS), QStringLiteral("ArquivoCA"), QString());
+            settings::Registry(settings::Hive::Machine)
+                .readString(QLatin1String(client::kChaveQxS), QStringLiteral("ArquivoCA"), QString());
     } catch (const std::exception &) {
     }
     return opcoes;

@@ -12,6 +12,7 @@
 #include "rtl/clock.h"
 #include "rtl/text.h"
 #include "service/pause.h"
+#include "services/config/configuracao_servico.h"
 #include "services/config/frm_config.h"
 #include "settings/registry.h"
 
@@ -37,16 +38,6 @@ QString PastaDoBanco(const QString &valor) {
     return pasta;
 }
 
-std::chrono::milliseconds LeTempo(const settings::Registry &registro, const char *nome,
-                                  std::chrono::milliseconds padrao) {
-    try {
-        return std::chrono::milliseconds(registro.readInteger(QLatin1String(client::kChaveQxS),
-                                                              QLatin1String(nome), qint32(padrao.count())));
-    } catch (const std::exception &) {
-        return padrao;
-    }
-}
-
 }  // namespace
 
 service::ServiceDefinition definicaoServico() {
@@ -54,19 +45,20 @@ service::ServiceDefinition definicaoServico() {
 }
 
 ConfiguracaoEnvidor LeConfiguracaoEnvidor() {
-    const settings::Registry registro(settings::Hive::Machine);
-    const QString chave = QLatin1String(client::kChaveQxS);
+    const services::config::ConfiguracaoServico instalacao = services::config::ConfiguracaoServico::Le();
     ConfiguracaoEnvidor c;
-    c.Servidor = registro.readString(chave, QLatin1String(client::kValorServidor), client::kServidorPadrao);
-    c.Porta = registro.readString(chave, QLatin1String(client::kValorPorta), client::kPortaPadrao);
-    c.Numero_DN = registro.readString(chave, QStringLiteral("Numero_DN"), services::config::kNumeroDNPadrao);
-    c.Utiliza_Recover = registro.readString(chave, QStringLiteral("Utiliza_Recover"), QStringLiteral("N"));
-    c.tempos.esperaInicio = LeTempo(registro, "EnvidorEsperaInicio", c.tempos.esperaInicio);
-    c.tempos.esperaFalha = LeTempo(registro, "EnvidorEsperaFalha", c.tempos.esperaFalha);
-    c.tempos.pausaParada =
-        int(LeTempo(registro, "EnvidorPausaParada", std::chrono::milliseconds(15)).count());
-    c.tempos.pausaInicio =
-        int(LeTempo(registro, "EnvidorPausaInicio", std::chrono::milliseconds(10)).count());
+    c.Servidor = instalacao.Servidor;
+    c.Porta = instalacao.Porta;
+    c.Numero_DN = instalacao.Numero_DN;
+    c.Utiliza_Recover = settings::Registry(settings::Hive::Machine)
+                            .readString(QLatin1String(client::kChaveQxS), QStringLiteral("Utiliza_Recover"),
+                                        QStringLiteral("N"));
+    c.tempos.esperaInicio = std::chrono::milliseconds(
+        services::LeInteiroQxS("EnvidorEsperaInicio", qint32(c.tempos.esperaInicio.count())));
+    c.tempos.esperaFalha = std::chrono::milliseconds(
+        services::LeInteiroQxS("EnvidorEsperaFalha", qint32(c.tempos.esperaFalha.count())));
+    c.tempos.pausaParada = services::LeInteiroQxS("EnvidorPausaParada", c.tempos.pausaParada);
+    c.tempos.pausaInicio = services::LeInteiroQxS("EnvidorPausaInicio", c.tempos.pausaInicio);
     c.postagem = services::LeOpcoesPostagem();
     return c;
 }

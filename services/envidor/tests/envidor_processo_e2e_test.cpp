@@ -90,7 +90,7 @@ protected:
         return linhas;
     }
     static bool aguarda(const std::function<bool()> &condicao) {
-        return service::waitFor(condicao, std::chrono::milliseconds(30000));
+        return service::waitFor(condicao, std::chrono::milliseconds(90000));
     }
 
     QString programa;

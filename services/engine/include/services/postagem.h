@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QtGlobal>
 #include <chrono>
 
 namespace qxs::services {
@@ -20,6 +21,9 @@ struct OpcoesPostagem {
 // The values of the machine key client::kChaveQxS: "TempoRespostaEnvio" and "TempoRespostaTeste"
 // (milliseconds) and "ArquivoCA"; a missing or unreadable value keeps its default.
 OpcoesPostagem LeOpcoesPostagem();
+// A whole-number value of the machine key client::kChaveQxS; a missing, unreadable or malformed value gives
+// the default.
+qint32 LeInteiroQxS(const char *nome, qint32 padrao);
 
 // Posts the text and gives the answer's text. A transport failure or a status outside 2xx raises
 // http::HttpError (its text never holds a password of the address).
