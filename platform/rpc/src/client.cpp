@@ -117,6 +117,7 @@ QCborMap Client::readMessage(int timeoutMs) {
 }
 
 QCborMap Client::exchange(const QCborMap &request, qint64 id) {
+    if (recorder_) recorder_(request);
     send(request, options_.callTimeoutMs);
     const QCborMap answer = readMessage(options_.callTimeoutMs);
     const QString type = protocol::typeOf(answer);
@@ -128,6 +129,12 @@ QCborMap Client::exchange(const QCborMap &request, qint64 id) {
     }
     if (type != protocol::tag::ret) fail(QStringLiteral("Resposta do servidor inválida."));
     return answer;
+}
+
+QCborMap Client::resend(QCborMap request) {
+    const qint64 id = nextId_++;
+    protocol::setId(request, id);
+    return exchange(request, id);
 }
 
 protocol::Reply Client::call(const QString &wireName, const QCborArray &params) {

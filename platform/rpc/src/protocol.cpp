@@ -134,6 +134,10 @@ std::optional<qint64> idOf(const QCborMap &message) {
     return id.toInteger();
 }
 
+void setId(QCborMap &message, qint64 id) {
+    message.insert(key::id, id);
+}
+
 QCborMap hello(const QByteArray &nonce) {
     QCborMap m;
     m.insert(key::t, tag::hello);

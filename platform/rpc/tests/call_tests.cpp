@@ -54,6 +54,22 @@ TEST_F(RpcCall, VarAndOutParametersRoundTripByOrdinal) {
     EXPECT_TRUE(semSaida.value(1).isNull());  // an out value the server left alone
 }
 
+TEST_F(RpcCall, ARecordedRequestIsSentAgainUnderANewId) {
+    QList<QCborMap> gravados;
+    client.setRecorder([&](const QCborMap &pedido) { gravados << pedido; });
+    MethodCall troca(client, testCatalogue(), QStringLiteral("TdmTeste.Troca"));
+    troca.set(0, QStringLiteral("x")).set(1, 21).execute();
+    client.setRecorder(nullptr);
+    ASSERT_EQ(gravados.size(), 1);
+    const QCborMap resposta = client.resend(gravados[0]);
+    EXPECT_NE(protocol::idOf(resposta), protocol::idOf(gravados[0]));
+    const auto reply = protocol::replyFrom(resposta);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_EQ(reply->result, QCborValue(true));
+    troca.set(1, 1).execute();  // the connection goes on in order
+    EXPECT_EQ(troca.value(1).toInteger(), 2);
+}
+
 TEST_F(RpcCall, MethodCallChecksTheCatalogueBeforeSending) {
     EXPECT_THROW(MethodCall(client, testCatalogue(), QStringLiteral("TdmTeste.Segredo")), CatalogueError);
     EXPECT_THROW(MethodCall(client, testCatalogue(), QStringLiteral("TdmTeste.troca")), CatalogueError);

@@ -7,6 +7,7 @@
 #include <QCborValue>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "rpc/catalogue.h"
@@ -60,6 +61,12 @@ public:
     ApplyResult applyProvider(const ApplyRequest &request);
     qint64 executeProvider(const ExecuteRequest &request);
 
+    // For benchmarks that replay a program's server calls: every request is handed to the recorder before
+    // it is sent (none: nothing recorded), and resend() sends a recorded request again under a new id and
+    // gives its answer (an error answer raises Error).
+    void setRecorder(std::function<void(const QCborMap &request)> recorder) { recorder_ = std::move(recorder); }
+    QCborMap resend(QCborMap request);
+
 private:
     void handshake(const QByteArray &nonce);
     QCborMap exchange(const QCborMap &request, qint64 id);
@@ -68,6 +75,7 @@ private:
     [[noreturn]] void fail(const QString &text);
 
     ClientOptions options_;
+    std::function<void(const QCborMap &)> recorder_;
     std::unique_ptr<detail::TcpStream> stream_;
     FrameReader reader_{kDefaultMaxFrameAfterAuth};
     QByteArray nextNonce_;

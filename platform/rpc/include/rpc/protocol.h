@@ -54,6 +54,8 @@ bool proofMatches(const QByteArray &expected, const QByteArray &given);
 QString typeOf(const QCborMap &message);
 // The "id" of a request or reply; nullopt when absent or not an integer.
 std::optional<qint64> idOf(const QCborMap &message);
+// Gives the message another id.
+void setId(QCborMap &message, qint64 id);
 
 QCborMap hello(const QByteArray &nonce);
 QCborMap connect(const QString &user, const QByteArray &proof, const ClientProperties &properties);
