@@ -75,29 +75,34 @@ QString settleMarkersOneByOne(QString st, const QString &x) {
 // Where every X + "XXX" is one that a rewriting wrote (in capitals, after a blank, not followed by another
 // "XXX"), the markers are settled from left to right in one pass, each by the 30 characters after it;
 // otherwise one by one, as the rule reads.
-QString settleMarkers(const QString &st, const QString &x) {
+QString settleMarkers(QString st, const QString &x) {
     const QString marked = x + "XXX";
-    std::vector<qsizetype> markers;
+    std::vector<std::pair<qsizetype, bool>> markers;  // position, whether the name stays
     CaselessFinder finder(st, marked);
     for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + marked.size())) {
         const bool written = p > 0 && st[p - 1] == u' ' && QStringView(st).mid(p, marked.size()) == marked &&
                              !upperAt(st, p + marked.size(), QLatin1String("XXX"));
-        if (!written) return settleMarkersOneByOne(st, x);
-        markers.push_back(p);
+        if (!written) return settleMarkersOneByOne(std::move(st), x);
+        const QString after = trim(st.mid(p + marked.size(), 30));
+        markers.emplace_back(p, beginsWith(after, ",") || beginsWith(up(after), "FROM"));
     }
     if (markers.empty()) return st;
-    QString out;
-    out.reserve(st.size());
-    qsizetype copied = 0;
-    for (const qsizetype p : markers) {
-        const QString after = trim(st.mid(p + marked.size(), 30));
-        const bool selectList = beginsWith(after, ",") || beginsWith(up(after), "FROM");
-        out += QStringView(st).mid(copied, p - copied);
-        if (selectList) out += x;
-        copied = p + marked.size();
+    // The text closes up in place over the markers (and the names that go).
+    QChar *text = st.data();
+    qsizetype written = markers.front().first;
+    for (std::size_t i = 0; i < markers.size(); ++i) {
+        const auto [p, keepsName] = markers[i];
+        if (keepsName) {
+            std::copy(text + p, text + p + x.size(), text + written);
+            written += x.size();
+        }
+        const qsizetype from = p + marked.size();
+        const qsizetype to = i + 1 < markers.size() ? markers[i + 1].first : st.size();
+        std::copy(text + from, text + to, text + written);
+        written += to - from;
     }
-    out += QStringView(st).mid(copied);
-    return out;
+    st.truncate(written);
+    return st;
 }
 
 // Step 6: each price column takes one blank before it. The rule shrinks every run of two or more blanks
@@ -188,7 +193,7 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
     for (const QString &x : kPriceColumns) {
         st = rewriteQualified(st, x, branch);
         st = rewriteUnqualified(st, x, branch);
-        st = settleMarkers(st, x);
+        st = settleMarkers(std::move(st), x);
     }
     // 9. The aliases get their blank back.
     for (const QString &x : kPriceColumns) {
