@@ -179,8 +179,7 @@ QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
         if (pedido.name == QLatin1String("Calculate")) return servicos.Calculate(pedido.id, pedido.texto);
         if (pedido.name == QLatin1String("Subscription"))
             return servicos.Subscription(pedido.id, pedido.texto);
-        // UpdateOrder is not part of this build yet.
-        if (pedido.name == QLatin1String("UpdateOrder")) return RespostaServicoNaoAcessivel(pedido);
+        if (pedido.name == QLatin1String("UpdateOrder")) return servicos.UpdateOrder(pedido.id, pedido.texto);
         return {};
     }
     if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))

@@ -12,6 +12,7 @@
 #include "collector/workshop_order_module.h"
 #include "common/string_routines.h"
 #include "common/xml_reply.h"
+#include "workshop_answer_text.h"
 #include "xml/xml.h"
 
 namespace qxs::collector {
@@ -29,27 +30,12 @@ QString lista(const QStringList &codigos, const QString &prefixo, db::Params &pa
     return marcas.join(QStringLiteral(", "));
 }
 
-const QString kXPathOrder = QStringLiteral("//MESSAGE/COMMAND/REQUEST/DATA/ORDER/");
-
-QString blanks(int n) {
-    return QString(n, QLatin1Char(' '));
-}
-
-// Convention of the answers: a marker is replaced at every occurrence, ignoring case.
-void troca(QString &text, const QString &marker, const QString &value) {
-    text.replace(marker, value, Qt::CaseInsensitive);
-}
-
 const QString kMoeda = QStringLiteral("CURRENCY=\"<DF>VAR_CURRENCY</DF>\"");
 
 // The end of ORDER in the answer: the references of the request and the order's amounts.
 QString fragmentoOrdem() {
-    return blanks(10) + QStringLiteral("<SERVICE_ADVISOR><IN>SERVICE_ADVISOR</IN></SERVICE_ADVISOR>") +
-           QString(5, QLatin1Char('\t')) +
-           QStringLiteral("<CUSTOMER_REF><IN>CUSTOMER_REF</IN></CUSTOMER_REF>") + blanks(10) +
-           QStringLiteral(
-               "<VEHICLE_REF ORIGIN=\"<IN>VEHICLE_REF_ORIGIN</IN>\"><IN>VEHICLE_REF</IN></VEHICLE_REF>") +
-           blanks(10) + QStringLiteral("<ORDER_VALUE>") + blanks(12) + QStringLiteral("<AMOUNT ") + kMoeda +
+    return fragmentoReferencias() + blanks(10) + QStringLiteral("<ORDER_VALUE>") + blanks(12) +
+           QStringLiteral("<AMOUNT ") + kMoeda +
            QStringLiteral(" TYPE=\"GROSS\"><OU>AMOUNT_CURRENCY</OU></AMOUNT>") + blanks(12) +
            QStringLiteral("<TAX_AMOUNT ") + kMoeda +
            QStringLiteral(" TAXCODE=\"VAT\"><OU>TAX_AMOUNT</OU></TAX_AMOUNT>") + blanks(12) +
@@ -101,17 +87,11 @@ struct Somas {
     db::Decimal valor, descontos, maoDeObra, material;
 };
 
-// The order number: ORDER_NO without its letters E, I, G, R and X. Throws when what is left is no whole
-// number: the pricing needs the order's contact.
+// The order number: ORDER_NO without its letters E, I, G, R and X; the pricing needs the order's contact.
 qint64 numeroOrdem(const QString &orderNo) {
     static const QRegularExpression letras(QStringLiteral("[EIGRX]"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,18}$"));
-    const QString numero = QString(orderNo).remove(letras).trimmed();
-    if (!inteiro.match(numero).hasMatch())
-        throw std::runtime_error(
-            QStringLiteral("Número da O.S. inválido: \"%1\"").arg(orderNo).toUtf8().toStdString());
-    return numero.toLongLong();
+    return LeNumeroOrdem(QString(orderNo).remove(letras).trimmed(), orderNo);
 }
 
 void BuscaContextoOrdem(DataModule &modulo, ContextoOrdem &c) {
@@ -310,13 +290,8 @@ QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest)
 
         const TXMLORDERType origem = request.DATA().ORDER();
         const TXMLORDERType ordem = response.DATA().ORDER();
-        const QString pais = origem.COUNTRY_CODE(), regiao = origem.REGION(), marca = origem.BRAND_ID(),
-                      dealer = origem.DEALER(), oid = origem.OID();
-        if (!pais.isEmpty()) ordem.SetCOUNTRY_CODE(pais);
-        if (!regiao.isEmpty()) ordem.SetREGION(regiao);
-        if (!marca.isEmpty()) ordem.SetBRAND_ID(marca);
-        if (!dealer.isEmpty()) ordem.SetDEALER(dealer);
-        if (!oid.isEmpty()) ordem.SetOID(oid);
+        copiaAtributosOrdem(origem, ordem);
+        const QString dealer = origem.DEALER();
         const QString orderNo = origem.ORDER_NO().text();
         ordem.ORDER_NO().setText(orderNo);
         const QString tipo = origem.ORDER_TYPE(), situacao = origem.ORDER_STATUS().text(),
@@ -327,15 +302,7 @@ QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest)
 
         texto = resposta.xml();
         troca(texto, QStringLiteral("</ORDER>"), fragmentoOrdem());
-        const auto doPedido = [&](const char *caminho, const QString &atributo = {}) {
-            return xml::escape(
-                common::LeValorXPath(AXmlRequest, kXPathOrder + QLatin1String(caminho), atributo, 0));
-        };
-        troca(texto, QStringLiteral("<IN>SERVICE_ADVISOR</IN>"), doPedido("SERVICE_ADVISOR"));
-        troca(texto, QStringLiteral("<IN>CUSTOMER_REF</IN>"), doPedido("CUSTOMER_REF"));
-        troca(texto, QStringLiteral("<IN>VEHICLE_REF_ORIGIN</IN>"),
-              doPedido("VEHICLE_REF", QStringLiteral("ORIGIN")));
-        troca(texto, QStringLiteral("<IN>VEHICLE_REF</IN>"), doPedido("VEHICLE_REF"));
+        trocaReferencias(texto, AXmlRequest, consultorDoPedido(AXmlRequest));
 
         ContextoOrdem contexto;
         contexto.dealer =
@@ -357,7 +324,7 @@ QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest)
     troca(texto, QStringLiteral("<OU>MATERIAL_AMOUNT</OU>"), FormataValor(somas.material));
     troca(texto, QStringLiteral("</DATA>"), itens + QStringLiteral("</DATA>"));
     troca(texto, QStringLiteral("<DF>VAR_CURRENCY</DF>"), QStringLiteral("BRL"));
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n") + texto;
+    return kDeclaracaoResposta + texto;
 }
 
 }  // namespace qxs::collector

@@ -1,6 +1,7 @@
 #include "collector/workshop_numbers.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 namespace qxs::collector {
 
@@ -15,6 +16,14 @@ db::Decimal LeQuantidade(const QString &texto) {
 
 QString FormataValor(const db::Decimal &valor) {
     return valor.rounded(2).toString();
+}
+
+qint64 LeNumeroOrdem(const QString &numero, const QString &orderNo) {
+    static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,18}$"));
+    if (!inteiro.match(numero).hasMatch())
+        throw std::runtime_error(
+            QStringLiteral("Número da O.S. inválido: \"%1\"").arg(orderNo).toUtf8().toStdString());
+    return numero.toLongLong();
 }
 
 }  // namespace qxs::collector

@@ -55,7 +55,7 @@ struct CasoDespacho {
     const char *path;
     const char *dtd;
     const char *name;
-    const char *inicioEsperado;  // the answer contains it
+    const char *inicioEsperado;  // the answer contains it; empty: the answer is empty
     const char *nome;
 };
 
@@ -67,7 +67,7 @@ TEST_F(ColetorNaBase, DispatchByConfigurationTypeWritesOneRowPerRequest) {
         {"/CustomerVehicleData", "CustomerVehicleData", "GetVehicle", "DMS1001E", "type in lower case"},
         {"/ShopData", "SHOPDATA", "hidden", "DMS1003E", "names compared in upper case"},
         {"/ShopData", "ShopData", "GetStock", "DMS1001E", "configured service without a document"},
-        {"/WorkshopOrder", "WorkshopOrder", "UpdateOrder", "DMS1001E", "fixed operation (not built yet)"},
+        {"/WorkshopOrder", "WorkshopOrder", "UpdateOrder", "", "fixed operation: without OPTION New, empty"},
         {"/WorkshopOrder", "WorkshopOrder", "Calculate",
          "Servi\xC3\xA7o n\xC3\xA3o acess\xC3\xADvel-N\xC3\xBAmero da O.S.",
          "fixed operation: a request without ORDER_NO"},
@@ -81,8 +81,12 @@ TEST_F(ColetorNaBase, DispatchByConfigurationTypeWritesOneRowPerRequest) {
         SCOPED_TRACE(caso.nome);
         const HttpResponse r = posta(caso.path, pedidoXml(caso.dtd, caso.name, "15", "12345"));
         EXPECT_EQ(r.status, 200);
-        EXPECT_TRUE(latin1(r).contains(QString::fromUtf8(caso.inicioEsperado))) << r.body.toStdString();
-        EXPECT_TRUE(latin1(r).startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+        if (*caso.inicioEsperado) {
+            EXPECT_TRUE(latin1(r).contains(QString::fromUtf8(caso.inicioEsperado))) << r.body.toStdString();
+            EXPECT_TRUE(latin1(r).startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"));
+        } else {
+            EXPECT_TRUE(r.body.isEmpty()) << r.body.toStdString();
+        }
         ASSERT_EQ(linhasChamada(conexao).rows.size(), std::size_t(++linhas));
     }
     // The DMS1003E answer exactly, and the row of the first request.

@@ -18,4 +18,8 @@ db::Decimal LeQuantidade(const QString &texto);
 // from zero: 1234.5 → "1234.50", 131.025 → "131.03".
 QString FormataValor(const db::Decimal &valor);
 
+// An order number that must be a whole number (digits only, at most 18): its value. Anything else throws
+// std::runtime_error "Número da O.S. inválido: "{orderNo}"", orderNo being the text the request gave.
+qint64 LeNumeroOrdem(const QString &numero, const QString &orderNo);
+
 }  // namespace qxs::collector

@@ -6,7 +6,8 @@
 #include "db/params.h"
 
 // The module of the fixed WorkshopOrder operations (configuration type "F"): Calculate prices a workshop
-// order from the DMS catalogue and from what the service order holds, Subscription switches a dealer's
+// order from the DMS catalogue and from what the service order holds, UpdateOrder writes the parts
+// and labour chosen for it, Subscription switches a dealer's
 // order-event subscription. One instance per request, on the request's data module: its queries go
 // through the data module's query preparation (the dialect converter with the dealer's branch; on SQL
 // Server the values written in), its statements run bound as written. Every value of the request and of a
@@ -26,6 +27,9 @@ public:
     // them is answered DMS1001E by the dispatcher.
     QString Calculate(const QString &Aid, const QString &AXmlRequest);
     QString Subscription(const QString &Aid, const QString &AXmlRequest);
+    // Option "New": the order's requested parts and labour written in one transaction (read committed) on
+    // the request's connection, committed only when every item was written; any other option: empty.
+    QString UpdateOrder(const QString &Aid, const QString &AXmlRequest);
 
     // The parts suffix (GER_PARAMETRO_PPS.SUFIXO_PECAS) of a dealer number's company and branch; with an
     // empty dealer number, of the company and branch given. Empty without a row.
@@ -44,6 +48,7 @@ public:
     DataModule &modulo() { return modulo_; }
 
 private:
+    QString ProcessaUpdateOrder(const QString &Aid, const QString &AXmlRequest);
     void ExecutaComandoGuardado(const QString &inicio, const QString &descricao, const QString &sql,
                                 const db::Params &params, qint64 &linhas, QString &codigo);
 

@@ -83,9 +83,11 @@ inline QString itemPeca(const QString &numero, const QString &quantidade, const 
         .arg(atributos, numero, quantidade, extra);
 }
 
-// A labour item: its code is the repair group, illustration number, task and index joined.
+// A labour item: its code is the repair group, illustration number, task and index joined; `extra` goes
+// inside LABOUR_OPERATION after TIMEUNITS (an INVOICE_TEXT, say).
 inline QString itemServico(const QString &grupo, const QString &ilustracao, const QString &tarefa,
-                           const QString &indice, const QString &unidades, const QString &atributos = {}) {
+                           const QString &indice, const QString &unidades, const QString &atributos = {},
+                           const QString &extra = {}) {
     return QStringLiteral(
                "        <ORDER_ITEM%1>\r\n"
                "          <LABOUR_OPERATION>\r\n"
@@ -94,19 +96,22 @@ inline QString itemServico(const QString &grupo, const QString &ilustracao, cons
                "            <TASK>%4</TASK>\r\n"
                "            <INDEX>%5</INDEX>\r\n"
                "            <TIMEUNITS>%6</TIMEUNITS>\r\n"
+               "%7"
                "          </LABOUR_OPERATION>\r\n"
                "        </ORDER_ITEM>\r\n")
-        .arg(atributos, grupo, ilustracao, tarefa, indice, unidades);
+        .arg(atributos, grupo, ilustracao, tarefa, indice, unidades, extra);
 }
 
-inline QString itemPacote(const QString &id, const QString &atributos = {}) {
+// A packet item; `extra` goes inside PACKET_INFO after PACKET_ID.
+inline QString itemPacote(const QString &id, const QString &atributos = {}, const QString &extra = {}) {
     return QStringLiteral(
                "        <ORDER_ITEM%1>\r\n"
                "          <PACKET_INFO>\r\n"
                "            <PACKET_ID>%2</PACKET_ID>\r\n"
+               "%3"
                "          </PACKET_INFO>\r\n"
                "        </ORDER_ITEM>\r\n")
-        .arg(atributos, id);
+        .arg(atributos, id, extra);
 }
 
 // The worked example of the calculation: a part at 12.50 in the catalogue, 2 of it, which the order holds
