@@ -230,22 +230,6 @@ TEST_F(OficinaNaBase, BadCalculationRequestsAnswerDms1001e) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n");
 }
 
-// Every row of every table but QXS_LOG, as text.
-QString fotografia(db::Connection &c) {
-    QString texto;
-    std::vector<schema::TableDef> tabelas = schema::dmsTables();
-    for (const schema::TableDef &t : schema::integrationTables()) tabelas.push_back(t);
-    for (const schema::TableDef &t : tabelas) {
-        if (QString(t.name) == "QXS_LOG") continue;
-        for (const auto &row : c.query(QStringLiteral("select * from %1").arg(t.name)).rows) {
-            texto += t.name;
-            for (const db::Value &v : row) texto += '|' + v.toString();
-            texto += '\n';
-        }
-    }
-    return texto;
-}
-
 TEST_F(OficinaNaBase, ACalculationWritesNothingButItsCallRow) {
     const QString antes = fotografia(conexao);
     const int linhas = int(linhasChamada(conexao).rows.size());

@@ -2,6 +2,8 @@
 // into the DMS in one transaction, the answer item by item, and every failure leaving the DMS as it was.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <functional>
 #include <memory>
 
 #include "collector/workshop_order_update.h"
@@ -29,6 +31,30 @@ QString linhas(db::Connection &c, const QString &sql) {
     return texto.join('\n');
 }
 
+// One case of a table: the request's order and items, a change of the seeded rows, the item ids answered in
+// order and the rows of a query afterwards.
+struct CasoEscrita {
+    const char *nome;
+    QString ordem;
+    QString itens;
+    QString params;  // PARAM lines after OPTION and DEALER
+    std::function<void(db::Connection &)> ajuste;
+    const char *ids;  // "OIID=ID" per written item, blank-separated
+    const char *consulta;
+    const char *linhas;
+};
+
+QString idsRespondidos(const QString &answer) {
+    static const QRegularExpression item(
+        QStringLiteral("<ORDER_ITEM OIID=\"([^\"]*)\"><ORDER_ITEM_ID>([^<]*)</ORDER_ITEM_ID>"));
+    QStringList ids;
+    for (auto it = item.globalMatch(answer); it.hasNext();) {
+        const auto m = it.next();
+        ids << m.captured(1) + "=" + m.captured(2);
+    }
+    return ids.join(' ');
+}
+
 class AtualizacaoNaBase : public ColetorNaBase {
 protected:
     void SetUp() override {
@@ -39,6 +65,33 @@ protected:
 
     QString posta(const QString &body) { return postaTexto("/WorkshopOrder", body); }
     QString q(const QString &sql) { return linhas(conexao, sql); }
+
+    // A database of its own for one case of a table, seeded as the test's and changed by `ajuste`; the
+    // collector's ini points to it.
+    struct BaseDoCaso {
+        schema::testing::TestDatabase base;
+        db::Connection conexao = base.connect();
+    };
+    std::unique_ptr<BaseDoCaso> novaBase(const std::function<void(db::Connection &)> &ajuste) {
+        auto b = std::make_unique<BaseDoCaso>();
+        semeiaBase(b->conexao);
+        semeiaOficina(b->conexao);
+        semeiaAtualizacao(b->conexao);
+        if (ajuste) ajuste(b->conexao);
+        escreveIni(perfil().iniPath(), "FIREBIRD", b->base.path());
+        return b;
+    }
+
+    void executaCasos(const std::vector<CasoEscrita> &casos) {
+        for (const CasoEscrita &caso : casos) {
+            SCOPED_TRACE(caso.nome);
+            auto b = novaBase(caso.ajuste);
+            const QString answer = posta(pedidoAtualizacao(caso.ordem, caso.itens, caso.params));
+            EXPECT_EQ(idsRespondidos(answer).toStdString(), caso.ids) << answer.toStdString();
+            EXPECT_FALSE(answer.contains("<EXCEPTION>")) << answer.toStdString();
+            EXPECT_EQ(linhas(b->conexao, caso.consulta).toStdString(), caso.linhas);
+        }
+    }
 
     rtl::ScopedClock relogio{[] { return rtl::encodeDate(2024, 5, 7) + 0.5; }};
 };
@@ -110,6 +163,158 @@ TEST_F(AtualizacaoNaBase, WritesPartsAndLabourAndAnswersEveryItem) {
         "00000000123456\n"
         "12345|5|900|1|3|101|GAR|2024-05-07 00:00:00.0000|0.010|0.00|0.0000|60.00|N|1|O||00000009876543");
     EXPECT_EQ(q("select PROXIMO_SERVICO from OFI_ORDEM_SERVICO where NRO_OS = 12345"), "6");
+}
+
+TEST_F(AtualizacaoNaBase, OrderNumbersAndTheirLetters) {
+    const auto servico = [](const char *id, const char *unidades = "100") {
+        return itemServico("09", "99", "99", "9", unidades, oiid(id));
+    };
+    const std::vector<CasoEscrita> casos = {
+        {"12345I: an open order with internal work; the internal requisition, the internal policy price",
+         ordemAtualizacao("12345I"),
+         servico("a"),
+         {},
+         {},
+         "a=1",
+         "select NRO_SOLICITACAO, NRO_LANCAMENTO, SERVICO, QUANTIDADE, VAL_UNITARIO from "
+         "OFI_SERVICO_SOLICITADO "
+         "where OIID_QXS = 'a'",
+         "2|1|S2|1.000|40.00"},
+        {"12345: warranty (G), the warranty requisition",
+         ordemAtualizacao("12345"),
+         servico("a"),
+         {},
+         {},
+         "a=2",
+         "select NRO_SOLICITACAO, NRO_LANCAMENTO, SERVICO from OFI_SERVICO_SOLICITADO where OIID_QXS = 'a'",
+         "1|2|S2"},
+        {"1234X: no condition; no order, the number is the attendance, which has no service order",
+         ordemAtualizacao("1234X", ""),
+         itemPeca("4711", "1", precoItem("9.90"), oiid("p")) + servico("a", "1"),
+         {},
+         {},
+         "p=3 a=1",
+         "select 'P', NRO_SOLICITACAO, NRO_LANCAMENTO, QUANTIDADE, VAL_UNITARIO from OFI_PECA_SOLICITADA "
+         "where CONTATO = 1234 union all select 'S', NRO_SOLICITACAO, NRO_LANCAMENTO, QUANTIDADE, "
+         "VAL_UNITARIO "
+         "from OFI_SERVICO_SOLICITADO where CONTATO = 1234 union all select 'O', NRO_SOLICITACAO, "
+         "NRO_LANCAMENTO, "
+         "QUANTIDADE, VAL_SERVICO from OFI_SERVICO_OS where CONTATO = 1234",
+         "P|1|3|1.000|9.90\nS|1|1|0.010|40.00"},
+        {"777B: a counter line with the next ORDEM, the branch's stock with nulls as 0 and the total",
+         ordemAtualizacao("777B", ""),
+         itemPeca("4712", "1.5", precoItem("30.05"), oiid("b")),
+         {},
+         [](db::Connection &c) {
+             c.execute(
+                 "insert into PEC_PECA_BALCAO (EMPRESA, REVENDA, ATENDE_BALCAO, ORDEM) values (1, 3, 777, "
+                 "4)");
+         },
+         "b=-1",
+         "select USUARIO, ATENDE_BALCAO, ITEM_ESTOQUE, ORDEM, QTDE_DISPONIVEL, QUANTIDADE, VAL_DESCONTO, "
+         "VAL_UNITARIO, VAL_TOTAL, TIPO_TRANSACAO, ATUALIZAR_PRECO from PEC_PECA_BALCAO where ORDEM = 5",
+         "66|777|2002|5|8.000|1.500|0.00|30.05|45.08|V1|S"},
+        {"777B: an item without a row at the branch has no stock",
+         ordemAtualizacao("777B", ""),
+         itemPeca("4711", "2", precoItem("1"), oiid("b")),
+         {},
+         {},
+         "b=-1",
+         "select ORDEM, QTDE_DISPONIVEL, VAL_TOTAL from PEC_PECA_BALCAO",
+         "1|0.000|2.00"},
+        {"the order number only as a parameter: no ORDER element, the items after <DATA>",
+         QString(),
+         servico("a"),
+         "      <PARAM NAME=\"ORDER_NO\" VALUE=\"12345\"/>\r\n",
+         {},
+         "a=2",
+         "select NRO_SOLICITACAO, NRO_LANCAMENTO from OFI_SERVICO_SOLICITADO "
+         "where OIID_QXS = 'a'",
+         "1|2"},
+    };
+    executaCasos(casos);
+}
+
+// A trigger that makes every insert into a table fail.
+void falhaInsercao(db::Connection &c, const QString &tabela) {
+    c.execute("create exception E_FALHA_TESTE 'falha de teste'");
+    c.execute(QStringLiteral("create trigger T_FALHA_TESTE for %1 before insert as begin "
+                             "exception E_FALHA_TESTE; end")
+                  .arg(tabela));
+}
+
+void retiraFalha(db::Connection &c) {
+    c.execute("drop trigger T_FALHA_TESTE");
+    c.execute("drop exception E_FALHA_TESTE");
+}
+
+TEST_F(AtualizacaoNaBase, EveryFailureLeavesTheDmsAsItWas) {
+    const QString pecaBoa = itemPeca("4711", "1", precoItem("5"), oiid("1"));
+    const QString servicoBom = itemServico("09", "99", "99", "9", "100", oiid("3"));
+    const QString novoServico = itemServico("55", "55", "55", "5", "100", oiid("3"));
+    const QString ordem = ordemAtualizacao("12345");
+    const QString duasCommands =
+        QString(pedidoAtualizacao(ordem, pecaBoa)).replace("<COMMAND>", "<COMMAND></COMMAND>  <COMMAND>");
+    const struct {
+        const char *nome;
+        QString pedido;
+        const char *trechos;  // "|"-separated texts the answer holds; empty: the answer is empty
+        const char *tabelaFalha = nullptr;  // a table whose inserts fail
+    } casos[] = {
+        {"an option other than New", pedidoAtualizacao(ordem, pecaBoa, {}, "Old"), ""},
+        {"no REQUEST under the first COMMAND", duasCommands,
+         ">DMS1006E</CODE>|Erro de estrutura do XML de entrada"},
+        {"a dealer without a parameter row",
+         QString(pedidoAtualizacao(ordem, pecaBoa)).replace("\"12345\"", "\"99999\""),
+         ">DMS1118W</CODE>|Consultor desconhecido ou ausente|<TOPIC NAME=\"SERVICE_ADVISOR\"></TOPIC>"},
+        {"no open order of the letter's kind (revision)",
+         pedidoAtualizacao(ordemAtualizacao("12345R"), pecaBoa),
+         ">DMS1103E</CODE>|Situação da O.S. não permite alteração."},
+        {"a salesman update that changes no row (no attendance 5555)",
+         pedidoAtualizacao(ordemAtualizacao("5555X"), pecaBoa),
+         ">DMS1103E</CODE>|Dados não foram encontrados ou não disponiveis"},
+        {"no requisition on the attendance", pedidoAtualizacao(ordemAtualizacao("5555X", ""), pecaBoa),
+         ">DMS9000W</CODE>|Não há solicitacao cadastrada na O.S."},
+        {"one item of three not found",
+         pedidoAtualizacao(ordem, pecaBoa + itemPeca("0000", "1", {}, oiid("2")) + servicoBom),
+         "<ORDER_ITEM OIID=\"1\"><ORDER_ITEM_ID>|<ORDER_ITEM OIID=\"3\"><ORDER_ITEM_ID>1</ORDER_ITEM_ID>|"
+         "</RESULT><EXCEPTION>  <ERROR IDREFS=\"71\" LEVEL=\"Information\">    <CODE>DMS1002I</CODE>    "
+         "<TEXT LANG=\"pt\">Item não encontrado</TEXT><TOPIC REF=\"OIID\">2</TOPIC>  </ERROR></EXCEPTION>"},
+        {"one price that is not a number",
+         pedidoAtualizacao(ordem,
+                           pecaBoa + itemPeca("4712", "1", precoItem("12,5x"), oiid("a&b")) + servicoBom),
+         "<ORDER_ITEM OIID=\"3\">|<TOPIC REF=\"OIID\">a&amp;b</TOPIC>"},
+        {"the oil map does not know the part either",
+         pedidoAtualizacao(ordem, itemPeca("OLEO-X", "1", {}, oiid("9"))), "<TOPIC REF=\"OIID\">9</TOPIC>"},
+        {"order number 12345i", pedidoAtualizacao(ordemAtualizacao("12345i"), pecaBoa),
+         ">DMS1001E</CODE>|Número da O.S. inválido: &quot;12345i&quot;"},
+        {"an empty order number", pedidoAtualizacao(ordemAtualizacao(""), pecaBoa), ">DMS1001E</CODE>"},
+        {"the parts writer's last statement fails", pedidoAtualizacao(ordem, pecaBoa + servicoBom),
+         "<TOPIC REF=\"OIID\">1</TOPIC>", "OFI_PECA_SOLICITADA"},
+        {"the counter line fails", pedidoAtualizacao(ordemAtualizacao("777B"), pecaBoa),
+         "<TOPIC REF=\"OIID\">1</TOPIC>", "PEC_PECA_BALCAO"},
+        {"the labour writer's last statement fails", pedidoAtualizacao(ordem, pecaBoa + novoServico),
+         "<ORDER_ITEM OIID=\"1\">|<TOPIC REF=\"OIID\">3</TOPIC>", "OFI_SERVICO_OS"},
+        {"a labour without any price (letter B)", pedidoAtualizacao(ordemAtualizacao("777B"), novoServico),
+         "<TOPIC REF=\"OIID\">3</TOPIC>"},
+        {"a part and a packet in one item whose part fails",
+         pedidoAtualizacao(
+             ordem, QString(itemPeca("0000", "1", "            <PACKET_ID>K</PACKET_ID>\r\n", oiid("7")))),
+         "<TOPIC REF=\"OIID\">7</TOPIC>"},
+    };
+    const QString antes = fotografia(conexao);
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        if (caso.tabelaFalha) falhaInsercao(conexao, caso.tabelaFalha);
+        const QString answer = posta(caso.pedido);
+        if (caso.tabelaFalha) retiraFalha(conexao);
+        if (!*caso.trechos)
+            EXPECT_TRUE(answer.isEmpty()) << answer.toStdString();
+        else
+            for (const QString &trecho : QString::fromUtf8(caso.trechos).split('|'))
+                EXPECT_TRUE(answer.contains(trecho)) << trecho.toStdString() << "\n" << answer.toStdString();
+        EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
+    }
 }
 
 }  // namespace
