@@ -15,6 +15,7 @@
 #include "server/server_config.h"
 #include "server/server_secrets.h"
 #include "server/server_timers.h"
+#include "service/service_control.h"
 #include "service/service_table.h"
 #include "service/shell_script.h"
 #include "settings/registry.h"
@@ -143,10 +144,17 @@ TEST(MestrioProcess, InstalledAndDrivenThroughQxsSvc) {
     ASSERT_TRUE(espera([&] { return instalacao.escuta(); }, 30000));
     usaBanco(instalacao);
 
+    // A pause or continue is done when the service reports its new state (its listener closed or open
+    // before that); a request while it is still pending is refused as not valid.
+    const auto informa = [](service::ServiceState estado) {
+        return espera([&] { return service::ServiceControl().query("MestrioService").state == estado; });
+    };
     ASSERT_EQ(svc({"sc", "pause", "MestrioService"}), 0);
-    EXPECT_TRUE(espera([&] { return !instalacao.escuta(); }));
+    ASSERT_TRUE(informa(service::ServiceState::Paused));
+    EXPECT_FALSE(instalacao.escuta());
     ASSERT_EQ(svc({"sc", "continue", "MestrioService"}), 0);
-    EXPECT_TRUE(espera([&] { return instalacao.escuta(); }));
+    ASSERT_TRUE(informa(service::ServiceState::Running));
+    EXPECT_TRUE(instalacao.escuta());
     usaBanco(instalacao);
 
     EXPECT_EQ(svc({"net", "stop", "MestrioService"}), 0);
