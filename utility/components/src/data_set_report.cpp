@@ -98,10 +98,7 @@ QString textoDoCampo(const dataset::Field &campo) {
 void salvarComoArquivo(dataset::ClientDataSet &conjunto, const QString &arquivo) {
     QFile saida(arquivo);
     if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        Dialogo d;
-        d.tipo = TipoDialogo::Erro;
-        d.texto = QStringLiteral("Não consegui abrir o arquivo [") + arquivo + QLatin1Char(']');
-        mostraDialogo(d);
+        mostraErro(QStringLiteral("Não consegui abrir o arquivo [") + arquivo + QLatin1Char(']'));
         return;
     }
     if (conjunto.state() == dataset::DataSetState::Edit || conjunto.state() == dataset::DataSetState::Insert)

@@ -136,12 +136,6 @@ void mostraNoControle(QWidget &controle, Tipo tipo, const QVariant &valor) {
     }
 }
 
-void campoInvalido(const QString &nome) {
-    Dialogo d;
-    d.tipo = TipoDialogo::Erro;
-    d.texto = QStringLiteral("Campo ") + nome + QStringLiteral(" da integração ORM inválido.");
-    mostraDialogo(d);
-}
 
 // Each control of the form bound to the binder, with its kind and the table's property it names.
 template <typename Move>
@@ -154,7 +148,7 @@ void percorre(const QObject &binder, QWidget &form, TTabela &tabela, Move &&move
         const QString nome = controle->property("NomeCampo").toString();
         const auto destino = propriedade(tabela, nome);
         if (!destino) {
-            campoInvalido(nome);
+            mostraErro(QStringLiteral("Campo ") + nome + QStringLiteral(" da integração ORM inválido."));
             continue;
         }
         move(*controle, *tipo, *destino);
