@@ -76,6 +76,19 @@ bool isLongType(FieldType type) {
     return type == FieldType::Memo || type == FieldType::Blob;
 }
 
+bool isNumericType(FieldType type) {
+    switch (type) {
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::LargeInt:
+        case FieldType::Float:
+        case FieldType::Decimal:
+            return true;
+        default:
+            return false;
+    }
+}
+
 FieldDef fieldFromColumn(const db::Column &column) {
     FieldDef field;
     field.name = column.name;

@@ -25,19 +25,6 @@ double timeFraction(const db::TimeOfDay &t) {
     return double(t.ticks) / double(db::TimeOfDay::ticksPerDay);
 }
 
-bool isNumeric(FieldType type) {
-    switch (type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-        case FieldType::Float:
-        case FieldType::Decimal:
-            return true;
-        default:
-            return false;
-    }
-}
-
 }  // namespace
 
 rtl::DateTime dateTimeOf(const db::Value &value, const FieldDef &field) {
@@ -103,7 +90,7 @@ QString displayText(const db::Value &value, const FieldDef &field) {
         case FieldType::DateTime:
             return rtl::formatDateTime(field.displayFormat, dateTimeOf(value, field));
         default:
-            if (isNumeric(field.type)) return rtl::formatFloat(field.displayFormat, value.toDouble());
+            if (isNumericType(field.type)) return rtl::formatFloat(field.displayFormat, value.toDouble());
             return valueText(value, field);
     }
 }

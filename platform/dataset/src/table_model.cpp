@@ -7,16 +7,7 @@ namespace qxs::dataset {
 namespace {
 
 int defaultAlignment(const FieldDef &field) {
-    switch (field.type) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-        case FieldType::Float:
-        case FieldType::Decimal:
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        default:
-            return int(Qt::AlignLeft | Qt::AlignVCenter);
-    }
+    return int((isNumericType(field.type) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
 }
 
 }  // namespace

@@ -18,19 +18,6 @@ using dataset::FieldType;
 
 namespace {
 
-bool alinhaADireita(FieldType tipo) {
-    switch (tipo) {
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::LargeInt:
-        case FieldType::Float:
-        case FieldType::Decimal:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void escreve(QFile &arquivo, const QString &linha) {
     const QByteArray bytes = rtl::toCodePage(linha, rtl::kCodePageWindowsLatin1) + "\r\n";
     if (arquivo.write(bytes) != bytes.size())
@@ -119,7 +106,8 @@ void salvarComoArquivo(dataset::ClientDataSet &conjunto, const QString &arquivo)
         QString linha;
         for (int i : campos) {
             const dataset::Field campo = conjunto.field(i);
-            const QChar modo = alinhaADireita(campo.def().type) ? QLatin1Char('>') : QLatin1Char('<');
+            // Numbers right-aligned: 64-bit integers and exact decimals (NUMERIC amounts) as integers and floats.
+            const QChar modo = dataset::isNumericType(campo.def().type) ? QLatin1Char('>') : QLatin1Char('<');
             linha += completaString(textoDoCampo(campo), tamanhoCampo(campo.def()), modo) + QLatin1Char(' ');
         }
         escreve(saida, linha);

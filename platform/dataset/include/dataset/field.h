@@ -31,6 +31,8 @@ QString fieldTypeName(FieldType type);
 std::optional<FieldType> fieldTypeFromName(const QString &name);
 // Long texts and BLOBs: never used to find a row.
 bool isLongType(FieldType type);
+// Integers, floats and exact decimals.
+bool isNumericType(FieldType type);
 
 // How the server's resolver treats a column.
 struct ProviderFlags {
