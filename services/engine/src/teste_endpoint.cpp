@@ -66,11 +66,15 @@ bool TdmSvColExp::Servico_AtivoZel(const QString &endereco) {
 }
 
 bool TdmSvColExp::Servico_Ativo(const QString &enderecoBase, QString &versao) {
+    return ServicoAtivo(enderecoBase, versao, OpcoesHttp);
+}
+
+bool ServicoAtivo(const QString &enderecoBase, QString &versao, const OpcoesPostagem &opcoes) {
     versao = kVersaoNula;
     try {
         const QString resposta =
             PostaTexto(enderecoBase + QStringLiteral("/BusinessPartnerData"), MensagemTesteSimples(),
-                       OpcoesHttp.conexao, OpcoesHttp.respostaTeste, OpcoesHttp.arquivoCA);
+                       opcoes.conexao, opcoes.respostaTeste, opcoes.arquivoCA);
         return LeVersaoCollector(resposta, versao);
     } catch (const http::HttpError &) {
         return false;

@@ -30,6 +30,10 @@ qint32 LeInteiroQxS(const char *nome, qint32 padrao);
 QString PostaTexto(const QString &endereco, const QString &texto, std::chrono::milliseconds conexao,
                    std::chrono::milliseconds resposta, const QString &arquivoCA);
 
+// The collector's alive probe: the plain AliveTest posted to base + "/BusinessPartnerData"; true when the
+// answer holds the collector's vendor text, with the version read from it ("0.0.0.0" unless one is read).
+bool ServicoAtivo(const QString &enderecoBase, QString &versao, const OpcoesPostagem &opcoes);
+
 // An answer's text: decoded by the charset of its content type, else by the encoding its XML declaration
 // names, else as UTF-8 when the bytes are valid UTF-8, else as Windows-1252; a byte-order mark is dropped.
 // A charset that cannot be used falls through to the next rule.
