@@ -78,6 +78,20 @@ TEST_F(DBComboBoxVeskForm, TheChosenValueReachesTheFieldAtThePost) {
     EXPECT_EQ(set.field("UF").asString(), "SP");
 }
 
+TEST_F(DBComboBoxVeskForm, AUsersChoiceEditsTheSetAndIsWrittenWhenTheComboIsLeft) {
+    QSignalSpy changes(control, &TDBComboBoxVesk::changed);
+    enter();
+    QTest::keyClick(control, Qt::Key_Down);
+    EXPECT_EQ(control->currentIndex(), 2);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(set.state(), DataSetState::Edit);
+    EXPECT_EQ(set.field("UF").asString(), "RJ");
+    leave();
+    EXPECT_EQ(set.field("UF").asString(), "Minas Gerais");
+    set.cancel();
+    EXPECT_EQ(control->currentIndex(), 1);
+}
+
 TEST_F(DBComboBoxVeskForm, AShortValuesListRaisesTheIndexErrorOnReadingAndOnWriting) {
     control->setValues({"SP"});
     control->setCurrentIndex(2);
