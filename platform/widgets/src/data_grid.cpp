@@ -1,10 +1,12 @@
 #include "widgets/data_grid.h"
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 
 #include "dataset/data_source.h"
+#include "rtl/errors.h"
 
 namespace qxs::widgets {
 
@@ -25,10 +27,8 @@ public:
         grid_->drawingRecNo_ = index.row() + 1;
         try {
             grid_->OnDrawColumnCell(option.rect, index.column(), index.column(), state);
-        } catch (...) {
-            grid_->canvas_ = nullptr;
-            painter->restore();
-            throw;
+        } catch (const std::exception &e) {
+            qWarning().noquote() << rtl::errorText(e);  // no error leaves the paint event
         }
         grid_->canvas_ = nullptr;
         grid_->drawingRow_ = -1;

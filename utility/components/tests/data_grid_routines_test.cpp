@@ -140,3 +140,14 @@ TEST_F(Grid, EvenRecordsArePaintedInTheStripeColour) {
     EXPECT_NE(colourOfRow(2), stripe);  // record 3
     EXPECT_NE(colourOfRow(3), stripe);  // record 4, selected
 }
+
+TEST_F(Grid, AnErrorInTheDrawingEventStaysInsideThePainting) {
+    int calls = 0;
+    grid.OnDrawColumnCell = [&](const QRect &, int, int, int) {
+        ++calls;
+        throw std::runtime_error("falha ao desenhar");
+    };
+    const QImage shot = grid.viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    EXPECT_GT(calls, 0);
+}
