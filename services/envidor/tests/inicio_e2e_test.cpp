@@ -96,6 +96,20 @@ TEST_F(Inicio, StartLinesTicksAndStop) {
     EXPECT_FALSE(servico->tmrVerComando.isActive());
 }
 
+TEST_F(Inicio, AWorkingFolderThatCannotBeMadeIsNamedInTheLog) {
+    executa(
+        "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) values "
+        "(:DN, 1, 1, :LOG, :TRAB)",
+        {services::ValorTexto("DN", kDealer), services::ValorTexto("LOG", servidor.pasta().file("logs")),
+         services::ValorTexto("TRAB", servidor.pasta().file("nao/existe"))});
+    executa("update QXS_PARAMETROS_SERVICO set LOGATIVO = 'S' where ID = 1");
+    ASSERT_TRUE(servico->start());
+    EXPECT_EQ(logServico().mid(0, 2),
+              QStringList({"Requisição de Início.", "Não foi possível encontrar o diretório de trabalho: " +
+                                                        servidor.pasta().file("nao/existe") + "/"}));
+    servico->stop();
+}
+
 TEST_F(Inicio, WithoutFolderRowsTheLogIsRelativeAndWithLogOffOnlyTheEngineWrites) {
     ASSERT_TRUE(servico->start());
     EXPECT_EQ(servico->DirLog, "SrvQxS.log");
