@@ -196,9 +196,11 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
         st = settleMarkers(std::move(st), x);
     }
     // 9. The aliases get their blank back.
-    for (const QString &x : kPriceColumns) {
-        st = replaceAll(st, ") $$$" + x, ") " + x);
-        st = replaceAll(st, " AS $$$" + x, " AS " + x);
+    if (st.contains(u"$$$")) {
+        for (const QString &x : kPriceColumns) {
+            st = replaceAll(st, ") $$$" + x, ") " + x);
+            st = replaceAll(st, " AS $$$" + x, " AS " + x);
+        }
     }
     return tail.isEmpty() ? st : st + tail;
 }
