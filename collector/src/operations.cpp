@@ -10,8 +10,8 @@ namespace {
 
 QString respostaDms1001(const PedidoColetor &pedido, const QString &texto) {
     return common::MontaMensagemRetornoInteira(pedido.id, pedido.name, pedido.dtd, QString(), QString(),
-                                               pedido.texto, pedido.version, texto, kCodigoServicoNaoAcessivel,
-                                               common::xmlmsg::kLevelError);
+                                               pedido.texto, pedido.version, texto,
+                                               kCodigoServicoNaoAcessivel, common::xmlmsg::kLevelError);
 }
 
 }  // namespace
@@ -22,13 +22,6 @@ QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido) {
 
 QString RespostaServicoNaoAcessivel(const PedidoColetor &pedido, const QString &mensagemErro) {
     return respostaDms1001(pedido, kTextoServicoNaoAcessivel + QLatin1Char('-') + mensagemErro);
-}
-
-// The claim intake is not part of this build yet: its requests get the DMS1001E answer, as a method without
-// a configuration would.
-
-QString ProcessaNewClaim(DataModule &, const PedidoColetor &pedido) {
-    return RespostaServicoNaoAcessivel(pedido);
 }
 
 }  // namespace qxs::collector

@@ -160,8 +160,9 @@ TEST_F(ColektraNoApache, ClaimProcessingAcknowledgesAndMarksTheWarrantyCommand) 
         latin1(posta("/ClaimProcessing", notificacaoXml("conv-2", {}, true))).contains(kConfirmacaoAceite));
     EXPECT_EQ(latin1(posta("/ClaimProcessing", "<MESSAGE><COMMAND>x</COMMAND></MESSAGE>")),
               "<MESSAGE>" + kConfirmacaoProcessamento + "</MESSAGE>");
+    // A claim without a claim number is answered mirrored, nothing written.
     EXPECT_TRUE(posta("/ClaimProcessing", pedidoXml("ClaimProcessing", "NewClaim", "8", "12345"))
-                    .body.contains("DMS1001E"));
+                    .body.contains("<RESPONSE NAME=\"NewClaim\" DTD=\"ClaimProcessing\""));
     EXPECT_EQ(linhas(), 4);
 }
 

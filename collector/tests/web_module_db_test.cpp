@@ -74,7 +74,8 @@ TEST_F(ColetorNaBase, DispatchByConfigurationTypeWritesOneRowPerRequest) {
         {"/WorkshopOrder", "WorkshopOrder", "Subscription",
          "<RESPONSE NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"1.0.0.0\" ID=\"15\"></RESPONSE>",
          "fixed operation"},
-        {"/ClaimProcessing", "ClaimProcessing", "NewClaim", "DMS1001E", "claim intake (not built yet)"},
+        {"/ClaimProcessing", "ClaimProcessing", "NewClaim",
+         "<RESPONSE NAME=\"NewClaim\" DTD=\"ClaimProcessing\"", "claim intake: mirrored"},
     };
     int linhas = 0;
     for (const CasoDespacho &caso : casos) {
@@ -346,7 +347,7 @@ TEST_F(ColetorNaBase, ClaimProcessingBranches) {
     // A request is answered by the data module.
     const HttpResponse pedido =
         posta("/ClaimProcessing", pedidoXml("ClaimProcessing", "NewClaim", "5", "12345"));
-    EXPECT_TRUE(latin1(pedido).contains("DMS1001E"));
+    EXPECT_TRUE(latin1(pedido).contains("<RESPONSE NAME=\"NewClaim\" DTD=\"ClaimProcessing\""));
 
     EXPECT_EQ(linhasChamada(conexao).rows.size(), 5u);
     const db::ResultSet semComandoLinha =

@@ -23,9 +23,13 @@ struct ModuleProfile {
     bool memoryRelease = true;       // the request counter and the memory release after every 20th
     bool connectionValues = true;    // a connection failure names kind, database and user before the message
     bool brazilianLanguage = true;   // "SET LANGUAGE 'Brazilian'" after connecting to SQL Server
+    // The stand-alone build's claim intake also takes 0.07 off the claimed time of the warranty labour of
+    // courtesy orders (OFI_ORDEM_SERVICO.CORTESIA_QXS = 'S').
+    bool claimCortesia = false;
 
     // The stand-alone collector Colektrix in a folder: "Colektrix.ini", AliveTest version "1.0.0.0", the
-    // library builds of the converter and of SeparaTagXml, none of the behaviours above.
+    // library builds of the converter and of SeparaTagXml, the claim intake's courtesy rule, none of the
+    // web-server behaviours above.
     static ModuleProfile standalone(const QString &folder);
 
     QString iniPath() const { return folder + QLatin1Char('/') + iniFileName; }
@@ -43,6 +47,7 @@ inline ModuleProfile ModuleProfile::standalone(const QString &folder) {
     p.memoryRelease = false;
     p.connectionValues = false;
     p.brazilianLanguage = false;
+    p.claimCortesia = true;
     return p;
 }
 

@@ -147,7 +147,7 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
         {"configured stock", "POST", "/ShopData", pedidoEstoque("12", {"P1", "PX", "P2"}), "DMS1115I"},
         {"claim notification", "POST", "/ClaimProcessing", notificacaoXml("conv-wappo", "<ERRO_GARANTIA/>\r\n"), "mshAccept"},
         {"claim response", "POST", "/ClaimProcessing", notificacaoXml("conv-osvsd", QString(), true), "mshAccept"},
-        {"claim request", "POST", "/ClaimProcessing", pedidoXml("ClaimProcessing", "NewClaim", "13", "12345", claim), "DMS1001E"},
+        {"claim request", "POST", "/ClaimProcessing", pedidoXml("ClaimProcessing", "NewClaim", "13", "12345", claim), "<RESPONSE NAME=\"NewClaim\""},
         {"claim, neither request nor answer", "POST", "/ClaimProcessing",
          "<MESSAGE><HEADER><CONVERSATION_ID>x</CONVERSATION_ID></HEADER><COMMAND><A/></COMMAND></MESSAGE>",
          "processReply"},

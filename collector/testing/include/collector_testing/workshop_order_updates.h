@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "collector_testing/workshop_orders.h"
 #include "db/connection.h"
@@ -102,6 +103,92 @@ inline QString textoFatura(const QString &texto) {
 
 inline QString oiid(const QString &id) {
     return QStringLiteral(" OIID=\"%1\"").arg(id);
+}
+
+// The claim intake's rows, on top of semeiaAtualizacao: order 12345 also has revision work; its call row
+// "DN12345C12345" of conversation "conv-claim"; service types GAR ('G') and REV ('R'); requisition 4 of
+// revision ('R') holding the requested labour line 1 of S1; the order's labour lines 1 (S1, GAR), 2 (S2, GAR)
+// and 3 (S1, REV, requested as requisition 4's line 1); its part lines 10 (item 2001) and 11 (item 2002),
+// both of the warranty requisition 1 and type GAR.
+inline void semeiaClaim(db::Connection &c) {
+    c.execute("update OFI_ORDEM_SERVICO set SERVICO_REVISAO = 1 where NRO_OS = 12345");
+    c.execute(
+        "insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, ID_DMS, CONVERSATION_ID, TIPO_SERVICO) "
+        "values ('WorkshopOrder', 'GetOrder', 'DN12345C12345', 'conv-claim', 'W')");
+    c.execute(
+        "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 3, 'GAR', "
+        "'G')");
+    c.execute(
+        "insert into OFI_TIPO_SERVICO (EMPRESA, REVENDA, TIPO_SERVICO, TIPO_SERVICO_OS) values (1, 3, 'REV', "
+        "'R')");
+    c.execute(
+        "insert into OFI_SOLICITACAO (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, SITUACAO, TIPO_SERVICO_OS, "
+        "TIPO_SERVICO, PROXIMA_PECA, PROXIMO_SERVICO) values (1, 3, 900, 4, 1, 'R', 'REV', 1, 2)");
+    c.execute(
+        "insert into OFI_SERVICO_SOLICITADO (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, "
+        "SERVICO, "
+        "QUANTIDADE) values (1, 3, 900, 4, 1, 'S1', 9)");
+    const char *servico =
+        "insert into OFI_SERVICO_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, CONTATO, NRO_SOLICITACAO, "
+        "NRO_LANCAMENTO_SOL, SERVICO, TIPO_SERVICO, QUANTIDADE) values (1, 3, 12345, ?, 900, ?, ?, ?, ?, 9)";
+    c.execute(servico, {1, 1, 1, "S1", "GAR"});
+    c.execute(servico, {2, 1, 2, "S2", "GAR"});
+    c.execute(servico, {3, 4, 1, "S1", "REV"});
+    const char *peca =
+        "insert into OFI_PECA_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, CONTATO, NRO_SOLICITACAO, "
+        "ITEM_ESTOQUE, TIPO_SERVICO, QUANTIDADE) values (1, 3, 12345, ?, 900, 1, ?, 'GAR', 1)";
+    c.execute(peca, {10, "2001"});
+    c.execute(peca, {11, "2002"});
+}
+
+// A NewClaim request: `params` are its PARAM lines (name, value, …), `itens` its ORDER_ITEM elements.
+inline QString pedidoClaim(const QStringList &params, const QString &itens) {
+    QString linhas;
+    for (int i = 0; i + 1 < params.size(); i += 2)
+        linhas += QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(params[i], params[i + 1]);
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+               "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"
+               "  <HEADER>\r\n"
+               "    <FROM>Automaker</FROM>\r\n"
+               "    <TO>DN12345</TO>\r\n"
+               "    <CPA_ID>cpa-1</CPA_ID>\r\n"
+               "    <CONVERSATION_ID>conv-claim</CONVERSATION_ID>\r\n"
+               "    <MESSAGE_ID>m-9</MESSAGE_ID>\r\n"
+               "  </HEADER>\r\n"
+               "  <COMMAND>\r\n"
+               "    <REQUEST NAME=\"NewClaim\" DTD=\"ClaimProcessing\" VERSION=\"1.0.0.0\" ID=\"81\">\r\n"
+               "%1"
+               "      <DATA>\r\n"
+               "%2"
+               "      </DATA>\r\n"
+               "    </REQUEST>\r\n"
+               "  </COMMAND>\r\n"
+               "</MESSAGE>\r\n")
+        .arg(linhas, itens);
+}
+
+// A claimed item: its id, damage mark and content (a SPAREPART or LABOUR_OPERATION element).
+inline QString itemClaim(const QString &id, const QString &marca, const QString &conteudo) {
+    return QStringLiteral(
+               "        <ORDER_ITEM DAMAGE_CAUSING=\"%1\">\r\n"
+               "          <ORDER_ITEM_ID> %2 </ORDER_ITEM_ID>\r\n"
+               "%3"
+               "        </ORDER_ITEM>\r\n")
+        .arg(marca, id, conteudo);
+}
+
+inline QString pecaClaim(const QString &numero) {
+    return QStringLiteral("          <SPAREPART><SPAREPART_NO>%1</SPAREPART_NO></SPAREPART>\r\n").arg(numero);
+}
+
+inline QString servicoClaim(const QString &grupo, const QString &ilustracao, const QString &tarefa,
+                            const QString &indice, const QString &unidades) {
+    return QStringLiteral(
+               "          <LABOUR_OPERATION><REPAIR_GROUP>%1</REPAIR_GROUP><ILLUSTRATION_NUMBER>%2"
+               "</ILLUSTRATION_NUMBER><TASK>%3</TASK><INDEX>%4</INDEX><TIMEUNITS>%5</TIMEUNITS>"
+               "</LABOUR_OPERATION>\r\n")
+        .arg(grupo, ilustracao, tarefa, indice, unidades);
 }
 
 }  // namespace qxs::collector::testing
