@@ -3,6 +3,7 @@
 // A.ID)" put after the outer alias A. The numbered comments follow the rules' own steps.
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -71,8 +72,7 @@ public:
             w_[p - 1 + i] = kBlot;
             u_[p - 1 + i] = kBlot;
         }
-        if (held_.empty()) held_.assign(std::size_t(w_.size()), -1);
-        held_[std::size_t(p - 1)] = int(name);
+        held_.emplace(qsizetype(p - 1), name);
         from_[name] = p + kNames[name].size();
     }
 
@@ -150,18 +150,16 @@ private:
     }
     // The text from..end-1 with the hold names written in.
     QString textOf(qsizetype from, qsizetype end) const {
-        QString out;
-        out.reserve(end - from);
         if (held_.empty()) return w_.mid(from, end - from);
-        for (qsizetype i = from; i < end;) {
-            const int name = held_[std::size_t(i)];
-            if (name < 0) {
-                out += w_[i++];
-            } else {
-                out += holdName(kNames[std::size_t(name)]);
-                i += kNames[std::size_t(name)].size();
-            }
+        QString out;
+        out.reserve(end - from + qsizetype(held_.size()) * 8);
+        qsizetype copied = from;
+        for (auto it = held_.lower_bound(from); it != held_.end() && it->first < end; ++it) {
+            out += QStringView(w_).mid(copied, it->first - copied);
+            out += holdName(kNames[it->second]);
+            copied = it->first + kNames[it->second].size();
         }
+        out += QStringView(w_).mid(copied, end - copied);
         return out;
     }
 
@@ -169,7 +167,7 @@ private:
     QString u_;
     std::array<int, kNames.size()> from_{};
     std::array<Argument, kNames.size()> arguments_{};
-    std::vector<int> held_;  // at the first position of each held name, its index in kNames (or empty)
+    std::map<qsizetype, std::size_t> held_;  // the first position of each held name: its index in kNames
     bool indexed_ = false;
     std::vector<int> opens_, closes_;  // counts before each position
     std::vector<qsizetype> nextClose_;
