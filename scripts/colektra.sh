@@ -4,16 +4,17 @@
 # deploy/colektra.conf) on 127.0.0.1. Expects $top, the repository's folder.
 # shellcheck disable=SC2154  # $top is the caller's
 
-# qxs_build FOLDER TYPE TARGET...: configures FOLDER with CMAKE_BUILD_TYPE=TYPE and builds the targets;
-# shows the build's output only when it fails.
+# qxs_build FOLDER TYPE TARGET...: configures FOLDER with CMAKE_BUILD_TYPE=TYPE (its output shown only when
+# it fails) and builds the targets, the build's progress on standard error.
 qxs_build() {
   local build=$1 type=$2 output
   shift 2
-  if ! output=$(cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" 2>&1 &&
-    cmake --build "$build" --parallel "$(nproc)" --target "$@" 2>&1); then
+  echo "Building in $build ($type; the first build takes about a minute, later ones only what changed)" >&2
+  if ! output=$(cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" 2>&1); then
     printf '%s\n' "$output" >&2
     return 1
   fi
+  cmake --build "$build" --parallel "$(nproc)" --target "$@" >&2
 }
 
 # firebird_server_start FOLDER DATA BIN: the private Firebird server that owns the database files of the
@@ -35,14 +36,19 @@ firebird_server_start() {
     if [ -n "$pid" ] && ! _colektra_running "$pid"; then break; fi
     sleep 0.1
   done
-  echo "firebird: o servidor não abriu a porta $firebird_port; veja $folder/firebird.out" >&2
+  echo "firebird: the server did not open port $firebird_port; see $folder/firebird.out" >&2
   firebird_server_stop "$folder" || true
   return 1
 }
 
+# firebird_server_running FOLDER: the server that firebird_server_start started with FOLDER runs.
+firebird_server_running() {
+  _colektra_alive "$(cat "$1/firebird.pid" 2>/dev/null || true)" firebird
+}
+
 # firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER: SIGINT (it
 # ends at once; on SIGTERM it often waits 10 to 30 s), and SIGKILL when it has not ended in 15 s (what it
-# wrote is kept).
+# wrote is kept); fails, saying so, when it still runs after that.
 firebird_server_stop() {
   local pidfile=$1/firebird.pid pid
   pid=$(cat "$pidfile" 2>/dev/null || true)
@@ -58,6 +64,10 @@ firebird_server_stop() {
         _colektra_alive "$pid" firebird || break
         sleep 0.1
       done
+    fi
+    if _colektra_alive "$pid" firebird; then
+      echo "firebird: the server ($pid) did not end" >&2
+      return 1
     fi
   fi
   rm -f "$pidfile"
@@ -114,8 +124,8 @@ _colektra_reachable() {
   local path
   for path in "$2/Colektra" "$top/deploy/colektra.conf" "$1/web/Colektra.ini"; do
     if ! runuser -u www-data -- test -r "$path"; then
-      echo "colektra: o Apache serve como www-data, que não alcança $path;" \
-        "ponha o repositório numa pasta que www-data possa ler (por exemplo em /opt ou /srv)" >&2
+      echo "colektra: Apache serves as www-data, which cannot reach $path;" \
+        "put the repository in a folder www-data can read (under /opt or /srv, say)" >&2
       return 1
     fi
   done
@@ -129,6 +139,17 @@ _colektra_answers() {
   IFS= read -r -t 30 status <&3 || status=""
   exec 3<&- 3>&-
   case "$status" in "HTTP/1."?" 200"*) return 0 ;; *) return 1 ;; esac
+}
+
+# colektra_warm PORT COUNT: COUNT requests of the fixed page at once, so that mod_fcgid starts its processes
+# before the first clients come (it starts them only for requests; FcgidMinProcessesPerClass keeps them).
+colektra_warm() {
+  local pids=()
+  for _ in $(seq 1 "$2"); do
+    _colektra_answers "$1" &
+    pids+=($!)
+  done
+  wait "${pids[@]}" || true
 }
 
 colektra_url() {
@@ -158,11 +179,18 @@ _colektra_end() {
       sleep 0.1
     done
     if _colektra_alive "$pid" "$2"; then
-      echo "colektra: $2 ($pid) não terminou em 40 s" >&2
+      echo "colektra: $2 ($pid) did not end within 40 s" >&2
       return 1
     fi
   fi
   rm -f "$1"
+}
+
+# colektra_running FOLDER: the collector that colektra_start_detached started with FOLDER, or its httpd,
+# runs.
+colektra_running() {
+  _colektra_alive "$(cat "$1/colektra.pid" 2>/dev/null || true)" qxs-colektra-ap ||
+    _colektra_alive "$(cat "$1/httpd/httpd.pid" 2>/dev/null || true)" apache2
 }
 
 # colektra_stop FOLDER: stops the collector that colektra_start_detached started with FOLDER, and an httpd
@@ -173,7 +201,7 @@ colektra_stop() {
 
 # colektra_start_detached FOLDER PORT: runs colektra_cmd in its own session (it outlives the caller, its pid
 # in FOLDER/colektra.pid, its output in FOLDER/colektra.log) and waits until httpd accepts requests and the
-# collector answers its fixed page; otherwise stops what it started and fails.
+# collector answers its fixed page, then warms it (colektra_warm); otherwise stops what it started and fails.
 colektra_start_detached() {
   local folder=$1 port=$2 pidfile=$1/colektra.pid log=$1/colektra.log pid
   rm -f "$pidfile"
@@ -181,8 +209,11 @@ colektra_start_detached() {
   setsid bash -c 'echo $$ >"$0"; exec "$@"' "$pidfile" "${colektra_cmd[@]}" </dev/null >"$log" 2>&1 &
   for _ in $(seq 1 400); do
     if grep -q "^$(colektra_url "$port")" "$log" 2>/dev/null; then
-      if _colektra_answers "$port"; then return 0; fi
-      echo "colektra: o Apache iniciou, mas o Colektra não respondeu em $(colektra_url "$port")/" >&2
+      if _colektra_answers "$port"; then
+        colektra_warm "$port" 32
+        return 0
+      fi
+      echo "colektra: Apache started, but Colektra did not answer at $(colektra_url "$port")/" >&2
       tail -n 5 "$folder/httpd/error.log" >&2 2>/dev/null || true
       colektra_stop "$folder" || true
       return 1
@@ -191,7 +222,7 @@ colektra_start_detached() {
     if [ -n "$pid" ] && ! _colektra_running "$pid"; then break; fi
     sleep 0.1
   done
-  echo "colektra: o Apache não iniciou na porta $port; veja $log e $folder/httpd/error.log" >&2
+  echo "colektra: Apache did not start on port $port; see $log and $folder/httpd/error.log" >&2
   cat "$log" >&2
   colektra_stop "$folder" || true
   return 1
