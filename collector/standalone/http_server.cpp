@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "collector/web_module.h"
@@ -44,11 +45,15 @@ std::optional<QString> ServidorHttp::inicia(const QString &endereco, int porta) 
     });
     const collector::ModuleProfile profile = profile_;
     const auto responde = [profile](const httplib::Request &pedido, httplib::Response &resposta) {
-        collector::WebModule modulo(profile);
+        // One web module per worker thread of this server's pool: its database connection is kept from one
+        // request to the next (collector/kept_connection.h), at most one per thread, and closed when the
+        // thread ends with the server.
+        thread_local std::unique_ptr<collector::WebModule> modulo;
+        if (!modulo) modulo = std::make_unique<collector::WebModule>(profile);
         const collector::HttpResponse r =
-            modulo.handle({QString::fromStdString(pedido.method), QString::fromStdString(pedido.path),
-                           QString::fromStdString(pedido.remote_addr),
-                           QByteArray(pedido.body.data(), qsizetype(pedido.body.size()))});
+            modulo->handle({QString::fromStdString(pedido.method), QString::fromStdString(pedido.path),
+                            QString::fromStdString(pedido.remote_addr),
+                            QByteArray(pedido.body.data(), qsizetype(pedido.body.size()))});
         resposta.status = r.status;
         resposta.set_content(r.body.constData(), std::size_t(r.body.size()), r.contentType.constData());
     };

@@ -2,6 +2,9 @@
 // served by a private Firebird server), asked the same requests: the same answers byte for byte, but for the
 // differences of the stand-alone build.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
 #include <signal.h>
 
 #include <QDir>
@@ -226,6 +229,39 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     for (std::size_t i = 0; i < la.rows.size(); ++i)
         for (std::size_t c = 0; c + 1 < la.columns.size(); ++c)  // DATA_HORA, the last, differs
             EXPECT_EQ(lb.rows[i][c].toString(), la.rows[i][c].toString()) << "row " << i << " column " << c;
+}
+
+// Colektrix keeps a database connection per worker thread: a batch of requests leaves no more connections
+// than its pool has threads, a second batch none more, and a database server restarted in between (every
+// connection dropped) is reached again by the next requests.
+TEST_F(ColektrixEColektra, ColektrixKeepsAConnectionPerWorkerThread) {
+    const auto conexoesDeB = [this] {
+        db::Connection c = conecta("b.fdb");
+        return c
+            .query("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> current_connection "
+                   "and MON$SYSTEM_FLAG = 0")
+            .rows.at(0)
+            .at(0)
+            .toInt();
+    };
+    const QString pedido = pedidoXml("ShopData", "GetPrices", "1", "12345");
+    const HttpAnswer primeira = standalone("POST", "/ShopData", pedido);
+    ASSERT_EQ(primeira.status, 200);
+    constexpr int kPedidos = 60;
+    for (int i = 0; i < kPedidos; ++i) ASSERT_EQ(standalone("POST", "/ShopData", pedido).status, 200);
+    const qint64 depoisDoPrimeiroLote = conexoesDeB();
+    EXPECT_GE(depoisDoPrimeiroLote, 1);
+    EXPECT_LE(depoisDoPrimeiroLote, qint64(std::max(8u, std::thread::hardware_concurrency())));
+    for (int i = 0; i < kPedidos; ++i) ASSERT_EQ(standalone("POST", "/ShopData", pedido).status, 200);
+    EXPECT_LE(conexoesDeB(), qint64(std::max(8u, std::thread::hardware_concurrency())));
+
+    firebird.stop();
+    firebird.start();
+    for (int i = 0; i < kPedidos; ++i) {
+        const HttpAnswer r = standalone("POST", "/ShopData", pedido);
+        ASSERT_EQ(r.status, 200) << i << " " << r.body.toStdString();
+        EXPECT_EQ(r.body, primeira.body);
+    }
 }
 
 // The workshop orders through both hosts: the subscription's cases (the answer and the rows changed), the
