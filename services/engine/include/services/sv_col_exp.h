@@ -15,8 +15,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 
 #include "client/conexao_qxszk.h"
 #include "client/qxss_client.h"
@@ -50,6 +53,38 @@ inline const QString kDescricaoEscutor = QStringLiteral("Monitoramento da Integr
 inline const QString kServicoCollector = QStringLiteral("Collectors Ouvex");
 inline const QString kDescricaoCollector = QStringLiteral("Listener para Integração ZK (Serviço Web)");
 
+// The listener pass's limits and waits; tests shorten them.
+struct OpcoesEscuta {
+    int linhasPorPassagem = 9;       // commands per record and pass
+    int linhasPorSinal = 3;          // the monitor rows are refreshed on every third row
+    int esperasComando = 60;         // waits for the sender's answer to one command
+    std::chrono::milliseconds esperaComando{1000};
+    int tentativasNumero = 10;       // tries of the number generator
+    std::chrono::milliseconds esperaNumero{1000};
+    // The listener's heartbeat file, rewritten with the monitor rows when GUtilizaRecover is "S".
+    QString arquivoRecuperacao;
+    // The pause of the waits (service::pause when empty) and the stop request (service::stopRequested when
+    // empty): a stop ends a pass at once.
+    std::function<void(std::chrono::milliseconds)> pausa;
+    std::function<bool()> paraSolicitada;
+    // Asks the operator for the dealer number when the module has none (the configuration program); empty:
+    // a pass without a dealer number raises.
+    std::function<QString()> pedeNumeroDN;
+};
+
+// An error of one listened record that lies in its configuration (a listener query the server refuses, a
+// query without COMPLEMENTO, a mark statement that fails): the text names the process and the cause.
+class ErroConfiguracaoEscuta : public std::runtime_error {
+public:
+    ErroConfiguracaoEscuta(const QString &processo, const QString &texto);
+};
+
+inline const QString kErroGerarNumero = QStringLiteral("Erro ao Gerar próximo número para QXS_COMANDO -> ID");
+inline const QString kMensagemSemResposta =
+    QStringLiteral("Serviço de integração ZK não respondeu à requisição em tempo esperado.");
+inline const QString kMensagemErroIntegracao = QStringLiteral("Erro ao processar integração ZK. ID = [");
+inline const QString kMensagemSemServico = QStringLiteral("Serviço integrador ZK não está em execução.");
+
 // The line of hyphens around a command's lines in the log.
 inline const QString kLinhaHifens = QString(83, u'-');
 
@@ -78,6 +113,26 @@ public:
     // status) runs once, without command id or complement, and its due rows get "S" or "E"; the number of
     // processes that succeeded.
     int ProcessaProcessos(bool soGera);
+
+    // ---- Listener pass
+    // Runs the record's listener query and queues a command for each of its first rows, each together with
+    // the mark statements of its queue row, waiting for the sender's outcome and writing the internal
+    // messages. True when at least one command was queued. A record whose configuration is at fault raises
+    // ErroConfiguracaoEscuta; errors of the connection and of the number generator raise as they are.
+    bool Procura_Envia_OS(const QString &sqlListener, const QString &sqlListenerUpdate, const QString &processo);
+    // Takes the next number of a GER_NUMERADOR row, creating the row when there is none; raises
+    // kErroGerarNumero when no number could be taken.
+    qint64 BuscaProximoNumero(qint32 empresa, qint32 revenda, qint32 incremento, const QString &numerador,
+                              const QString &tabela);
+    // The current listener row's value of a column as text; "-1" when the row set has no such column.
+    QString ValorCampoListener(const QString &nome);
+    // Fills one mark statement with the listener row's values and runs it; false with the server's text
+    // in GetMensagemErro.
+    bool ExecutaUpdateListener(const QString &comando);
+    // The recipients of USUARIOS_MENSAGEM, when the listener row set has EMPRESA and REVENDA.
+    void CarregaUsuariosMensagem();
+    // One GER_MENSAGEM row per recipient.
+    void GravaMensagemInterna(const QString &mensagem);
 
     // ---- Posting and send log
     // Builds, posts (unless building only) and logs one staged document; fills the paths of the sent and
@@ -163,6 +218,9 @@ public:
     std::unique_ptr<client::TdmQxSSClient> xPbQxSSSC;
     // The posts' time-outs and CA file.
     OpcoesPostagem OpcoesHttp;
+    OpcoesEscuta Escuta;
+    // The recipients of the pass's internal messages.
+    QStringList slPvUsuariosMensagem;
     // The folder of the endpoint tests' failure files: that of the program's ini file.
     QString PastaPrograma;
     // The version of the module's own monitor rows: the running program's file version.
@@ -186,6 +244,20 @@ private:
     void AtualizaComando(const QString &id, const QString &status, rtl::DateTime inicio);
 
     void GravaArquivoDocumento(const QString &caminho, const QString &texto) const;
+
+    // Listener pass steps.
+    void pausaEscuta(std::chrono::milliseconds duracao);
+    bool paradaSolicitada() const;
+    void SinalizaEscuta();
+    std::optional<qint64> leNumero(const QList<client::ParametroSql> &chave);
+    qint64 incrementaNumero(const QList<client::ParametroSql> &chave, qint32 incremento);
+    bool EnfileiraComando(qint64 id, const QString &processo, const QString &complemento,
+                          const QString &sqlListenerUpdate);
+    // The command's status after the wait: empty when it timed out; nullopt when a stop cut it short.
+    std::optional<QString> AguardaComando(qint64 id);
+    void JulgaComando(qint64 id, const QString &status);
+
+    dataset::ClientDataSet *cdsListener_ = nullptr;
 
     client::TdmConexaoQxSZK &conexao_;
     QString ArquivoLog_;
