@@ -44,12 +44,13 @@ int install(const ServiceDefinition &definition, Service &service) {
     return 0;
 }
 
-int uninstall(const ServiceDefinition &definition) {
+int uninstall(const ServiceDefinition &definition, Service &service) {
     try {
         if (!ServiceTable().uninstall(definition.name)) {
             report("O serviço " + definition.name + " não está instalado.");
             return 1;
         }
+        service.afterUninstall();
     } catch (const std::exception &error) {
         report("Erro ao desinstalar o serviço " + definition.name + ": " + QString::fromUtf8(error.what()));
         return 1;
@@ -168,7 +169,7 @@ private:
 int runService(const ServiceDefinition &definition, Service &service) {
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() > 1 && isSwitch(arguments[1], "INSTALL")) return install(definition, service);
-    if (arguments.size() > 1 && isSwitch(arguments[1], "UNINSTALL")) return uninstall(definition);
+    if (arguments.size() > 1 && isSwitch(arguments[1], "UNINSTALL")) return uninstall(definition, service);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     ServiceRunner runner(definition, service);
     return runner.run();

@@ -93,8 +93,10 @@ TEST_F(ServiceLifecycle, InstalledStartedQueriedStoppedKilledAndUninstalledThrou
     EXPECT_TRUE(svc({"sc", "query", name_}).err.contains("1060"));
     EXPECT_EQ(program(image_, {"/uninstall"}).exitCode, 1);
     ASSERT_EQ(program(image_, {"-install"}).exitCode, 0);
+    EXPECT_FALSE(events().contains("afterUninstall"));  // nothing was removed
     ASSERT_EQ(program(image_, {"/Uninstall"}).exitCode, 0);
     EXPECT_FALSE(ServiceTable().entry(name_).has_value());
+    EXPECT_EQ(events().last(), "afterUninstall");
 }
 
 TEST_F(ServiceLifecycle, NotStartedIsReportedAndAFailingStopStillStops) {

@@ -68,6 +68,7 @@ public:
         record("afterInstall");
         ServiceTable().setDescription(name_, QStringLiteral("Serviço de teste."));
     }
+    void afterUninstall() override { record("afterUninstall"); }
 
 private:
     void restartThroughScript() {

@@ -8,7 +8,7 @@
 // object and calls runService():
 //   - "/install" (any case, also "-install") writes the service's entry (image path = this program,
 //     display name, start type, description) into the service table, then calls afterInstall();
-//   - "/uninstall" removes the entry;
+//   - "/uninstall" removes the entry, then calls afterUninstall();
 //   - without a switch the program runs as the service: its working folder becomes the program's folder,
 //     its pid and status go to the state files, start() runs on the event loop and reports "started"
 //     (true) or "not started" (false or an exception, and the program ends). Timers then tick on the event
@@ -33,6 +33,8 @@ public:
     virtual void resume() {}
     // Runs after /install has written the entry; must not wait for a person when nobody is there.
     virtual void afterInstall() {}
+    // Runs after /uninstall has removed the entry.
+    virtual void afterUninstall() {}
 };
 
 // Runs the program as described above and returns its exit code (0 on success). Needs the application
