@@ -328,18 +328,20 @@ QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const QString 
         try {
             texto = AtualizaOrdem(*this, Aid, AXmlRequest, versao, versaoMetodo, pedido, resposta, selecao,
                                   rollback);
+            // A commit the database refuses leaves the transaction open: it is rolled back below, so that
+            // the request's later statements (its call row) do not run inside it and go with it.
+            if (rollback)
+                conexao.rollback();
+            else
+                conexao.commit();
         } catch (...) {
             try {
-                conexao.rollback();
+                if (conexao.inTransaction()) conexao.rollback();
             } catch (const db::DbError &) {
                 // The first error is the one that is answered.
             }
             throw;
         }
-        if (rollback)
-            conexao.rollback();
-        else
-            conexao.commit();
     }
     troca(texto, QStringLiteral("<DF>VAR_CURRENCY</DF>"), QStringLiteral("BRL"));
     if (!texto.contains(QLatin1String("<?xml"))) texto = kDeclaracaoResposta + texto;

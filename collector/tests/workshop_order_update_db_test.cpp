@@ -317,5 +317,22 @@ TEST_F(AtualizacaoNaBase, EveryFailureLeavesTheDmsAsItWas) {
     }
 }
 
+// A commit that the database refuses (here a commit trigger, once the parts were written) ends the update's
+// transaction: the DMS stays as it was and the request's call row, written afterwards, is kept.
+TEST_F(AtualizacaoNaBase, ARefusedCommitLeavesNoTransactionForTheCallRow) {
+    conexao.execute("create exception E_COMMIT_RECUSADO 'commit recusado'");
+    conexao.execute("create trigger T_MARCA_PECA for OFI_PECA_SOLICITADA after insert as begin "
+                    "rdb$set_context('USER_TRANSACTION', 'RECUSA_COMMIT', 'S'); end");
+    conexao.execute("create trigger T_RECUSA_COMMIT on transaction commit as begin "
+                    "if (rdb$get_context('USER_TRANSACTION', 'RECUSA_COMMIT') = 'S') then "
+                    "exception E_COMMIT_RECUSADO; end");
+    const QString antes = fotografia(conexao);
+    const QString answer =
+        posta(pedidoAtualizacao(ordemAtualizacao("12345"), itemPeca("4711", "1", precoItem("5"), oiid("1"))));
+    EXPECT_TRUE(answer.contains("commit recusado")) << answer.toStdString();
+    EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
+    EXPECT_EQ(q("select count(*) from QXS_LOG where ID_REGISTRO = 'UpdateOrder'").toStdString(), "1");
+}
+
 }  // namespace
 }  // namespace qxs::collector
