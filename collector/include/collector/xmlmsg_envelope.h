@@ -48,7 +48,7 @@ struct ElementType {
     QString name;
     QStringList parents;
     QList<Member> members;
-    QString items;
+    QString items = {};  // the list type's item element; empty for other types
 };
 
 // Every element type of the envelope and of the workshop-order payload.
