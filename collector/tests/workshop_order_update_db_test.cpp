@@ -39,7 +39,7 @@ struct CasoEscrita {
     QString itens;
     QString params;  // PARAM lines after OPTION and DEALER
     std::function<void(db::Connection &)> ajuste;
-    const char *ids;  // "OIID=ID" per written item, blank-separated
+    const char *ids;  // "OIID=ID" per written item, blank-separated; empty: nothing written
     const char *consulta;
     const char *linhas;
 };
@@ -88,7 +88,8 @@ protected:
             auto b = novaBase(caso.ajuste);
             const QString answer = posta(pedidoAtualizacao(caso.ordem, caso.itens, caso.params));
             EXPECT_EQ(idsRespondidos(answer).toStdString(), caso.ids) << answer.toStdString();
-            EXPECT_FALSE(answer.contains("<EXCEPTION>")) << answer.toStdString();
+            // A case that writes nothing lists its item as not written.
+            EXPECT_EQ(answer.contains("<CODE>DMS1002I</CODE>"), !*caso.ids) << answer.toStdString();
             EXPECT_EQ(linhas(b->conexao, caso.consulta).toStdString(), caso.linhas);
         }
     }
@@ -233,6 +234,183 @@ TEST_F(AtualizacaoNaBase, OrderNumbersAndTheirLetters) {
          "1|2"},
     };
     executaCasos(casos);
+}
+
+TEST_F(AtualizacaoNaBase, PartsAndTheirRequisition) {
+    const auto peca = [](const char *numero) { return itemPeca(numero, "1", precoItem("10"), oiid("p")); };
+    const char *politica = "select POLITICA_PRECO_PECA from OFI_SOLICITACAO where NRO_SOLICITACAO = 3";
+    const auto parametros = [](const char *sql) { return [=](db::Connection &c) { c.execute(sql); }; };
+    const std::vector<CasoEscrita> casos = {
+        {"a part only the oil code map knows",
+         ordemAtualizacao("12345"),
+         peca("OLEO"),
+         {},
+         {},
+         "p=1",
+         "select NRO_SOLICITACAO, ITEM_ESTOQUE from OFI_PECA_SOLICITADA where OIID_QXS = 'p'",
+         "3|2003"},
+        {"the policy: markup prices with an item of markup price give 0",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         [](db::Connection &c) {
+             c.execute("update PEC_PARAMETRO set USA_PRECO_MARKUP_MIROK = 'S'");
+             c.execute("update PEC_ITEM_ESTOQUE set PRECO_MARKUP = 5 where ITEM_ESTOQUE = '2002'");
+         },
+         "p=1",
+         politica,
+         "0"},
+        {"the policy: markup prices without a markup price follow the policy",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         parametros("update PEC_PARAMETRO set USA_PRECO_MARKUP_MIROK = 'S'"),
+         "p=1",
+         politica,
+         "2"},
+        {"the policy: '2' without its percentage gives 0",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         parametros("update PEC_PARAMETRO set PCT_POLITICA_2 = null"),
+         "p=1",
+         politica,
+         "0"},
+        {"the policy: '4' with its percentage gives 4",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         parametros("update PEC_PARAMETRO set POLITICA_PRECO_MIROK = '4', PCT_POLITICA_4 = 3"),
+         "p=1",
+         politica,
+         "4"},
+        {"the policy: no parts parameters give null",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         parametros("delete from PEC_PARAMETRO"),
+         "p=1",
+         politica,
+         ""},
+        {"the requisition's largest line is reported, not the attendance's",
+         ordemAtualizacao("12345"),
+         peca("4712"),
+         {},
+         parametros(
+             "insert into OFI_PECA_SOLICITADA (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, NRO_LANCAMENTO, "
+             "ITEM_ESTOQUE) values (1, 3, 900, 2, 5, '2004')"),
+         "p=1",
+         "select NRO_SOLICITACAO, NRO_LANCAMENTO from OFI_PECA_SOLICITADA where OIID_QXS = 'p'",
+         "3|1"},
+        {"an empty price and quantity are 0.00",
+         ordemAtualizacao("12345"),
+         itemPeca("4712", " ", "            <PRICE> </PRICE>\r\n", oiid("p")),
+         {},
+         {},
+         "p=1",
+         "select QUANTIDADE, VAL_UNITARIO from OFI_PECA_SOLICITADA where OIID_QXS = 'p'",
+         "0.000|0.00"},
+    };
+    executaCasos(casos);
+}
+
+TEST_F(AtualizacaoNaBase, LabourAndTheDealersSettings) {
+    const auto servico = [](const char *unidades = "100", const QString &extra = {}) {
+        return itemServico("55", "55", "55", "5", unidades, oiid("s"), extra);
+    };
+    const char *linhasServico =
+        "select 'S', NRO_SOLICITACAO, NRO_LANCAMENTO from OFI_SERVICO_SOLICITADO where OIID_QXS = 's' "
+        "union all select 'O', NRO_SOLICITACAO, NRO_LANCAMENTO_SOL from OFI_SERVICO_OS";
+    const auto execucao = [](const char *sql) { return [=](db::Connection &c) { c.execute(sql); }; };
+    const char *descricao = "select DESCRICAO from OFI_SERVICO_SOLICITADO where OIID_QXS = 's'";
+    const std::vector<CasoEscrita> casos = {
+        {"without the column INSERE_SERVICO_DIRETO_OS: the requisition found and the order line",
+         ordemAtualizacao("12345"),
+         servico(),
+         {},
+         execucao("alter table ZKB_PARAMETRO drop INSERE_SERVICO_DIRETO_OS"),
+         "s=2",
+         linhasServico,
+         "S|1|2\nO|1|2"},
+        {"INSERE_SERVICO_DIRETO_OS 'N': a new system requisition, no order line",
+         ordemAtualizacao("12345"),
+         servico(),
+         {},
+         execucao("update ZKB_PARAMETRO set INSERE_SERVICO_DIRETO_OS = 'N'"),
+         "s=1",
+         "select 'S', NRO_SOLICITACAO, NRO_LANCAMENTO from OFI_SERVICO_SOLICITADO where OIID_QXS = 's' union "
+         "all "
+         "select 'O', NRO_SOLICITACAO, NRO_LANCAMENTO_SOL from OFI_SERVICO_OS union all select 'R', "
+         "PROXIMA_PECA, "
+         "PROXIMO_SERVICO from OFI_SOLICITACAO where NRO_SOLICITACAO = 3",
+         "S|3|1\nR|1|2"},
+        {"CATEGORIA_SERVICO null: not written",
+         ordemAtualizacao("12345"),
+         servico(),
+         {},
+         execucao("update ZKB_PARAMETRO set CATEGORIA_SERVICO = null"),
+         "",
+         "select count(*) from OFI_SERVICO_SOLICITADO where OIID_QXS = 's'",
+         "0"},
+        {"a description of 40 characters: its first 35, upper-cased",
+         ordemAtualizacao("12345"),
+         servico("100", textoFatura("abcdefghij'abcdefghijabcdefghijabcdefghi")),
+         {},
+         {},
+         "s=2",
+         descricao,
+         "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDE"},
+        {"33 characters with two apostrophes count 35: kept",
+         ordemAtualizacao("12345"),
+         servico("100", textoFatura("ação d'água ação d'água ação ação")),
+         {},
+         {},
+         "s=2",
+         descricao,
+         "AÇÃO D'ÁGUA AÇÃO D'ÁGUA AÇÃO AÇÃO"},
+        {"35 characters with an apostrophe count 36: the apostrophe goes",
+         ordemAtualizacao("12345"),
+         servico("100", textoFatura("abcdefghijabcdefghijabcdefghijabcd'")),
+         {},
+         {},
+         "s=2",
+         descricao,
+         "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCD"},
+        {"a description of blanks is null, an escaped one is read as text",
+         ordemAtualizacao("12345"),
+         servico("100", textoFatura("  ")) +
+             itemServico("09", "99", "99", "9", "100", oiid("t"), textoFatura("óleo &amp; filtro")),
+         {},
+         {},
+         "s=2 t=3",
+         "select coalesce(DESCRICAO, 'null') from OFI_SERVICO_SOLICITADO where OIID_QXS in ('s', 't') "
+         "order by NRO_LANCAMENTO",
+         "null\nÓLEO & FILTRO"},
+        {"labour code 1234: MAODEOBRA_PAF with zeros in front",
+         ordemAtualizacao("12345"),
+         itemServico("12", "3", "4", "", "100", oiid("s")),
+         {},
+         {},
+         "s=2",
+         "select MAODEOBRA_PAF from OFI_SERVICO_OS",
+         "00000000001234"},
+    };
+    executaCasos(casos);
+}
+
+TEST_F(AtualizacaoNaBase, WithoutAnAdvisorTheSalesmanIsKeptAndTheAnswerSaysMinusOne) {
+    const QString answer =
+        posta(pedidoAtualizacao(ordemAtualizacao("12345", ""), itemPacote("K1", oiid("k"))));
+    EXPECT_TRUE(answer.contains("<SERVICE_ADVISOR>-1</SERVICE_ADVISOR>")) << answer.toStdString();
+    EXPECT_TRUE(
+        answer.contains("<ORDER_ITEM OIID=\"k\"><PACKET_INFO ORIGIN=\"PASS\"><PACKET_ID>K1</PACKET_ID>"
+                        "<INVOICE_TEXT LANG=\"pt\"></INVOICE_TEXT></PACKET_INFO></ORDER_ITEM>"))
+        << answer.toStdString();
+    EXPECT_EQ(q("select VENDEDOR from OFI_ATENDIMENTO where CONTATO = 900").toStdString(), "3");
+    // An advisor that is no salesman leaves the salesman too; the answer carries the advisor escaped.
+    const QString outro = posta(pedidoAtualizacao(ordemAtualizacao("12345", "B&amp;C"), {}));
+    EXPECT_TRUE(outro.contains("<SERVICE_ADVISOR>B&amp;C</SERVICE_ADVISOR>")) << outro.toStdString();
+    EXPECT_EQ(q("select VENDEDOR from OFI_ATENDIMENTO where CONTATO = 900").toStdString(), "3");
 }
 
 // A trigger that makes every insert into a table fail.
