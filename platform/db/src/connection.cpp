@@ -348,9 +348,9 @@ Statement Connection::prepareWith(const QString &sql, bool readParameters) {
     return Statement(std::move(statement));
 }
 
-void Connection::begin() {
+void Connection::begin(int lockTimeoutSeconds) {
     if (state().open().inTransaction()) throw DbError("Já existe uma transação ativa nesta conexão");
-    state_->driver->begin();
+    state_->driver->begin(lockTimeoutSeconds);
 }
 
 void Connection::commit() {

@@ -27,7 +27,9 @@ class DriverConnection {
 public:
     virtual ~DriverConnection() = default;
     virtual std::unique_ptr<DriverStatement> prepare(const QString &sql) = 0;
-    virtual void begin() = 0;
+    // A transaction; a lock wait inside it ends with an error after lockTimeoutSeconds when above 0 (Oracle
+    // has no transaction-wide form: there it waits as without).
+    virtual void begin(int lockTimeoutSeconds) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;

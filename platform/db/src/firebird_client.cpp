@@ -69,11 +69,14 @@ void throwDbError(const Firebird::FbException &error) {
     firebirdClient().util->formatStatus(text, sizeof text, error.getStatus());
     const intptr_t *vector = error.getStatus()->getErrors();
     const qint64 code = vector[0] == isc_arg_gds ? qint64(vector[1]) : 0;
-    bool lost = false;
+    bool lost = false, conflict = false;
     // The vector is a list of (argument type, value) pairs up to isc_arg_end; strings take one value.
-    for (const intptr_t *v = vector; *v != isc_arg_end && !lost; v += (*v == isc_arg_cstring ? 3 : 2))
-        lost = *v == isc_arg_gds && meansConnectionLost(v[1]);
-    throw DbError(QString::fromUtf8(text).trimmed(), code, lost);
+    for (const intptr_t *v = vector; *v != isc_arg_end; v += (*v == isc_arg_cstring ? 3 : 2)) {
+        if (*v != isc_arg_gds) continue;
+        lost = lost || meansConnectionLost(v[1]);
+        conflict = conflict || firebirdConflictCode(v[1]);
+    }
+    throw DbError(QString::fromUtf8(text).trimmed(), code, lost, conflict);
 }
 
 QByteArray firebirdConnectBlock(const QString &user, const QString &password, bool newDatabase) {

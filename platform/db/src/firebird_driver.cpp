@@ -6,8 +6,10 @@
 #include "placeholders.h"
 
 #include <QDate>
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace qxs::db::detail {
 
@@ -102,10 +104,10 @@ public:
     std::unique_ptr<DriverStatement> prepare(const QString &sql) override;
     Firebird::IStatement *prepareStatement(FirebirdStatus &status, const QString &sql);
 
-    void begin() override {
+    void begin(int lockTimeoutSeconds) override {
         try {
             FirebirdStatus status;
-            transaction_ = startTransaction(status);
+            transaction_ = startTransaction(status, true, lockTimeoutSeconds);
         } catch (const FbException &error) {
             throwDbError(error);
         }
@@ -125,13 +127,17 @@ public:
     Firebird::IAttachment *attachment() const { return attachment_; }
     Firebird::ITransaction *transaction() const { return transaction_; }
 
-    // A read-committed transaction that waits on locks; a read-only one (for a query outside a transaction)
-    // writes nothing at its commit.
-    Firebird::ITransaction *startTransaction(FirebirdStatus &status, bool write = true) {
-        const unsigned char readCommitted[] = {
-            isc_tpb_version3, static_cast<unsigned char>(write ? isc_tpb_write : isc_tpb_read),
-            isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
-        return attachment_->startTransaction(&status, sizeof readCommitted, readCommitted);
+    // A read-committed transaction that waits on locks (at most lockTimeoutSeconds, up to 255, when above
+    // 0); a read-only one (for a query outside a transaction) writes nothing at its commit.
+    Firebird::ITransaction *startTransaction(FirebirdStatus &status, bool write = true,
+                                             int lockTimeoutSeconds = 0) {
+        std::vector<unsigned char> tpb = {isc_tpb_version3,
+                                          static_cast<unsigned char>(write ? isc_tpb_write : isc_tpb_read),
+                                          isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_wait};
+        if (lockTimeoutSeconds > 0)
+            tpb.insert(tpb.end(), {isc_tpb_lock_timeout, 1,
+                                   static_cast<unsigned char>(std::min(lockTimeoutSeconds, 255))});
+        return attachment_->startTransaction(&status, static_cast<unsigned>(tpb.size()), tpb.data());
     }
 
     // Outside the explicit transaction, statements are prepared and queries run in a read-only

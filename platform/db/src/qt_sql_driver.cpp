@@ -236,6 +236,7 @@ public:
         static QAtomicInteger<quint64> counter;
         name_ = QString("qxs-db-%1").arg(counter.fetchAndAddRelaxed(1));
         oracle_ = kind == DatabaseKind::Oracle;
+        sqlServer_ = kind == DatabaseKind::SqlServer;
         thread_.run([&] {
             if (!QSqlDatabase::isDriverAvailable(driver))
                 throw DbError(QString("O driver de banco de dados %1 do Qt (%2) não está instalado")
@@ -278,10 +279,17 @@ public:
         return std::make_unique<QtSqlStatement>(thread_, database_, sql);
     }
 
-    void begin() override {
+    void begin(int lockTimeoutSeconds) override {
         thread_.run([&] {
             if (!database_.transaction()) throw errorOf(database_.lastError());
             inTransaction_ = true;
+            // SQL Server's lock wait belongs to the session: every transaction sets its own (-1: no limit).
+            if (sqlServer_) {
+                QSqlQuery limite(database_);
+                if (!limite.exec(QString("SET LOCK_TIMEOUT %1")
+                                     .arg(lockTimeoutSeconds > 0 ? qint64(lockTimeoutSeconds) * 1000 : -1)))
+                    throw errorOf(limite.lastError());
+            }
         });
     }
     void commit() override {
@@ -316,6 +324,7 @@ private:
     QSqlDatabase database_;
     bool inTransaction_ = false;
     bool oracle_ = false;
+    bool sqlServer_ = false;
 };
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace qxs::db;
@@ -321,6 +323,46 @@ TEST_F(FirebirdTest, NumericWithoutDecimalsStoredAsLargeIntegerIsADecimalColumn)
     EXPECT_EQ(r.columns[2].type, ColumnType::BigInt);
     EXPECT_EQ(r.columns[3].type, ColumnType::Integer);
     EXPECT_EQ(r.rows.at(0).at(0), Value(qint64(1)));
+}
+
+TEST_F(FirebirdTest, ConflictsBetweenTransactionsAreToldApart) {
+    db_->execute("insert into ITEM (ID, QTD) values (1, 1)");
+    Connection other = connect();
+    const auto falha = [](const std::function<void()> &comando) -> std::optional<DbError> {
+        try {
+            comando();
+        } catch (const DbError &error) {
+            return error;
+        }
+        return std::nullopt;
+    };
+    // A row another transaction changed: the wait ends at the lock timeout with a conflict.
+    db_->begin();
+    db_->execute("update ITEM set QTD = 2 where ID = 1");
+    other.begin(1);
+    const auto inicio = std::chrono::steady_clock::now();
+    std::optional<DbError> espera = falha([&] { other.execute("update ITEM set QTD = 3 where ID = 1"); });
+    ASSERT_TRUE(espera);
+    EXPECT_TRUE(isConflict(*espera, DatabaseKind::Firebird)) << espera->text().toStdString();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(10));
+    other.rollback();
+    // Once the first commits, a read-committed update of that row conflicts too; without the first it runs.
+    other.begin();
+    db_->commit();
+    std::optional<DbError> depois = falha([&] { other.execute("update ITEM set QTD = 3 where ID = 1"); });
+    other.rollback();
+    if (depois) EXPECT_TRUE(isConflict(*depois, DatabaseKind::Firebird)) << depois->text().toStdString();
+    // A key that another transaction took.
+    db_->begin();
+    db_->execute("insert into ITEM (ID, QTD) values (2, 1)");
+    db_->commit();
+    std::optional<DbError> chave = falha([&] { other.execute("insert into ITEM (ID, QTD) values (2, 1)"); });
+    ASSERT_TRUE(chave);
+    EXPECT_TRUE(isConflict(*chave, DatabaseKind::Firebird)) << chave->text().toStdString();
+    // Other errors are no conflict.
+    std::optional<DbError> outro = falha([&] { other.execute("update ITEM set NADA = 1"); });
+    ASSERT_TRUE(outro);
+    EXPECT_FALSE(isConflict(*outro, DatabaseKind::Firebird));
 }
 
 }  // namespace

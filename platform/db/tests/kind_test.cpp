@@ -46,3 +46,40 @@ TEST(KindTest, AFailedSqlServerConnectionCarriesTheDriverText) {
         EXPECT_GT(e.text().size(), 40) << e.what();
     }
 }
+
+TEST(KindTest, ConflictsAreToldApartByEachKindsNumbers) {
+    const struct {
+        DatabaseKind kind;
+        qint64 code;
+        bool conflito;
+    } casos[] = {
+        {DatabaseKind::SqlServer, 1205, true},
+        {DatabaseKind::SqlServer, 1222, true},
+        {DatabaseKind::SqlServer, 2601, true},
+        {DatabaseKind::SqlServer, 2627, true},
+        {DatabaseKind::SqlServer, 547, false},
+        {DatabaseKind::SqlServer, 0, false},
+        {DatabaseKind::Oracle, 1, true},
+        {DatabaseKind::Oracle, 54, true},
+        {DatabaseKind::Oracle, 60, true},
+        {DatabaseKind::Oracle, 8177, true},
+        {DatabaseKind::Oracle, 30006, true},
+        {DatabaseKind::Oracle, 1205, false},
+        {DatabaseKind::Oracle, 904, false},
+        {DatabaseKind::Firebird, 335544345, true},
+        {DatabaseKind::Firebird, 335544336, true},
+        {DatabaseKind::Firebird, 335544451, true},
+        {DatabaseKind::Firebird, 335544510, true},
+        {DatabaseKind::Firebird, 335544665, true},
+        {DatabaseKind::Firebird, 335544349, true},
+        {DatabaseKind::Firebird, 335544878, true},
+        {DatabaseKind::Firebird, 335544569, false},
+        {DatabaseKind::Firebird, 1205, false},
+    };
+    for (const auto &caso : casos)
+        EXPECT_EQ(isConflict(DbError("x", caso.code), caso.kind), caso.conflito)
+            << databaseKindName(caso.kind).toStdString() << " " << caso.code;
+    // Firebird's driver marks a conflict found further down its status.
+    EXPECT_TRUE(isConflict(DbError("x", 335544569, false, true), DatabaseKind::Firebird));
+    EXPECT_FALSE(isConflict(DbError("x", 547, false, true), DatabaseKind::SqlServer));
+}

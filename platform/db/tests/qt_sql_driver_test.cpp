@@ -57,13 +57,13 @@ TEST_F(QtSqlDriverTest, BindsAndReadsValues) {
 }
 
 TEST_F(QtSqlDriverTest, CommitsAndRollsBack) {
-    db_->begin();
+    db_->begin(0);
     EXPECT_TRUE(db_->inTransaction());
     run("insert into T (ID) values (1)");
     db_->rollback();
     EXPECT_FALSE(db_->inTransaction());
     EXPECT_TRUE(rows("select ID from T").empty());
-    db_->begin();
+    db_->begin(0);
     run("insert into T (ID) values (2)");
     db_->commit();
     EXPECT_EQ(rows("select ID from T"), (std::vector<std::vector<Value>>{{2}}));

@@ -114,7 +114,10 @@ public:
     // Always reads the text's parameters.
     Statement prepare(const QString &sql);
 
-    void begin();  // throws when a transaction is active
+    // Throws when a transaction is active. A lock wait inside the transaction fails as a conflict
+    // (isConflict) after lockTimeoutSeconds when above 0 (Firebird up to 255 s; SQL Server; Oracle waits
+    // without limit).
+    void begin(int lockTimeoutSeconds = 0);
     void commit();
     void rollback();
     bool inTransaction() const;
