@@ -9,6 +9,7 @@
 #include "collector/operations.h"
 #include "collector/workshop_numbers.h"
 #include "collector/workshop_order_module.h"
+#include "collector/workshop_transaction.h"
 #include "common/string_routines.h"
 #include "common/xml_reply.h"
 #include "xml/xml.h"
@@ -290,20 +291,11 @@ QString ProcessaNewClaim(DataModule &modulo, const PedidoColetor &pedido) {
     modulo.iPbRevenda = int(ordem->revenda);
 
     IntakeClaim intake(modulo, *ordem, claimTexto.toLongLong());
-    db::Connection &conexao = modulo.conexao();
-    conexao.begin();
-    try {
+    TransacaoOficina(modulo.conexao()).executa([&] {
         ProcessaItensClaim(intake, pedido.texto, fecho, modulo.profile().claimCortesia);
         intake.AtualizaOrdem();
-        conexao.commit();
-    } catch (...) {
-        try {
-            conexao.rollback();
-        } catch (const db::DbError &) {
-            // The first error is the one that is answered.
-        }
-        throw;
-    }
+        return true;
+    });
     return resposta;
 }
 

@@ -2,6 +2,7 @@
 
 #include "collector/answers.h"
 #include "collector/data_module.h"
+#include "collector/workshop_transaction.h"
 #include "common/status_reply.h"
 #include "common/xml_reply.h"
 #include "common/xmlmsg_names.h"
@@ -30,6 +31,10 @@ QString colunaAssinatura(const QString &assinante) {
 }  // namespace
 
 TdmQxCWOServicos::TdmQxCWOServicos(DataModule &modulo) : modulo_(modulo) {}
+
+bool TdmQxCWOServicos::repeteConflito(const db::DbError &erro) const {
+    return transacao_ && transacao_->repeteConflito(erro);
+}
 
 QString TdmQxCWOServicos::BuscaSufixo(const QString &pDN, int pEmpresa, int pRevenda) {
     const db::ResultSet r =
@@ -60,6 +65,7 @@ std::optional<QString> TdmQxCWOServicos::ExecutaComandoWO(const QString &sql, co
         modulo_.ExecutaDML(sql, params);
         return std::nullopt;
     } catch (const db::DbError &error) {
+        if (repeteConflito(error)) throw;
         return error.text();
     }
 }
@@ -89,7 +95,8 @@ void TdmQxCWOServicos::ExecutaComandoGuardado(const QString &inicio, const QStri
     try {
         linhas = modulo_.ExecutaDML(sql, params);
         codigo = common::kStatusSucesso;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &error) {
+        if (repeteConflito(error)) throw;
         // The caller sees the empty code as the statement's failure.
     }
 }

@@ -8,6 +8,7 @@
 #include "collector/workshop_order_binding.h"
 #include "collector/workshop_order_module.h"
 #include "collector/workshop_order_update.h"
+#include "collector/workshop_transaction.h"
 #include "common/string_routines.h"
 #include "common/xml_reply.h"
 #include "common/xmlmsg_names.h"
@@ -172,11 +173,14 @@ QString RespostaErroOficina(const QString &Aid, const QString &pedido, const QSt
 
 QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QString &AXmlRequest,
                       const QString &versao, const QString &versaoMetodo, const TXMLMESSAGEType &pedido,
-                      const TXMLMESSAGEType &resposta, const pugi::xml_document &selecao, bool &rollback) {
+                      const pugi::xml_document &selecao, bool &rollback) {
     const auto erro = [&](const QString &texto, const QString &codigo, const QString &topico = {}) {
         return RespostaErroOficina(Aid, AXmlRequest, versao, texto, codigo, topico);
     };
     rollback = true;
+    const TXMLMESSAGEType resposta = NewMESSAGE();
+    resposta.SetDTD(pedido.DTD());
+    resposta.SetVERSION(QStringLiteral("1.4.0.0"));
     const TXMLREQUESTType request = pedido.COMMAND().REQUEST(0);
     const TXMLORDERType origem = request.DATA().ORDER();
 
@@ -308,9 +312,6 @@ QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const QString 
     pugi::xml_document selecao;
     if (!xml::load(selecao, AXmlRequest)) throw std::runtime_error("O pedido não é um documento XML");
     const TXMLMESSAGEType pedido = GetMESSAGE(xml::loadDocument(AXmlRequest));
-    const TXMLMESSAGEType resposta = NewMESSAGE();
-    resposta.SetDTD(pedido.DTD());
-    resposta.SetVERSION(QStringLiteral("1.4.0.0"));
 
     QString texto;
     if (pedido.COMMAND().Count() == 0) {
@@ -322,26 +323,20 @@ QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const QString 
         // one that finds the connection lost and opens it again, which must not happen inside the
         // transaction.
         const QString versaoMetodo = BuscaVersaoMetodo(kServicoWorkshopOrder, kMetodo);
-        db::Connection &conexao = modulo_.conexao();
-        conexao.begin();
-        bool rollback = true;
+        TransacaoOficina transacao(modulo_.conexao());
+        transacao_ = &transacao;
         try {
-            texto = AtualizaOrdem(*this, Aid, AXmlRequest, versao, versaoMetodo, pedido, resposta, selecao,
-                                  rollback);
-            // A commit the database refuses leaves the transaction open: it is rolled back below, so that
-            // the request's later statements (its call row) do not run inside it and go with it.
-            if (rollback)
-                conexao.rollback();
-            else
-                conexao.commit();
+            transacao.executa([&] {
+                bool rollback = true;
+                texto =
+                    AtualizaOrdem(*this, Aid, AXmlRequest, versao, versaoMetodo, pedido, selecao, rollback);
+                return !rollback;
+            });
         } catch (...) {
-            try {
-                if (conexao.inTransaction()) conexao.rollback();
-            } catch (const db::DbError &) {
-                // The first error is the one that is answered.
-            }
+            transacao_ = nullptr;
             throw;
         }
+        transacao_ = nullptr;
     }
     troca(texto, QStringLiteral("<DF>VAR_CURRENCY</DF>"), QStringLiteral("BRL"));
     if (!texto.contains(QLatin1String("<?xml"))) texto = kDeclaracaoResposta + texto;

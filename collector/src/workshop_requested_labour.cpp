@@ -250,7 +250,8 @@ QString GravaServicosSolicitados(ContextoAtualizacao &c, const QString &maoDeObr
         if (!nroOs.isNull() && direta == QLatin1String("S"))
             insereLinhaOrdem(c, nroOs, linha, maoDeObra, *servico, unidades, *preco, descricao);
         return linha;
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &erro) {
+        if (c.servicos.repeteConflito(erro)) throw;
         return {};
     }
 }

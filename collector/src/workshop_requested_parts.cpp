@@ -172,7 +172,8 @@ QString GravaPecasSolicitadas(ContextoAtualizacao &c, const QString &peca, const
             if (!linha.isEmpty()) return linha;
         }
         return insereLinha(c, item, quantidade, *valor, oiid);
-    } catch (const db::DbError &) {
+    } catch (const db::DbError &erro) {
+        if (c.servicos.repeteConflito(erro)) throw;
         return {};
     }
 }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "collector/workshop_order_update.h"
 #include "collector_db_fixture.h"
@@ -413,12 +415,63 @@ TEST_F(AtualizacaoNaBase, WithoutAnAdvisorTheSalesmanIsKeptAndTheAnswerSaysMinus
     EXPECT_EQ(q("select VENDEDOR from OFI_ATENDIMENTO where CONTATO = 900").toStdString(), "3");
 }
 
-// A trigger that makes every insert into a table fail.
-void falhaInsercao(db::Connection &c, const QString &tabela) {
+// Sets environment variables for the life of the object.
+class Ambiente {
+public:
+    explicit Ambiente(std::initializer_list<std::pair<const char *, const char *>> valores) {
+        for (const auto &[nome, valor] : valores) {
+            nomes_.push_back(nome);
+            qputenv(nome, valor);
+        }
+    }
+    ~Ambiente() {
+        for (const char *nome : nomes_) qunsetenv(nome);
+    }
+
+private:
+    std::vector<const char *> nomes_;
+};
+
+const QString kNovoServico = itemServico("55", "55", "55", "5", "100", oiid("n"));
+
+TEST_F(AtualizacaoNaBase, ARowHeldLockedPastTheTimeoutFailsInBoundedTimeWritingNothing) {
+    const Ambiente ambiente{{"QXS_WORKSHOP_LOCK_WAIT_S", "1"}, {"QXS_WORKSHOP_RETRY_MS", "1500"}};
+    const QString antes = fotografia(conexao);
+    conexao.begin();
+    conexao.execute("update GER_NUMERADOR set PROXIMO_NUMERO = PROXIMO_NUMERO + 1");
+    const auto inicio = std::chrono::steady_clock::now();
+    const QString answer = posta(pedidoAtualizacao(ordemAtualizacao("12345"), kNovoServico));
+    const auto tempo = std::chrono::steady_clock::now() - inicio;
+    conexao.rollback();
+    // Waits of 1 s run again for 1.5 s, then the labour counts as not written.
+    EXPECT_TRUE(answer.contains("<TOPIC REF=\"OIID\">n</TOPIC>")) << answer.toStdString();
+    EXPECT_GE(tempo, std::chrono::milliseconds(1500));
+    EXPECT_LT(tempo, std::chrono::seconds(10));
+    EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
+}
+
+TEST_F(AtualizacaoNaBase, AConflictThatClearsRunsTheRequestAgain) {
+    conexao.begin();
+    conexao.execute("update GER_NUMERADOR set PROXIMO_NUMERO = PROXIMO_NUMERO + 1");
+    QString answer;
+    std::thread pedido([&] { answer = posta(pedidoAtualizacao(ordemAtualizacao("12345"), kNovoServico)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    conexao.commit();
+    pedido.join();
+    // The request waited for the counter, met the other's commit as a conflict and ran again, taking 102.
+    EXPECT_TRUE(answer.contains("<ORDER_ITEM OIID=\"n\"><ORDER_ITEM_ID>2</ORDER_ITEM_ID>"))
+        << answer.toStdString();
+    EXPECT_EQ(q("select PROXIMO_NUMERO from GER_NUMERADOR").toStdString(), "102");
+    EXPECT_EQ(q("select SERVICO from OFI_SERVICO where MAODEOBRA = '5555555'").toStdString(), "102");
+    EXPECT_EQ(q("select count(*) from OFI_SERVICO_SOLICITADO where OIID_QXS = 'n'").toStdString(), "1");
+}
+
+// A trigger that makes every insert (or update) of a table fail.
+void falhaInsercao(db::Connection &c, const QString &tabela, const char *evento) {
     c.execute("create exception E_FALHA_TESTE 'falha de teste'");
-    c.execute(QStringLiteral("create trigger T_FALHA_TESTE for %1 before insert as begin "
+    c.execute(QStringLiteral("create trigger T_FALHA_TESTE for %1 before %2 as begin "
                              "exception E_FALHA_TESTE; end")
-                  .arg(tabela));
+                  .arg(tabela, QLatin1String(evento)));
 }
 
 void retiraFalha(db::Connection &c) {
@@ -437,7 +490,8 @@ TEST_F(AtualizacaoNaBase, EveryFailureLeavesTheDmsAsItWas) {
         const char *nome;
         QString pedido;
         const char *trechos;  // "|"-separated texts the answer holds; empty: the answer is empty
-        const char *tabelaFalha = nullptr;  // a table whose inserts fail
+        const char *tabelaFalha = nullptr;  // a table whose inserts (or updates) fail
+        const char *evento = "insert";
     } casos[] = {
         {"an option other than New", pedidoAtualizacao(ordem, pecaBoa, {}, "Old"), ""},
         {"no REQUEST under the first COMMAND", duasCommands,
@@ -473,6 +527,13 @@ TEST_F(AtualizacaoNaBase, EveryFailureLeavesTheDmsAsItWas) {
          "<TOPIC REF=\"OIID\">1</TOPIC>", "PEC_PECA_BALCAO"},
         {"the labour writer's last statement fails", pedidoAtualizacao(ordem, pecaBoa + novoServico),
          "<ORDER_ITEM OIID=\"1\">|<TOPIC REF=\"OIID\">3</TOPIC>", "OFI_SERVICO_OS"},
+        {"a requisition's counter that cannot be raised (the attendance without service order)",
+         pedidoAtualizacao(ordemAtualizacao("1234X", ""), pecaBoa), "<TOPIC REF=\"OIID\">1</TOPIC>",
+         "OFI_SOLICITACAO", "update"},
+        {"the order's labour counter that cannot be raised", pedidoAtualizacao(ordem, servicoBom),
+         "<TOPIC REF=\"OIID\">3</TOPIC>", "OFI_ORDEM_SERVICO", "update"},
+        {"a new system requisition that cannot be written", pedidoAtualizacao(ordem, pecaBoa),
+         "<TOPIC REF=\"OIID\">1</TOPIC>", "OFI_SOLICITACAO"},
         {"a labour without any price (letter B)", pedidoAtualizacao(ordemAtualizacao("777B"), novoServico),
          "<TOPIC REF=\"OIID\">3</TOPIC>"},
         {"a part and a packet in one item whose part fails",
@@ -483,7 +544,7 @@ TEST_F(AtualizacaoNaBase, EveryFailureLeavesTheDmsAsItWas) {
     const QString antes = fotografia(conexao);
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        if (caso.tabelaFalha) falhaInsercao(conexao, caso.tabelaFalha);
+        if (caso.tabelaFalha) falhaInsercao(conexao, caso.tabelaFalha, caso.evento);
         const QString answer = posta(caso.pedido);
         if (caso.tabelaFalha) retiraFalha(conexao);
         if (!*caso.trechos)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <optional>
 
+#include "db/error.h"
 #include "db/params.h"
 
 // The module of the fixed WorkshopOrder operations (configuration type "F"): Calculate prices a workshop
@@ -15,6 +16,7 @@
 namespace qxs::collector {
 
 class DataModule;
+class TransacaoOficina;
 
 // The service of the operations, the name by which their method versions are configured.
 inline const QString kServicoWorkshopOrder = QStringLiteral("WorkshopOrder");
@@ -47,12 +49,19 @@ public:
 
     DataModule &modulo() { return modulo_; }
 
+    // Inside the order update's transaction, within its retry budget: a conflict with another transaction
+    // (db::isConflict) ends the attempt, for the transaction to run again, instead of counting as the failure
+    // of the statement or item where it happened. ExecutaComandoWO, ExecutaComandoUpdate/Insert and the item
+    // writers let such an error pass.
+    bool repeteConflito(const db::DbError &erro) const;
+
 private:
     QString ProcessaUpdateOrder(const QString &Aid, const QString &AXmlRequest);
     void ExecutaComandoGuardado(const QString &inicio, const QString &descricao, const QString &sql,
                                 const db::Params &params, qint64 &linhas, QString &codigo);
 
     DataModule &modulo_;
+    const TransacaoOficina *transacao_ = nullptr;
 };
 
 }  // namespace qxs::collector
