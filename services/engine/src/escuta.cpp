@@ -64,7 +64,7 @@ void TdmSvColExp::pausaEscuta(std::chrono::milliseconds duracao) {
         service::pause(duracao);
 }
 
-bool TdmSvColExp::paradaSolicitada() const {
+bool TdmSvColExp::ParadaSolicitada() const {
     return Escuta.paraSolicitada ? Escuta.paraSolicitada() : service::stopRequested();
 }
 
@@ -84,7 +84,7 @@ bool TdmSvColExp::Procura_Envia_OS(const QString &sqlListener, const QString &sq
     bool resultado = false;
     int linha = 1;
     for (linhas->first(); !linhas->eof() && linha <= Escuta.linhasPorPassagem; linhas->next(), ++linha) {
-        if (paradaSolicitada()) break;
+        if (ParadaSolicitada()) break;
         if (Escuta.linhasPorSinal > 0 && linha % Escuta.linhasPorSinal == 0) SinalizaEscuta();
         const qint64 id = BuscaProximoNumero(1, 1, 1, QStringLiteral("ID"), QStringLiteral("QXS_COMANDO"));
         QString complemento;
@@ -152,7 +152,7 @@ std::optional<QString> TdmSvColExp::AguardaComando(qint64 id) {
         if (respondido) return status.isEmpty() ? QStringLiteral(" ") : status;
         if (!existe || espera >= Escuta.esperasComando) return QString();
         pausaEscuta(Escuta.esperaComando);
-        if (paradaSolicitada()) return std::nullopt;
+        if (ParadaSolicitada()) return std::nullopt;
     }
 }
 

@@ -1,7 +1,6 @@
 #include "envidor/srv_qxs.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -14,6 +13,7 @@
 #include "service/pause.h"
 #include "services/config/configuracao_servico.h"
 #include "services/config/frm_config.h"
+#include "services/pasta_banco.h"
 #include "settings/registry.h"
 
 namespace qxs::envidor {
@@ -27,16 +27,6 @@ const QString kScriptReinicio = QStringLiteral("QxSerRestart.sh");
 const QString kSqlParametros = QStringLiteral("select * from QXS_PARAMETROS_SERVICO order by ID");
 const QString kSqlPastas = QStringLiteral(
     "select DIRETORIO_LOG, DIRETORIO_TRABALHO from ZKB_PARAMETRO where NUMERO_DN = :NUMERO_DN");
-
-// A folder read from the database, trimmed and ended by a separator; a path at a drive's root lies under
-// QXS_DRIVE_ROOT. A folder that does not exist is made (one level).
-QString PastaDoBanco(const QString &valor) {
-    QString pasta = rtl::trim(valor);
-    if (files::isDrivePath(pasta)) pasta = files::drivePath(pasta);
-    if (!pasta.endsWith(u'\\') && !pasta.endsWith(u'/')) pasta += u'/';
-    if (!QFileInfo(pasta).isDir()) QDir().mkdir(pasta);
-    return pasta;
-}
 
 }  // namespace
 
@@ -126,9 +116,9 @@ bool TUSrvQxS::start() {
                                     {services::ParametroTexto(QStringLiteral("NUMERO_DN"), GNumeroDN)});
         if (!modulo->cdsGenerico.isEmpty()) {
             const QString pastaLog =
-                PastaDoBanco(modulo->cdsGenerico.field(QStringLiteral("DIRETORIO_LOG")).asString());
+                services::PastaDoBanco(modulo->cdsGenerico.field(QStringLiteral("DIRETORIO_LOG")).asString());
             DirTrab =
-                PastaDoBanco(modulo->cdsGenerico.field(QStringLiteral("DIRETORIO_TRABALHO")).asString());
+                services::PastaDoBanco(modulo->cdsGenerico.field(QStringLiteral("DIRETORIO_TRABALHO")).asString());
             DirLog = pastaLog + kArquivoLog;
         } else {
             DirLog = kArquivoLog;

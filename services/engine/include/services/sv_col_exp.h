@@ -133,6 +133,8 @@ public:
     void CarregaUsuariosMensagem();
     // One GER_MENSAGEM row per recipient.
     void GravaMensagemInterna(const QString &mensagem);
+    // Whether the running service was asked to stop (Escuta.paraSolicitada when set).
+    bool ParadaSolicitada() const;
 
     // ---- Posting and send log
     // Builds, posts (unless building only) and logs one staged document; fills the paths of the sent and
@@ -247,7 +249,6 @@ private:
 
     // Listener pass steps.
     void pausaEscuta(std::chrono::milliseconds duracao);
-    bool paradaSolicitada() const;
     void SinalizaEscuta();
     std::optional<qint64> leNumero(const QList<client::ParametroSql> &chave);
     qint64 incrementaNumero(const QList<client::ParametroSql> &chave, qint32 incremento);
