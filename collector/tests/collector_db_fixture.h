@@ -6,7 +6,6 @@
 
 #include "collector/web_module.h"
 #include "collector_testing/collector_database.h"
-#include "schema/tables.h"
 #include "schema_testing/test_database.h"
 #include "testsupport/temp_dir.h"
 
@@ -54,21 +53,5 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 };
-
-// Every row of every table but QXS_LOG, as text.
-inline QString fotografia(db::Connection &c) {
-    QString texto;
-    std::vector<schema::TableDef> tabelas = schema::dmsTables();
-    for (const schema::TableDef &t : schema::integrationTables()) tabelas.push_back(t);
-    for (const schema::TableDef &t : tabelas) {
-        if (QString(t.name) == "QXS_LOG") continue;
-        for (const auto &row : c.query(QStringLiteral("select * from %1").arg(t.name)).rows) {
-            texto += t.name;
-            for (const db::Value &v : row) texto += '|' + v.toString();
-            texto += '\n';
-        }
-    }
-    return texto;
-}
 
 }  // namespace qxs::collector::testing

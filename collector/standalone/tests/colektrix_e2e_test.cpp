@@ -20,6 +20,7 @@
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
+#include "collector_testing/workshop_order_updates.h"
 #include "collector_testing/workshop_orders.h"
 #include "db_server_testing/firebird_server.h"
 #include "settings/registry.h"
@@ -265,7 +266,8 @@ TEST_F(ColektrixEColektra, ColektrixKeepsAConnectionPerWorkerThread) {
 }
 
 // The workshop orders through both hosts: the subscription's cases (the answer and the rows changed), the
-// calculation's worked example answered whole, its edge cases, a bad order number, a failing subscription.
+// calculation's worked example answered whole, its edge cases, a bad order number, order updates and a claim
+// (the same answers and the same rows), a failing subscription.
 TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) {
     db::Connection a = conecta("a.fdb");
     db::Connection b = conecta("b.fdb");
@@ -304,6 +306,43 @@ TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) 
         EXPECT_EQ(standalone("POST", "/WorkshopOrder", caso.pedido).body.toStdString(),
                   ra.body.toStdString());
     }
+
+    // The order update and the claim intake write the same rows through both hosts.
+    for (db::Connection *c : {&a, &b}) {
+        semeiaAtualizacao(*c);
+        semeiaClaim(*c);
+    }
+    const QString novoServico = itemServico("55", "55", "55", "5", "150", oiid("3"), textoFatura("óleo"));
+    const QList<Pedido> escritas = {
+        {"an update of parts, labour and a packet", "POST", "/WorkshopOrder",
+         pedidoAtualizacao(ordemAtualizacao("12345"),
+                           itemPeca("4712", "1.5", precoItem("30.00"), oiid("1")) +
+                               itemPeca("4711", "2", precoItem("12.5"), oiid("2")) + novoServico +
+                               itemPacote("K1", oiid("4"), textoFatura("Pacote"))),
+         "<ORDER_ITEM OIID=\"3\"><ORDER_ITEM_ID>2</ORDER_ITEM_ID></ORDER_ITEM>"},
+        {"a counter sale", "POST", "/WorkshopOrder",
+         pedidoAtualizacao(ordemAtualizacao("777B", ""), itemPeca("4712", "1", precoItem("3"), oiid("b"))),
+         "<ORDER_ITEM_ID>-1</ORDER_ITEM_ID>"},
+        {"an item not found", "POST", "/WorkshopOrder",
+         pedidoAtualizacao(ordemAtualizacao("12345I"), itemPeca("0000", "1", {}, oiid("x")) + novoServico),
+         "<TOPIC REF=\"OIID\">x</TOPIC>"},
+        {"a bad order number", "POST", "/WorkshopOrder",
+         pedidoAtualizacao(ordemAtualizacao("12345i"), novoServico), ">DMS1001E</CODE>"},
+        {"a claim", "POST", "/ClaimProcessing",
+         pedidoClaim({"DEALER", "12345", "ORDER_NO", "12345", "CLAIM_NO", "123"},
+                     itemClaim("1", "X", pecaClaim("4711")) +
+                         itemClaim("503", "Y", servicoClaim("01", "23", "45", "6", "150"))),
+         "<REF_TO_MESSAGE_ID>m-9</REF_TO_MESSAGE_ID>"},
+    };
+    for (const Pedido &p : escritas) {
+        SCOPED_TRACE(p.nome);
+        const HttpAnswer ra = colektra(p.metodo, p.path, p.body);
+        const HttpAnswer rb = standalone(p.metodo, p.path, p.body);
+        EXPECT_TRUE(ra.body.contains(p.contem)) << ra.body.toStdString();
+        EXPECT_EQ(rb.body.toStdString(), ra.body.toStdString());
+        EXPECT_EQ(fotografia(b).toStdString(), fotografia(a).toStdString());
+    }
+    EXPECT_EQ(a.query("select count(*) from OFI_SERVICO_OS").rows.at(0).at(0), db::Value(qint64(4)));
 
     a.execute("alter table ZKB_PARAMETRO drop ENVIAR_PRAMELBOX");
     b.execute("alter table ZKB_PARAMETRO drop ENVIAR_PRAMELBOX");

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "db/connection.h"
+#include "schema/tables.h"
 
 // The rows that the collector's tests answer from: service configuration, dealers, orders, warranty
 // commands and their log rows, and the error indicators.
@@ -72,6 +73,22 @@ inline db::ResultSet linhasChamada(db::Connection &c) {
 
 inline QString statusComando(db::Connection &c, qint64 id) {
     return c.query("select STATUS from QXS_COMANDO where ID = ?", {id}).rows.at(0).at(0).toString();
+}
+
+// Every row of every table but QXS_LOG, as text.
+inline QString fotografia(db::Connection &c) {
+    QString texto;
+    std::vector<schema::TableDef> tabelas = schema::dmsTables();
+    for (const schema::TableDef &t : schema::integrationTables()) tabelas.push_back(t);
+    for (const schema::TableDef &t : tabelas) {
+        if (QString(t.name) == "QXS_LOG") continue;
+        for (const auto &row : c.query(QStringLiteral("select * from %1").arg(t.name)).rows) {
+            texto += t.name;
+            for (const db::Value &v : row) texto += '|' + v.toString();
+            texto += '\n';
+        }
+    }
+    return texto;
 }
 
 }  // namespace qxs::collector::testing
