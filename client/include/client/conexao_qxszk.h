@@ -123,6 +123,12 @@ public:
     dataset::RemoteProvider dspcDMConexao(const QString &provedor);
     dataset::RemoteProvider dspcDMQxSS(const QString &provedor);
     TIdIPWatch &IdIPWatch1() { return *IdIPWatch1_; }
+    // The reconcile handler of the sets that save themselves: the program's dialog (OpcoesConexaoQxSZK::
+    // reconcilia), or Skip (the change stays pending) without one.
+    dataset::ReconcileAction TrataErroReconcilia(dataset::ClientDataSet &cds,
+                                                 const dataset::ReconcileError &erro);
+    // After a cancel: a set that still holds pending changes drops them.
+    static void CancelaAlteracoes(dataset::ClientDataSet &cds);
 
     dataset::ClientDataSet cdsConsulta;  // over "dspConsulta"
     dataset::ClientDataSet cdsMonitor;   // over "dspMonitor"; DTR_STATUS centred
@@ -137,9 +143,6 @@ private:
     // The handlers of a set with a table: they save its changes to the set's tableName().
     void GravaAlteracoesEdita(dataset::ClientDataSet &cds);
     void GravaAlteracoes(dataset::ClientDataSet &cds);
-    static void CancelaAlteracoes(dataset::ClientDataSet &cds);
-    dataset::ReconcileAction TrataErroReconcilia(dataset::ClientDataSet &cds,
-                                                 const dataset::ReconcileError &erro);
     rpc::ClientOptions parametrosConexao();
 
     OpcoesConexaoQxSZK opcoes_;

@@ -98,8 +98,13 @@ TdmSvColExp::TdmSvColExp(client::TdmConexaoQxSZK &conexao, OpcoesPostagem opcoes
         {&cdsPrep1, "dspPrep1"},
         {&cdsPrep2, "dspPrep2"},
         {&cdsPrep3, "dspPrep3"}};
-    for (const auto &[cds, provedor] : conjuntos)
+    for (const auto &[cds, provedor] : conjuntos) {
         cds->setRemote(conexao_.dspcDMQxSS(QLatin1String(provedor)));
+        cds->onReconcileError = [this](dataset::ClientDataSet &c, const dataset::ReconcileError &erro) {
+            return conexao_.TrataErroReconcilia(c, erro);
+        };
+    }
+    CriaConjuntosEdicao();
     CriaProxyQxSS();
     CarregaIndicativos();
     Cria_Programa_Funcoes();

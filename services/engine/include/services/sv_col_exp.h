@@ -237,11 +237,39 @@ public:
     dataset::ClientDataSet cdsPrep1;
     dataset::ClientDataSet cdsPrep2;
     dataset::ClientDataSet cdsPrep3;
+    // ---- Editor data sets of the configuration program
+    // Bound to the providers of the same name ("dspProcesso"…); every one but cdsGrCampos and cdsProcComb
+    // sends each post and delete to the server at once. A change the server refuses goes to the connection
+    // module's reconcile handler: a refused post leaves the set in edit mode with the change pending, a
+    // refused delete brings the row back.
+    dataset::ClientDataSet cdsProcesso;
+    dataset::ClientDataSet cdsRegistro;
+    dataset::ClientDataSet cdsCampo;
+    dataset::ClientDataSet cdsGrupos;
+    dataset::ClientDataSet cdsWSCampos;
+    dataset::ClientDataSet cdsWS;
+    dataset::ClientDataSet cdsAgDia;
+    dataset::ClientDataSet cdsWSC;
+    dataset::ClientDataSet cdsAgenda;
+    dataset::ClientDataSet cdsExcAgenda;
+    dataset::ClientDataSet cdsParSvc;
+    dataset::ClientDataSet cdsParam;
+    dataset::ClientDataSet cdsSAPEnvio;
+    dataset::ClientDataSet cdsSAPRetorno;
+    dataset::ClientDataSet cdsGrCampos;
+    dataset::ClientDataSet cdsProcComb;
+    // New-row defaults for the editors' own sets: PROCESSO of cdsProcesso and NOME_REGISTRO of cdsRegistro;
+    // PROCESSO and NOME_REGISTRO of cdsCampo (both of the next two).
+    void cdsCampoAdicionalAfterInsert(dataset::ClientDataSet &cds);
+    void cdsComandosAfterInsert(dataset::ClientDataSet &cds);
+    void cdsFuncaoAfterInsert(dataset::ClientDataSet &cds);
+
     FuncoesUsuario jvPrograma;
     // A connection that the hosts close at start and stop; nothing else uses it.
     rpc::Client ConexaoOrigem;
 
 private:
+    void CriaConjuntosEdicao();
     void CarregaIndicativos();
     void AtualizaComando(const QString &id, const QString &status, rtl::DateTime inicio);
 
