@@ -55,12 +55,35 @@ bool sameFile(const struct stat &a, const struct stat &b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void writeLine(const QString &path, const QString &text, int (*keepRotated)()) {
+// How one kind of log is written: its line, when it is moved aside and under which name, and how many moved
+// logs its folder keeps.
+struct LogRule {
+    QString (*line)(rtl::DateTime when, const QString &text);
+    bool rotateBeforeWrite;  // false: after the write
+    qint64 limit;            // moved once its size in whole 128-byte blocks exceeds this
+    QString (*rotatedPath)(const QString &absolute, rtl::DateTime when);
+    int (*keepRotated)();  // nullptr: no purge
+};
+
+bool overLimit(const struct stat &file, qint64 limit) {
+    return (file.st_size / 128) * 128 > limit;
+}
+
+QString serviceLogRotatedPath(const QString &absolute, rtl::DateTime when) {
+    return QFileInfo(absolute).absolutePath() + u'/' + NomeLogRotacionado(when);
+}
+
+QString lineAsGiven(rtl::DateTime, const QString &text) {
+    return text + QStringLiteral("\r\n");
+}
+
+void writeLine(const QString &path, const QString &text, const LogRule &rule) {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
     const QString folder = info.absolutePath();
     const QByteArray native = QFile::encodeName(absolute);
     const std::lock_guard<std::mutex> lock(mutexOf(absolute));
+    bool rotated = false;
     // Another process may move the log aside between our open and our lock: then open it again.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const FileDescriptor fd(::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
@@ -71,18 +94,23 @@ void writeLine(const QString &path, const QString &text, int (*keepRotated)()) {
         if (::stat(native.constData(), &named) != 0 || !sameFile(opened, named)) continue;
 
         const rtl::DateTime now = rtl::now();
-        if (!writeAll(fd.get(), LinhaLogServico(now, text).toUtf8())) return;
+        if (rule.rotateBeforeWrite && !rotated && overLimit(opened, rule.limit)) {
+            rotated = true;
+            if (renameNoReplace(native, QFile::encodeName(rule.rotatedPath(absolute, now)))) continue;
+        }
+        if (!writeAll(fd.get(), rule.line(now, text).toUtf8())) return;
+        if (rule.rotateBeforeWrite) return;
         if (::fstat(fd.get(), &opened) != 0) return;
-        if ((opened.st_size / 128) * 128 <= kLimiteLogBytes) return;
-        renameNoReplace(native, QFile::encodeName(folder + u'/' + NomeLogRotacionado(now)));
-        ApagaArquivos(MascaraLogsRotacionados(folder), keepRotated());
+        if (!overLimit(opened, rule.limit)) return;
+        renameNoReplace(native, QFile::encodeName(rule.rotatedPath(absolute, now)));
+        if (rule.keepRotated) ApagaArquivos(MascaraLogsRotacionados(folder), rule.keepRotated());
         return;
     }
 }
 
-void writeLineSilently(const QString &path, const QString &text, int (*keepRotated)()) {
+void writeLineSilently(const QString &path, const QString &text, const LogRule &rule) {
     try {
-        writeLine(path, text, keepRotated);
+        writeLine(path, text, rule);
     } catch (...) {
         // The log writer never reports a failure: the line is lost.
     }
@@ -136,12 +164,26 @@ int LogsRotacionadosMantidos() {
 }
 
 void GravaLogArquivo(const QString &path, const QString &text) {
-    writeLineSilently(path, text, &LogsRotacionadosMantidos);
+    writeLineSilently(path, text,
+                      {&LinhaLogServico, false, kLimiteLogBytes, &serviceLogRotatedPath, &LogsRotacionadosMantidos});
+}
+
+QString NomeLogGiradoAntes(const QString &path, rtl::DateTime when) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    rtl::decodeDateTime(when, year, month, day, hour, minute, second, ms);
+    return path.left(path.size() - 4) + u'_' + digits(year, 4) + digits(month, 2) + digits(day, 2) +
+           digits(hour, 2) + digits(minute, 2) + digits(second, 2) + digits(ms, 3) + QStringLiteral(".log");
+}
+
+void GravaLinhaGiraAntes(const QString &path, const QString &line) {
+    writeLineSilently(path, line, {&lineAsGiven, true, kLimiteLogGiradoAntes, &NomeLogGiradoAntes, nullptr});
 }
 
 namespace servidor {
 void GravaLogArquivo(const QString &path, const QString &text) {
-    writeLineSilently(path, text, [] { return kLogsRotacionadosServidor; });
+    writeLineSilently(path, text,
+                      {&LinhaLogServico, false, kLimiteLogBytes, &serviceLogRotatedPath,
+                       [] { return kLogsRotacionadosServidor; }});
 }
 }  // namespace servidor
 

@@ -294,3 +294,28 @@ TEST(LogFile, TwoThreadsAndTwoProcessesLoseNoLine) {
     EXPECT_EQ(seen.size(), 4 * kLines);
     EXPECT_GE(rotatedFiles, 1);
 }
+
+TEST(LogFile, LinesGivenWholeRotateBeforeTheWriteUnderTheLogsOwnName) {
+    const ScopedClock clock([] { return kWhen; });
+    struct Case {
+        qint64 sizeBefore;
+        bool moved;
+    };
+    // 499999 bytes count as 499968 in whole blocks (not over the limit); 500096 do.
+    for (const Case c : {Case{0, false}, Case{499999, false}, Case{500095, false}, Case{500096, true}}) {
+        const qxs::testing::TempDir dir;
+        const QString path = c.sizeBefore > 0 ? dir.write(QStringLiteral("LogReinicio.txt"), QByteArray(c.sizeBefore, 'x'))
+                                              : dir.file(QStringLiteral("LogReinicio.txt"));
+        GravaLinhaGiraAntes(path, QStringLiteral("05/03/2024 14:07:09 -> Ação"));
+        const QByteArray line = QByteArray("05/03/2024 14:07:09 -> A\xC3\xA7\xC3\xA3o\r\n");
+        if (c.moved) {
+            EXPECT_EQ(entries(dir.path()),
+                      (QStringList{QStringLiteral("LogReinicio.txt"), QStringLiteral("LogReinicio_20240305140709042.log")}));
+            EXPECT_EQ(contents(dir.file(QStringLiteral("LogReinicio_20240305140709042.log"))).size(), c.sizeBefore);
+            EXPECT_EQ(contents(path), line);
+        } else {
+            EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("LogReinicio.txt")}) << c.sizeBefore;
+            EXPECT_EQ(contents(path).size(), c.sizeBefore + line.size()) << c.sizeBefore;
+        }
+    }
+}

@@ -49,6 +49,13 @@ void ApagaArquivosAntigos(const QString &mask, int maximum);
 // logs, the oldest) are deleted; a failed deletion is skipped and still counts. Reports nothing.
 void ApagaArquivos(const QString &mask, int maximum);
 
+// A log of whole lines given by the caller (the supervision services' logs): before a line is appended, a file
+// that holds more than 499968 bytes in whole 128-byte blocks is moved aside as its path without the last four
+// characters + "_" + yyyymmddHHnnsszzz + ".log"; nothing is purged. Same locks as above; never raises.
+inline constexpr qint64 kLimiteLogGiradoAntes = 499968;
+QString NomeLogGiradoAntes(const QString &path, rtl::DateTime when);
+void GravaLinhaGiraAntes(const QString &path, const QString &line);
+
 namespace servidor {
 // The application server's writer: as qxs::common::GravaLogArquivo, and after every rotation attempt
 // (also a refused one) the folder keeps only the last five rotated logs.

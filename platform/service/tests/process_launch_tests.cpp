@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <cstring>
 
 #include "service/process_launch.h"
 #include "service/process_list.h"
 #include "service/service_control.h"
+#include "service/user_launch.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::service {
@@ -50,6 +52,65 @@ TEST(ProcessLaunch, RunsAProgramAndWaitsForIt) {
     const RunResult slow = runAndWait("/bin/sleep", {"30"}, {}, std::chrono::milliseconds(200));
     EXPECT_TRUE(slow.started);
     EXPECT_FALSE(slow.finished);
+}
+
+}  // namespace
+}  // namespace qxs::service
+
+namespace qxs::service {
+namespace {
+
+// Waits for the started program's own environment (a script replaces its shell by sleep).
+QByteArrayList environmentOf(qint64 pid) {
+    QByteArrayList entries;
+    waitFor(
+        [&] {
+            entries = processEnvironment(pid).value_or(QByteArrayList());
+            return !entries.isEmpty();
+        },
+        std::chrono::milliseconds(5000));
+    return entries;
+}
+
+TEST(UserLaunch, StartsForTheSessionsUserWithTheSessionsEnvironment) {
+    qxs::testing::TempDir dir;
+    const QString program = dir.write("Desktop", "#!/bin/sh\npwd > where.txt 2>/dev/null\nexec sleep 30\n");
+    ASSERT_TRUE(QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                   QFileDevice::ReadOther | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const QByteArrayList environment{"DISPLAY=:97", "XDG_RUNTIME_DIR=/run/user/1000", "PATH=/usr/bin:/bin"};
+    const uint user = ::geteuid() == 0 ? 65534 : ::geteuid();  // nobody, when the test runs as root
+
+    QString error;
+    const auto pid = startAsUser(program, user, environment, &error);
+    ASSERT_TRUE(pid.has_value()) << error.toStdString();
+    const auto info = processInfo(*pid);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->uid, user);
+    EXPECT_NE(info->sessionId, ::getsid(0));  // a session of its own
+    EXPECT_NE(info->parentPid, ::getpid());
+    EXPECT_EQ(environmentOf(*pid), environment);
+    EXPECT_EQ(QFile::symLinkTarget(QStringLiteral("/proc/%1/cwd").arg(*pid)), dir.path());
+    EXPECT_TRUE(signalProcess(*pid, SIGKILL));
+
+    // Without an environment the program gets the caller's.
+    const auto inherited = startAsUser(program, user, std::nullopt, &error);
+    ASSERT_TRUE(inherited.has_value()) << error.toStdString();
+    EXPECT_TRUE(environmentOf(*inherited).contains("QXS_STATE_ROOT=" + qgetenv("QXS_STATE_ROOT")));
+    EXPECT_TRUE(signalProcess(*inherited, SIGKILL));
+
+    // A program that cannot run is reported with the system's message.
+    error.clear();
+    EXPECT_FALSE(startAsUser(dir.file("missing"), user, environment, &error).has_value());
+    EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(ENOENT)));
+    if (::geteuid() != 0) {
+        EXPECT_FALSE(startAsUser(program, ::geteuid() + 1, environment, &error).has_value());
+        EXPECT_EQ(error, QString::fromLocal8Bit(std::strerror(EPERM)));
+    }
+    EXPECT_FALSE(processEnvironment(999999999, &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
 }
 
 }  // namespace
