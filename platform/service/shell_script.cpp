@@ -59,15 +59,23 @@ QString scriptPath(const QString &batchPath) {
     return folder + base + ".sh";
 }
 
-bool writeScript(const QString &path, const ShellScript &script, ScriptWrite rule, QString *error) {
-    if (rule == ScriptWrite::OnlyWhenMissing && QFileInfo::exists(path)) return true;
+namespace {
+
+bool writeText(const QString &path, const QByteArray &text, QString *error) {
     QSaveFile file(path);
     const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(script.text()) == script.text().size() &&
+        file.open(QIODevice::WriteOnly) && file.write(text) == text.size() &&
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) &&
         file.commit();
     if (!written && error) *error = file.errorString();
     return written;
+}
+
+}  // namespace
+
+bool writeScript(const QString &path, const ShellScript &script, ScriptWrite rule, QString *error) {
+    if (rule == ScriptWrite::OnlyWhenMissing && QFileInfo::exists(path)) return true;
+    return writeText(path, script.text(), error);
 }
 
 std::optional<qint64> runScriptDetached(const QString &path, QString *error) {
@@ -83,6 +91,10 @@ QString privateScriptFolder() {
 std::optional<qint64> writeAndRunScript(const QString &publicPath, const ShellScript &script,
                                         QString *error) {
     writeScript(publicPath, script);
+    return runPrivateCopy(publicPath, script.text(), error);
+}
+
+std::optional<qint64> runPrivateCopy(const QString &publicPath, const QByteArray &text, QString *error) {
     const QString folder = privateScriptFolder();
     const QByteArray name = QFile::encodeName(folder);
     struct stat st {};
@@ -94,7 +106,7 @@ std::optional<qint64> writeAndRunScript(const QString &publicPath, const ShellSc
         return std::nullopt;
     }
     const QString copy = folder + QLatin1Char('/') + QFileInfo(publicPath).fileName();
-    if (!writeScript(copy, script, ScriptWrite::Always, error)) return std::nullopt;
+    if (!writeText(copy, text, error)) return std::nullopt;
     return runScriptDetached(copy, error);
 }
 

@@ -49,5 +49,8 @@ QString privateScriptFolder();
 // belongs to this account and no other account may write it. The copy's pid, or nullopt with the reason.
 std::optional<qint64> writeAndRunScript(const QString &publicPath, const ShellScript &script,
                                         QString *error = nullptr);
+// The second half of writeAndRunScript: the text (a script whose public file the caller has judged) is written
+// as the private copy named as the public path and run from there.
+std::optional<qint64> runPrivateCopy(const QString &publicPath, const QByteArray &text, QString *error = nullptr);
 
 }  // namespace qxs::service
