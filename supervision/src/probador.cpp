@@ -52,10 +52,12 @@ QString dataHora(const std::optional<rtl::DateTime> &valor) {
     return valor ? rtl::dateTimeToStr(*valor) : QString();
 }
 
-// Strictly between the two hours of the day.
+// Strictly between the two hours of the day, in whole milliseconds.
 bool entreHoras(rtl::DateTime momento, int de, int ate) {
-    const rtl::DateTime hora = momento - std::floor(momento);
-    return hora > de / 24.0 && hora < ate / 24.0;
+    int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, ms = 0;
+    rtl::decodeDateTime(momento, ano, mes, dia, hora, minuto, segundo, ms);
+    const qint64 doDia = ((qint64(hora) * 60 + minuto) * 60 + segundo) * 1000 + ms;
+    return doDia > qint64(de) * 3600000 && doDia < qint64(ate) * 3600000;
 }
 
 bool naJanela(rtl::DateTime momento) {
