@@ -353,5 +353,56 @@ TEST_F(ColektrixEColektra, WorkshopOrdersGetTheSameAnswersAndChangeTheSameRows) 
     EXPECT_EQ(standalone("POST", "/WorkshopOrder", pedido).body.toStdString(), ra.body.toStdString());
 }
 
+// Eight order updates at once on one attendance through Apache's FastCGI processes, each with a part and a new
+// labour code: they meet on the new system requisition's number, the service counter and the requisition's and
+// order's line counters, and every one is written once the others let it.
+TEST_F(ColektrixEColektra, EightUpdatesAtOnceOnOneAttendanceAreAllWritten) {
+    db::Connection a = conecta("a.fdb");
+    semeiaAtualizacao(a);
+    constexpr int kPedidos = 8;
+    std::vector<QByteArray> respostas(kPedidos);
+    std::vector<std::thread> clientes;
+    for (int i = 0; i < kPedidos; ++i)
+        clientes.emplace_back([&, i] {
+            const QString n = QString::number(i);
+            respostas[i] = colektra("POST", "/WorkshopOrder",
+                                    pedidoAtualizacao(ordemAtualizacao("12345"),
+                                                      itemPeca("4712", "1", precoItem("3"), oiid("p" + n)) +
+                                                          itemServico("7" + n, "0", "0", "0", "100", oiid("s" + n))))
+                               .body;
+        });
+    for (std::thread &t : clientes) t.join();
+    for (int i = 0; i < kPedidos; ++i) {
+        SCOPED_TRACE(i);
+        const QString n = QString::number(i);
+        EXPECT_TRUE(respostas[i].contains("<ORDER_ITEM OIID=\"p" + n.toLatin1() + "\"><ORDER_ITEM_ID>"))
+            << respostas[i].toStdString();
+        EXPECT_TRUE(respostas[i].contains("<ORDER_ITEM OIID=\"s" + n.toLatin1() + "\"><ORDER_ITEM_ID>"))
+            << respostas[i].toStdString();
+        EXPECT_FALSE(respostas[i].contains("<EXCEPTION>")) << respostas[i].toStdString();
+    }
+    const auto valor = [&](const char *sql) { return a.query(sql).rows.at(0).at(0).toString().toStdString(); };
+    EXPECT_EQ(valor("select PROXIMO_NUMERO from GER_NUMERADOR"), "108");
+    EXPECT_EQ(valor("select count(distinct SERVICO) from OFI_SERVICO where MAODEOBRA like '7_000'"), "8");
+    EXPECT_EQ(valor("select count(*) from OFI_SERVICO where MAODEOBRA like '7_000' and SERVICO between '101' and '108'"), "8");
+    // One system requisition; its counters and the order's stand one above the lines written.
+    EXPECT_EQ(valor("select count(*) from OFI_SOLICITACAO where NRO_SOLICITACAO = 3"), "1");
+    EXPECT_EQ(valor("select count(*) from OFI_PECA_SOLICITADA where OIID_QXS like 'p%'"), "8");
+    EXPECT_EQ(valor("select count(*) from OFI_SERVICO_SOLICITADO where OIID_QXS like 's%'"), "8");
+    EXPECT_EQ(valor("select count(*) from OFI_SOLICITACAO S where S.PROXIMA_PECA - 1 <> (select coalesce(max("
+                    "P.NRO_LANCAMENTO), 0) from OFI_PECA_SOLICITADA P where P.CONTATO = S.CONTATO and "
+                    "P.NRO_SOLICITACAO = S.NRO_SOLICITACAO) and S.NRO_SOLICITACAO = 3"),
+              "0");
+    EXPECT_EQ(valor("select count(*) from OFI_SOLICITACAO S where S.PROXIMO_SERVICO - 1 <> (select max("
+                    "V.NRO_LANCAMENTO) from OFI_SERVICO_SOLICITADO V where V.CONTATO = S.CONTATO and "
+                    "V.NRO_SOLICITACAO = S.NRO_SOLICITACAO) and S.NRO_SOLICITACAO = 3"),
+              "0");
+    EXPECT_EQ(valor("select max(NRO_LANCAMENTO) from OFI_PECA_SOLICITADA where NRO_SOLICITACAO = 3"), "8");
+    EXPECT_EQ(valor("select max(NRO_LANCAMENTO) from OFI_SERVICO_SOLICITADO where NRO_SOLICITACAO = 3"), "8");
+    EXPECT_EQ(valor("select count(*) from OFI_SERVICO_OS"), "8");
+    EXPECT_EQ(valor("select max(NRO_LANCAMENTO) from OFI_SERVICO_OS"), "11");
+    EXPECT_EQ(valor("select PROXIMO_SERVICO from OFI_ORDEM_SERVICO where NRO_OS = 12345"), "12");
+}
+
 }  // namespace
 }  // namespace qxs::collector
