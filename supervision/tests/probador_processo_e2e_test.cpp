@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpSocket>
+#include <QThread>
 
 #include "rtl/clock.h"
 #include "service/pause.h"
@@ -85,7 +86,8 @@ TEST_F(ProbadorProcesso, ASilentServiceIsKilledAndStartedAgainThroughTheServiceT
 
     rtl::DateTime relogio = rtl::now();
     rtl::ScopedClock relogioFixo([&] { return relogio; });
-    service::ScopedPause semPausa([](milliseconds) {});
+    // The pauses shortened, not skipped: a killed process takes a moment to be gone.
+    service::ScopedPause pausaCurta([](milliseconds ms) { QThread::msleep(ulong(ms.count() / 20)); });
     TProbador3Camadas probador(pasta.path());
     probador.ajustes = LeAjustesProbador();
     probador.tPvIniciou = relogio - 1;
