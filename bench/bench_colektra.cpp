@@ -3,7 +3,8 @@
 // answer and one QXS_LOG row) per second, against the same Apache serving static files of the same sizes in
 // the same run; a configured request (GetStockInformation for ten parts, a nested loop and a user function)
 // against AliveTest, through Colektra and through Colektrix --headless on a database of its own; a
-// workshop-order Calculate of ten parts and five labour items, against AliveTest, through Colektra.
+// workshop-order Calculate of ten parts and five labour items, and an UpdateOrder of two parts and two known
+// labour codes (each client on its own order), against AliveTest, through Colektra.
 // AliveTest and the logged request also run through a second Apache whose Colektra reaches its database
 // through a private Firebird server on loopback, the way an installation runs, against the embedded
 // database.
@@ -25,6 +26,7 @@
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
 #include "collector_testing/configured_services.h"
+#include "collector_testing/workshop_order_updates.h"
 #include "collector_testing/workshop_orders.h"
 #include "db_server_testing/firebird_server.h"
 #include "schema/system_database.h"
@@ -53,6 +55,31 @@ void semeiaConfigurado(qxs::db::Connection &c) {
             {QString::number(1000 + i), QStringLiteral("P%1").arg(i)});
     configuraServico(c, "GetStockInformation", qxs::common::MontaConfiguracao(documentoEstoque()));
     semeiaOficina(c);
+    semeiaAtualizacao(c);
+    // One open warranty order per client: order 20000 + i of attendance 30000 + i, a GOL with a warranty
+    // requisition.
+    for (int i = 0; i < kClientes; ++i) {
+        c.execute(
+            "insert into OFI_ORDEM_SERVICO (EMPRESA, REVENDA, NRO_OS, CONTATO, SITUACAO_LANCAMENTO, SITUACAO_OS, "
+            "SERVICO_GARANTIA, PROXIMO_SERVICO) values (1, 3, ?, ?, 'A', 1, 1, 1)",
+            {20000 + i, 30000 + i});
+        c.execute("insert into OFI_ATENDIMENTO (EMPRESA, REVENDA, CONTATO, MODELO) values (1, 3, ?, 'GOL')",
+                  {30000 + i});
+        c.execute(
+            "insert into OFI_SOLICITACAO (EMPRESA, REVENDA, CONTATO, NRO_SOLICITACAO, SITUACAO, TIPO_SERVICO_OS, "
+            "TIPO_SERVICO, PROXIMA_PECA, PROXIMO_SERVICO) values (1, 3, ?, 1, 1, 'G', 'GAR', 1, 1)",
+            {30000 + i});
+    }
+}
+
+// The order update of client i: two parts and two labour codes of the catalogue.
+QByteArray pedidoAtualizacaoCliente(int i) {
+    return pedidoAtualizacao(ordemAtualizacao(QString::number(20000 + i)),
+                             itemPeca("4711", "2", precoItem("12.50"), oiid("1")) +
+                                 itemPeca("4712", "1", precoItem("30.00"), oiid("2")) +
+                                 itemServico("01", "23", "45", "6", "150", oiid("3")) +
+                                 itemServico("09", "99", "99", "9", "100", oiid("4")))
+        .toUtf8();
 }
 
 // A calculation of an order of ten parts (four of them in the catalogue, one on the order) and five labour
@@ -225,6 +252,9 @@ void BM_ColektraConfiguredStock(benchmark::State &state) {
 void BM_ColektraCalculate(benchmark::State &state) {
     pede(state, "POST", kPrefixo + "/WorkshopOrder", ambiente->calculo);
 }
+void BM_ColektraUpdateOrder(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/WorkshopOrder", pedidoAtualizacaoCliente(state.thread_index()));
+}
 void BM_ColektrixAliveTest(benchmark::State &state) {
     pede(state, "POST", "/ShopData", ambiente->alive, ambiente->portaColektrix);
 }
@@ -244,6 +274,7 @@ BENCHMARK(BM_ColektraAliveTestThroughServer)->Apply(aUmEDezesseis);
 BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Apply(aUmEDezesseis);
 BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ColektraCalculate)->Threads(kClientes)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_ColektraUpdateOrder)->Threads(kClientes)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
 

@@ -100,14 +100,15 @@ bool temColunaDireta(ContextoAtualizacao &c) {
     return !r.rows.empty() && r.rows[0][0].toInt() > 0;
 }
 
-// Step 5: "S" when the table has no such column.
+// Step 5: "S" when the table has no such column; read once per request.
 QString marcaDireta(ContextoAtualizacao &c) {
-    if (!temColunaDireta(c)) return QStringLiteral("S");
+    if (c.marcaDireta) return *c.marcaDireta;
+    if (!temColunaDireta(c)) return *(c.marcaDireta = QStringLiteral("S"));
     const db::ResultSet r = c.servicos.modulo().Consulta(
         QStringLiteral("select INSERE_SERVICO_DIRETO_OS from ZKB_PARAMETRO "
                        "where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
         db::Params().set(QStringLiteral("EMPRESA"), c.empresa).set(QStringLiteral("REVENDA"), c.revenda));
-    return r.rows.empty() ? QString() : r.rows[0][0].toString();
+    return *(c.marcaDireta = r.rows.empty() ? QString() : r.rows[0][0].toString());
 }
 
 // Step 6: the requisition that the operation joins, its PROXIMO_SERVICO taken.
@@ -134,12 +135,6 @@ void escolheRequisicao(ContextoAtualizacao &c, const QString &direta) {
     insereRequisicaoSistema(c, 1, 2, QStringLiteral("0"));
 }
 
-db::Params chaveRequisicao(const ContextoAtualizacao &c) {
-    db::Params params = chaveAtendimento(c);
-    params.set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong());
-    return params;
-}
-
 // Steps 8 and 9: the requested labour line; the line written.
 QString insereLinha(ContextoAtualizacao &c, const Servico &servico, const db::Decimal &unidades,
                     const db::Decimal &preco, const db::Value &descricao, const QString &oiid) {
@@ -161,13 +156,7 @@ QString insereLinha(ContextoAtualizacao &c, const Servico &servico, const db::De
             "1, :SERVICO, :QUANTIDADE, :VAL_UNITARIO, 'N', :DESCRICAO)"),
         params, linhas, codigo);
     exigeLinhas(codigo, linhas, "o serviço solicitado");
-    const db::ResultSet r = c.servicos.modulo().Consulta(
-        QStringLiteral("select max(NRO_LANCAMENTO) from OFI_SERVICO_SOLICITADO "
-                       "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO "
-                       "and NRO_SOLICITACAO = :NRO_SOLICITACAO"),
-        chaveRequisicao(c));
-    const qint64 linha = r.rows.empty() ? 0 : r.rows[0][0].toInt();
-    return linha == 0 ? QString() : QString::number(linha);
+    return linhaEscrita(c, "OFI_SERVICO_SOLICITADO");
 }
 
 // Steps 10 and 11: the labour line of the service order.

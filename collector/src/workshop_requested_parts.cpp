@@ -124,9 +124,8 @@ QString atualizaLinhaExistente(ContextoAtualizacao &c, const db::Value &item, co
 // A new requested part line in the requisition; the line written.
 QString insereLinha(ContextoAtualizacao &c, const db::Value &item, const db::Decimal &quantidade,
                     const db::Decimal &preco, const QString &oiid) {
-    db::Params params = chaveAtendimento(c);
-    params.set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong())
-        .set(QStringLiteral("OIID_QXS"), oiid)
+    db::Params params = chaveRequisicao(c);
+    params.set(QStringLiteral("OIID_QXS"), oiid)
         .set(QStringLiteral("ITEM_ESTOQUE"), item)
         .set(QStringLiteral("QUANTIDADE"), quantidade)
         .set(QStringLiteral("VAL_UNITARIO"), preco);
@@ -144,13 +143,7 @@ QString insereLinha(ContextoAtualizacao &c, const db::Value &item, const db::Dec
     exigeLinhas(codigo, linhas, "a peça solicitada");
     // The line of this requisition: on an attendance with another requisition the attendance's largest
     // line number would name a line of that one.
-    const db::ResultSet r = c.servicos.modulo().Consulta(
-        QStringLiteral("select max(NRO_LANCAMENTO) from OFI_PECA_SOLICITADA "
-                       "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO "
-                       "and NRO_SOLICITACAO = :NRO_SOLICITACAO"),
-        chaveAtendimento(c).set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong()));
-    const qint64 linha = r.rows.empty() ? 0 : r.rows[0][0].toInt();
-    return linha == 0 ? QString() : QString::number(linha);
+    return linhaEscrita(c, "OFI_PECA_SOLICITADA");
 }
 
 }  // namespace

@@ -13,11 +13,20 @@ db::Params chaveAtendimento(const ContextoAtualizacao &c) {
 }
 
 db::Value ordemDoAtendimento(ContextoAtualizacao &c) {
-    const db::ResultSet r = c.servicos.modulo().Consulta(
-        QStringLiteral("select NRO_OS from OFI_ORDEM_SERVICO "
-                       "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO"),
-        chaveAtendimento(c));
-    return r.rows.empty() ? db::Value() : r.rows[0][0];
+    if (!c.ordem) {
+        const db::ResultSet r = c.servicos.modulo().Consulta(
+            QStringLiteral("select NRO_OS from OFI_ORDEM_SERVICO "
+                           "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO"),
+            chaveAtendimento(c));
+        c.ordem = r.rows.empty() ? db::Value() : r.rows[0][0];
+    }
+    return *c.ordem;
+}
+
+db::Params chaveRequisicao(const ContextoAtualizacao &c) {
+    db::Params params = chaveAtendimento(c);
+    params.set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong());
+    return params;
 }
 
 qint64 requisicaoSistema(ContextoAtualizacao &c) {
@@ -45,9 +54,8 @@ qint64 maiorRequisicao(ContextoAtualizacao &c) {
 
 void insereRequisicaoSistema(ContextoAtualizacao &c, int proximaPeca, int proximoServico,
                              const QString &politica, const db::Params &extras) {
-    db::Params params = chaveAtendimento(c);
-    params.set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong())
-        .set(QStringLiteral("DES_SOLICITACAO"), kRequisicaoSistema)
+    db::Params params = chaveRequisicao(c);
+    params.set(QStringLiteral("DES_SOLICITACAO"), kRequisicaoSistema)
         .set(QStringLiteral("TIPO_SERVICO_OS"), c.tipoServicoOs)
         .set(QStringLiteral("TIPO_SERVICO"), c.tipoServico)
         .set(QStringLiteral("PROXIMA_PECA"), proximaPeca)
@@ -69,8 +77,7 @@ void insereRequisicaoSistema(ContextoAtualizacao &c, int proximaPeca, int proxim
 }
 
 void incrementaRequisicao(ContextoAtualizacao &c, const char *coluna) {
-    db::Params params = chaveAtendimento(c);
-    params.set(QStringLiteral("NRO_SOLICITACAO"), c.requisicao.toLongLong());
+    const db::Params params = chaveRequisicao(c);
     const std::optional<QString> erro = c.servicos.ExecutaComandoWO(
         QStringLiteral("update OFI_SOLICITACAO set %1 = %1 + 1 "
                        "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO "
@@ -78,6 +85,17 @@ void incrementaRequisicao(ContextoAtualizacao &c, const char *coluna) {
             .arg(QLatin1String(coluna)),
         params);
     if (erro) throw db::DbError(*erro);
+}
+
+QString linhaEscrita(ContextoAtualizacao &c, const char *tabela) {
+    const db::ResultSet r = c.servicos.modulo().Consulta(
+        QStringLiteral("select max(NRO_LANCAMENTO) from %1 "
+                       "where EMPRESA = :EMPRESA and REVENDA = :REVENDA and CONTATO = :CONTATO "
+                       "and NRO_SOLICITACAO = :NRO_SOLICITACAO")
+            .arg(QLatin1String(tabela)),
+        chaveRequisicao(c));
+    const qint64 linha = r.rows.empty() ? 0 : r.rows[0][0].toInt();
+    return linha == 0 ? QString() : QString::number(linha);
 }
 
 void exigeLinhas(const QString &codigo, qint64 linhas, const char *oQue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "collector/workshop_order_module.h"
 #include "db/value.h"
@@ -21,6 +22,10 @@ struct ContextoAtualizacao {
     QString requisicao;  // empty until a writer finds or makes the requisition of the request's items
     qint64 requisicaoInt = 0;
     QString tipoServicoOs, tipoServico, secaoOficina;  // of the attendance's requisition
+    // Read once per request, by the first item that needs them: the attendance's service order number (null
+    // without one) and the dealer's direct-order-line mark (INSERE_SERVICO_DIRETO_OS).
+    std::optional<db::Value> ordem;
+    std::optional<QString> marcaDireta;
 };
 
 // The description of the system requisition that collects the items the automaker requests.
@@ -42,7 +47,9 @@ QString MaoDeObraPaf(const QString &maoDeObra);
 // Shared by both writers.
 // The company, branch and contact as bound values.
 db::Params chaveAtendimento(const ContextoAtualizacao &c);
-// The service order number of the attendance; null without one.
+// The same and the context's requisition (NRO_SOLICITACAO).
+db::Params chaveRequisicao(const ContextoAtualizacao &c);
+// The service order number of the attendance; null without one (read once per request).
 db::Value ordemDoAtendimento(ContextoAtualizacao &c);
 // The attendance's system requisition: the largest number of those with SITUACAO 1 and the system's
 // description (and the context's TIPO_SERVICO_OS when known); 0 when there is none.
@@ -56,6 +63,9 @@ void insereRequisicaoSistema(ContextoAtualizacao &c, int proximaPeca, int proxim
                              const QString &politica, const db::Params &extras = {});
 // Adds 1 to a counter column of the context's requisition; throws DbError when the statement fails.
 void incrementaRequisicao(ContextoAtualizacao &c, const char *coluna);
+// The largest NRO_LANCAMENTO of a requested-lines table (OFI_PECA_SOLICITADA, OFI_SERVICO_SOLICITADO) in the
+// context's requisition: the line just written; empty when there is none.
+QString linhaEscrita(ContextoAtualizacao &c, const char *tabela);
 // Throws DbError with the text when the statement ran but reported failure (code or no row).
 void exigeLinhas(const QString &codigo, qint64 linhas, const char *oQue);
 

@@ -143,9 +143,7 @@ inline void semeiaClaim(db::Connection &c) {
 
 // A NewClaim request: `params` are its PARAM lines (name, value, …), `itens` its ORDER_ITEM elements.
 inline QString pedidoClaim(const QStringList &params, const QString &itens) {
-    QString linhas;
-    for (int i = 0; i + 1 < params.size(); i += 2)
-        linhas += QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(params[i], params[i + 1]);
+    const QString linhas = linhasParam(params);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"

@@ -151,10 +151,16 @@ inline QString respostaCalculoExemplo() {
 }
 
 // A Subscription request with its parameters (name, value, name, value…), and its answer.
-inline QString pedidoAssinatura(const QString &id, const QStringList &params) {
+// PARAM lines of a request: name, value, name, value…
+inline QString linhasParam(const QStringList &params) {
     QString linhas;
     for (int i = 0; i + 1 < params.size(); i += 2)
         linhas += QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(params[i], params[i + 1]);
+    return linhas;
+}
+
+inline QString pedidoAssinatura(const QString &id, const QStringList &params) {
+    const QString linhas = linhasParam(params);
     return QStringLiteral(
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                "<MESSAGE DTD=\"XMLMSG\" VERSION=\"1.4.0.0\">\r\n"
