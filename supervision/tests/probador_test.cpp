@@ -498,3 +498,27 @@ TEST_F(Probador, SelfRestartScriptIsGeneratedUnlessATrustedOneIsThere) {
 
 }  // namespace
 }  // namespace qxs::supervision
+
+namespace qxs::supervision {
+namespace {
+
+TEST_F(Probador, SelfRestartBetweenOneAndTwoOnceItHasRunAnHour) {
+    struct Caso {
+        double hora;
+        int minutosRodando;
+        bool reinicia;
+    };
+    const QString privado = service::privateScriptFolder() + "/ProbadorRestart.sh";
+    for (const Caso c : {Caso{1.5, 61, true}, Caso{1.5, 59, false}, Caso{1.0, 120, false}, Caso{2.0, 120, false},
+                         Caso{1.0 + 1.0 / 3600000, 120, true}, Caso{0.9, 120, false}}) {
+        QFile::remove(privado);
+        relogio = kDia + c.hora / 24;
+        probador.tPvIniciou = relogio - c.minutosRodando * kMinuto;
+        probador.Timer1Timer();
+        EXPECT_EQ(QFileInfo::exists(privado), c.reinicia) << c.hora << " " << c.minutosRodando;
+        EXPECT_TRUE(probador.Timer1.isActive());
+    }
+}
+
+}  // namespace
+}  // namespace qxs::supervision
