@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include "roda_programa.h"
 #include "rtl/clock.h"
 #include "service/pause.h"
 #include "service/process_list.h"
@@ -29,17 +30,6 @@ namespace {
 
 using std::chrono::milliseconds;
 constexpr rtl::DateTime kMinuto = 1.0 / (24 * 60);
-
-int roda(const QString &programa, const QStringList &argumentos) {
-    QProcess processo;
-    processo.start(programa, argumentos);
-    if (!processo.waitForFinished(60000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return -1;
-    }
-    return processo.exitCode();
-}
 
 QStringList linhasDe(const QString &caminho) {
     QFile f(caminho);

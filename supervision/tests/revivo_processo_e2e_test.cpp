@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "files/drive_path.h"
+#include "roda_programa.h"
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "service/service_state.h"
@@ -20,17 +20,6 @@
 
 namespace qxs::supervision {
 namespace {
-
-int roda(const QString &programa, const QStringList &argumentos) {
-    QProcess processo;
-    processo.start(programa, argumentos);
-    if (!processo.waitForFinished(60000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return -1;
-    }
-    return processo.exitCode();
-}
 
 class RevivoProcesso : public ::testing::Test {
 protected:
