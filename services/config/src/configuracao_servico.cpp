@@ -13,7 +13,8 @@ ConfiguracaoServico ConfiguracaoServico::Le() {
     const settings::Registry registro(settings::Hive::Machine);
     return {registro.readString(kChave, QLatin1String(client::kValorServidor), client::kServidorPadrao),
             registro.readString(kChave, QLatin1String(client::kValorPorta), client::kPortaPadrao),
-            registro.readString(kChave, QStringLiteral("Numero_DN"), kNumeroDNPadrao)};
+            registro.readString(kChave, QStringLiteral("Numero_DN"), kNumeroDNPadrao),
+            registro.readString(kChave, QStringLiteral("Utiliza_Recover"), QStringLiteral("N"))};
 }
 
 void ConfiguracaoServico::Grava() const {

@@ -45,4 +45,15 @@ void ConfiguraInstalacao() {
     valores.Grava();
 }
 
+std::unique_ptr<QCoreApplication> CriaAplicacaoServico(int &argc, char **argv) {
+    bool instalando = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString argumento = QString::fromLocal8Bit(argv[i]);
+        instalando |= argumento.compare(QLatin1String("/install"), Qt::CaseInsensitive) == 0 ||
+                      argumento.compare(QLatin1String("-install"), Qt::CaseInsensitive) == 0;
+    }
+    if (instalando && TemTela()) return std::make_unique<QApplication>(argc, argv);
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 }  // namespace qxs::services::config

@@ -14,7 +14,6 @@
 #include "services/config/configuracao_servico.h"
 #include "services/config/frm_config.h"
 #include "services/pasta_banco.h"
-#include "settings/registry.h"
 
 namespace qxs::envidor {
 
@@ -40,9 +39,7 @@ ConfiguracaoEnvidor LeConfiguracaoEnvidor() {
     c.Servidor = instalacao.Servidor;
     c.Porta = instalacao.Porta;
     c.Numero_DN = instalacao.Numero_DN;
-    c.Utiliza_Recover = settings::Registry(settings::Hive::Machine)
-                            .readString(QLatin1String(client::kChaveQxS), QStringLiteral("Utiliza_Recover"),
-                                        QStringLiteral("N"));
+    c.Utiliza_Recover = instalacao.Utiliza_Recover;
     c.tempos.esperaInicio = std::chrono::milliseconds(
         services::LeInteiroQxS("EnvidorEsperaInicio", qint32(c.tempos.esperaInicio.count())));
     c.tempos.esperaFalha = std::chrono::milliseconds(

@@ -18,7 +18,6 @@
 #include "services/config/configuracao_servico.h"
 #include "services/config/frm_config.h"
 #include "services/pasta_banco.h"
-#include "settings/registry.h"
 
 namespace qxs::escutor {
 
@@ -68,9 +67,7 @@ ConfiguracaoEscutor LeConfiguracaoEscutor() {
     c.Servidor = instalacao.Servidor;
     c.Porta = instalacao.Porta;
     c.Numero_DN = instalacao.Numero_DN;
-    c.Utiliza_Recover = settings::Registry(settings::Hive::Machine)
-                            .readString(QLatin1String(client::kChaveQxS), QStringLiteral("Utiliza_Recover"),
-                                        QStringLiteral("N"));
+    c.Utiliza_Recover = instalacao.Utiliza_Recover;
     c.tempos.esperaFalha = std::chrono::milliseconds(
         services::LeInteiroQxS("EscutorEsperaFalha", qint32(c.tempos.esperaFalha.count())));
     c.tempos.pausaParada = services::LeInteiroQxS("EscutorPausaParada", c.tempos.pausaParada);

@@ -13,8 +13,11 @@ struct ConfiguracaoServico {
     QString Servidor;
     QString Porta;
     QString Numero_DN;
+    // "S": the recovery service watches the service; "N": a failure restarts it with its own script. Read,
+    // never written by the installation.
+    QString Utiliza_Recover = QStringLiteral("N");
 
-    // The values as stored, each missing one as its default ("127.0.0.1", "233", "99999").
+    // The values as stored, each missing one as its default ("127.0.0.1", "233", "99999", "N").
     static ConfiguracaoServico Le();
     // Writes the three values back; throws settings::SettingsError when the key cannot be written.
     void Grava() const;

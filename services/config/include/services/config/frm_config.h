@@ -4,7 +4,9 @@
 // `edtDN` and the button `btnOk`. Whatever way it closes, the values it shows are what the installation
 // keeps (valores()).
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <memory>
 
 #include "services/config/configuracao_servico.h"
 
@@ -29,5 +31,9 @@ private:
 // Shows the dialog prefilled with the stored values when there is a display, and writes back what it holds
 // when it closes; without a display the values are written back as read.
 void ConfiguraInstalacao();
+
+// The application object of a service program: a widgets application only for "/install" (or "-install")
+// with a display, whose dialog then asks for the values; a core application otherwise.
+std::unique_ptr<QCoreApplication> CriaAplicacaoServico(int &argc, char **argv);
 
 }  // namespace qxs::services::config
