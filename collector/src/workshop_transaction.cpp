@@ -32,7 +32,11 @@ std::chrono::steady_clock::duration TransacaoOficina::decorrido() const {
 }
 
 bool TransacaoOficina::repeteConflito(const db::DbError &erro) const {
-    return db::isConflict(erro, conexao_.kind()) && decorrido() < limites_.repeticao;
+    if (!db::isConflict(erro, conexao_.kind())) return false;
+    // Asked where the statement failed and again when the attempt ends: without the first answer kept, the
+    // budget could run out in between and the conflict would end the request as an error.
+    if (!repeteTentativa_) repeteTentativa_ = decorrido() < limites_.repeticao;
+    return *repeteTentativa_;
 }
 
 void TransacaoOficina::desfaz() {
@@ -45,6 +49,7 @@ void TransacaoOficina::desfaz() {
 
 void TransacaoOficina::executa(const std::function<bool()> &trabalho) {
     for (;;) {
+        repeteTentativa_.reset();
         conexao_.begin(limites_.esperaBloqueio);
         try {
             if (!trabalho()) {

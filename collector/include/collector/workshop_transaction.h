@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <optional>
 
 #include "db/connection.h"
 
@@ -34,7 +35,8 @@ public:
     void executa(const std::function<bool()> &trabalho);
 
     // Whether a conflict met now is to end the attempt (for it to run again), rather than count as an error
-    // where it happened.
+    // where it happened. The first answer of an attempt holds for the rest of it: a statement that ends the
+    // attempt for it to run again is run again, even when the budget runs out before the attempt has ended.
     bool repeteConflito(const db::DbError &erro) const;
 
 private:
@@ -44,6 +46,7 @@ private:
     db::Connection &conexao_;
     LimitesTransacao limites_;
     std::chrono::steady_clock::time_point inicio_;
+    mutable std::optional<bool> repeteTentativa_;  // the answer given in this attempt
 };
 
 }  // namespace qxs::collector
