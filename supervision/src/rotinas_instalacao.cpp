@@ -1,7 +1,7 @@
 #include "supervision/rotinas_instalacao.h"
 
 #include <QFile>
-#include <QFileInfo>
+#include <algorithm>
 
 #include "rtl/text.h"
 #include "service/process_launch.h"
@@ -13,7 +13,8 @@ namespace qxs::supervision {
 bool ExecutaEAguarda(const QString &programa, const QString &parametros, bool espera, int *codigoSaida) {
     QStringList argumentos = service::splitWindowsCommandLine(QStringLiteral("x ") + parametros).mid(1);
     QString executavel = programa;
-    const QString nome = QFileInfo(programa).fileName().toLower();
+    // The program's name after its folder, Windows-style or not ("C:\Windows\System32\sc.exe").
+    const QString nome = programa.mid(std::max(programa.lastIndexOf(u'\\'), programa.lastIndexOf(u'/')) + 1).toLower();
     for (const char *verbo : {"sc", "net", "taskkill", "iisreset", "regsvr32"}) {
         if (nome == QLatin1String(verbo) + QStringLiteral(".exe")) {
             executavel = service::svcProgram();

@@ -522,3 +522,23 @@ TEST_F(Probador, SelfRestartBetweenOneAndTwoOnceItHasRunAnHour) {
 
 }  // namespace
 }  // namespace qxs::supervision
+
+namespace qxs::supervision {
+namespace {
+
+// An update copy that cannot be read to its end (a link to a file of /proc that fails every read).
+TEST_F(Atualizacao, ACopyThatFailsLeavesTheInstalledProgram) {
+    processo(100, "Mestrio");
+    const QString instalado = arquivo("Mestrio", "velho", antes);
+    ASSERT_TRUE(QFile::link("/proc/self/mem", pasta.file("atualiza/Mestrio")));
+    probador.VerificaAtualizacao(instalado);
+    EXPECT_EQ(eventos, (QStringList{"mata 100", "pausa 10000"}));
+    EXPECT_EQ(conteudo(instalado), "velho");
+    EXPECT_TRUE(QFileInfo(instalado).isExecutable());
+    const QStringList linhas = log();
+    ASSERT_EQ(linhas.size(), 1);
+    EXPECT_TRUE(linhas[0].startsWith(" ->  VerificaAtualizacao -> ")) << linhas[0].toStdString();
+}
+
+}  // namespace
+}  // namespace qxs::supervision
