@@ -75,28 +75,11 @@ void criaServico(ContextoAtualizacao &c, const QString &maoDeObra, const db::Dec
 // Whether the dealer's parameters carry INSERE_SERVICO_DIRETO_OS, by the catalogue of the database kind.
 bool temColunaDireta(ContextoAtualizacao &c) {
     DataModule &m = c.servicos.modulo();
-    QString sql;
-    switch (m.conexao().kind()) {
-        case db::DatabaseKind::Firebird:
-            sql = QStringLiteral(
-                "select count(*) from RDB$RELATION_FIELDS "
-                "where RDB$RELATION_NAME = :TABELA and RDB$FIELD_NAME = :COLUNA");
-            break;
-        case db::DatabaseKind::Oracle:
-            sql = QStringLiteral(
-                "select count(*) from USER_TAB_COLUMNS "
-                "where TABLE_NAME = :TABELA and COLUMN_NAME = :COLUNA");
-            break;
-        case db::DatabaseKind::SqlServer:
-            sql = QStringLiteral(
-                "select count(*) from INFORMATION_SCHEMA.COLUMNS "
-                "where TABLE_NAME = :TABELA and COLUMN_NAME = :COLUNA");
-            break;
-    }
     const db::ResultSet r =
-        m.Consulta(sql, db::Params()
-                            .set(QStringLiteral("TABELA"), QStringLiteral("ZKB_PARAMETRO"))
-                            .set(QStringLiteral("COLUNA"), QStringLiteral("INSERE_SERVICO_DIRETO_OS")));
+        m.Consulta(ConsultaColunaExiste(m.conexao().kind()),
+                   db::Params()
+                       .set(QStringLiteral("TABELA"), QStringLiteral("ZKB_PARAMETRO"))
+                       .set(QStringLiteral("COLUNA"), QStringLiteral("INSERE_SERVICO_DIRETO_OS")));
     return !r.rows.empty() && r.rows[0][0].toInt() > 0;
 }
 
@@ -202,6 +185,23 @@ void insereLinhaOrdem(ContextoAtualizacao &c, const db::Value &nroOs, const QStr
 }
 
 }  // namespace
+
+QString ConsultaColunaExiste(db::DatabaseKind kind) {
+    switch (kind) {
+        case db::DatabaseKind::Oracle:
+            return QStringLiteral(
+                "select count(*) from USER_TAB_COLUMNS where TABLE_NAME = :TABELA and COLUMN_NAME = :COLUNA");
+        case db::DatabaseKind::SqlServer:
+            return QStringLiteral(
+                "select count(*) from INFORMATION_SCHEMA.COLUMNS "
+                "where TABLE_NAME = :TABELA and COLUMN_NAME = :COLUNA");
+        case db::DatabaseKind::Firebird:
+            break;
+    }
+    return QStringLiteral(
+        "select count(*) from RDB$RELATION_FIELDS "
+        "where RDB$RELATION_NAME = :TABELA and RDB$FIELD_NAME = :COLUNA");
+}
 
 db::Value DescricaoServico(const QString &descricao) {
     if (descricao.trimmed().isEmpty()) return {};

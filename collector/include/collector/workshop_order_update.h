@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "collector/workshop_order_module.h"
+#include "db/kind.h"
 #include "db/value.h"
 
 // The order update's state for one request, shared by the item loop and the writers of requested parts and
@@ -43,6 +44,10 @@ QString GravaServicosSolicitados(ContextoAtualizacao &c, const QString &maoDeObr
 db::Value DescricaoServico(const QString &descricao);
 // The labour code with "0" put in front up to 14 characters, its length counted without apostrophes.
 QString MaoDeObraPaf(const QString &maoDeObra);
+
+// The query that counts the columns named :COLUNA of the table :TABELA, from the catalogue of the kind
+// (RDB$RELATION_FIELDS, USER_TAB_COLUMNS, INFORMATION_SCHEMA.COLUMNS).
+QString ConsultaColunaExiste(db::DatabaseKind kind);
 
 // Shared by both writers.
 // The company, branch and contact as bound values.
