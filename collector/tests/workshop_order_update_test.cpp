@@ -19,8 +19,10 @@ TEST(AtualizacaoOrdemTest, TheLabourDescriptionAsWritten) {
         {"  com brancos  ", "  COM BRANCOS  "},
         {"abcdefghijabcdefghijabcdefghijabcde", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDE"},   // 35
         {"abcdefghijabcdefghijabcdefghijabcdef", "ABCDEFGHIJABCDEFGHIJABCDEFGHIJABCDE"},  // 36: cut
-        {"abcdefghijabcdefghijabcdefghi'abcde", "ABCDEFGHIJABCDEFGHIJABCDEFGHIABCDE"},    // 35 + 1 apostrophe
-        {"abcdefghijabcdefghijabcdefghi'abcd", "ABCDEFGHIJABCDEFGHIJABCDEFGHI'ABCD"},     // 34 + 1: kept
+        {"abcdefghijabcdefghijabcdefghi'abcde",
+         "ABCDEFGHIJABCDEFGHIJABCDEFGHIABCDE"},  // 35 with an apostrophe: 36
+        {"abcdefghijabcdefghijabcdefghi'abcd",
+         "ABCDEFGHIJABCDEFGHIJABCDEFGHI'ABCD"},  // 34 with one: 35, kept
         {"ação ''ação", "AÇÃO ''AÇÃO"},
     };
     for (const auto &caso : casos) {
