@@ -95,9 +95,10 @@ bool TdmSvColExp::Procura_Envia_OS(const QString &sqlListener, const QString &sq
         }
         if (!EnfileiraComando(id, processo, complemento, sqlListenerUpdate)) continue;
         resultado = true;
-        const std::optional<QString> status = AguardaComando(id);
-        if (!status) break;
-        JulgaComando(id, *status);
+        QString status;
+        const FimEspera fim = AguardaComando(id, status);
+        if (fim == FimEspera::Parada) break;
+        JulgaComando(id, fim, status);
     }
     return resultado;
 }
@@ -139,26 +140,25 @@ bool TdmSvColExp::EnfileiraComando(qint64 id, const QString &processo, const QSt
     return true;
 }
 
-std::optional<QString> TdmSvColExp::AguardaComando(qint64 id) {
+TdmSvColExp::FimEspera TdmSvColExp::AguardaComando(qint64 id, QString &status) {
     for (int espera = 0;; ++espera) {
         AbreComParametros(cdsGenerico, kSqlStatusComando,
                           {ParametroGrande(QStringLiteral("ID"), id),
                            ParametroTexto(QStringLiteral("NUMERO_DN"), sPbNumeroDN)});
         const bool existe = !cdsGenerico.isEmpty();
         const bool respondido = existe && !cdsGenerico.field(QStringLiteral("STATUS")).isNull();
-        const QString status = respondido ? rtl::trim(cdsGenerico.field(QStringLiteral("STATUS")).asString())
-                                          : QString();
+        if (respondido) status = rtl::trim(cdsGenerico.field(QStringLiteral("STATUS")).asString());
         cdsGenerico.close();
-        if (respondido) return status.isEmpty() ? QStringLiteral(" ") : status;
-        if (!existe || espera >= Escuta.esperasComando) return QString();
+        if (respondido) return FimEspera::Respondido;
+        if (!existe || espera >= Escuta.esperasComando) return FimEspera::Expirou;
         pausaEscuta(Escuta.esperaComando);
-        if (ParadaSolicitada()) return std::nullopt;
+        if (ParadaSolicitada()) return FimEspera::Parada;
     }
 }
 
-void TdmSvColExp::JulgaComando(qint64 id, const QString &status) {
+void TdmSvColExp::JulgaComando(qint64 id, FimEspera fim, const QString &status) {
     const QString erroIntegracao = kMensagemErroIntegracao + QString::number(id) + u']';
-    if (status.isEmpty()) {
+    if (fim == FimEspera::Expirou) {
         GravaMensagemInterna(kMensagemSemServico);
         return;
     }

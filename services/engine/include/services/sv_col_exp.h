@@ -282,9 +282,10 @@ private:
     qint64 incrementaNumero(const QList<client::ParametroSql> &chave, qint32 incremento);
     bool EnfileiraComando(qint64 id, const QString &processo, const QString &complemento,
                           const QString &sqlListenerUpdate);
-    // The command's status after the wait: empty when it timed out; nullopt when a stop cut it short.
-    std::optional<QString> AguardaComando(qint64 id);
-    void JulgaComando(qint64 id, const QString &status);
+    // How the wait for the sender ended; `status` holds the answer's status.
+    enum class FimEspera { Respondido, Expirou, Parada };
+    FimEspera AguardaComando(qint64 id, QString &status);
+    void JulgaComando(qint64 id, FimEspera fim, const QString &status);
 
     dataset::ClientDataSet *cdsListener_ = nullptr;
 
