@@ -15,6 +15,7 @@
 
 #include "roda_programa.h"
 #include "rtl/clock.h"
+#include "rtl/datetime_format.h"
 #include "service/pause.h"
 #include "service/process_list.h"
 #include "service/service_control.h"
@@ -102,6 +103,59 @@ TEST_F(ProbadorProcesso, ASilentServiceIsKilledAndStartedAgainThroughTheServiceT
     const QStringList reinicios = linhasDe(pasta.file("LogReinicio.txt"));
     ASSERT_EQ(reinicios.size(), 1);
     EXPECT_TRUE(reinicios[0].startsWith(" -> " + mestrio + " -> ")) << reinicios[0].toStdString();
+}
+
+TEST_F(ProbadorProcesso, TheNightlyStopInstallsALaterProgramAndTheSilenceCheckStartsIt) {
+    const QDateTime antes = QDateTime::currentDateTime().addDays(-2), depois = QDateTime::currentDateTime().addDays(-1);
+    {
+        QFile instalado(mestrio);
+        ASSERT_TRUE(instalado.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(instalado.setFileTime(antes, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(QDir().mkpath(pasta.file("atualiza")));
+    ::chmod(QFile::encodeName(pasta.file("atualiza")).constData(), 0755);
+    const QString copia = pasta.file("atualiza/Mestrio");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_TEST_SERVICE), copia));
+    ::chmod(QFile::encodeName(copia).constData(), 0755);
+    {
+        QFile novo(copia);
+        ASSERT_TRUE(novo.open(QIODevice::Append));
+        novo.write("nova versão");  // a different file of the same program
+        novo.close();
+        ASSERT_TRUE(novo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(novo.setFileTime(depois, QFileDevice::FileModificationTime));
+    }
+    service::ServiceControl().startAndWait(QStringLiteral("MestrioService"));
+    const auto pid = pidDoServico();
+    ASSERT_TRUE(pid.has_value());
+
+    rtl::DateTime relogio = std::floor(rtl::now()) + (2 * 60 + 10) / (24.0 * 60);  // 02:10 today
+    rtl::ScopedClock relogioFixo([&] { return relogio; });
+    service::ScopedPause pausaCurta([](milliseconds ms) { QThread::msleep(ulong(ms.count() / 20)); });
+    TProbador3Camadas probador(pasta.path());
+    probador.ajustes = LeAjustesProbador();
+    probador.tPvIniciou = relogio - 1;
+    probador.sPvDirAtualizacao = pasta.file("atualiza") + "/";
+    probador.tabela[211] = LinhaServidor{"MESTRIO.EXE", 211, *pid, relogio - kMinuto, relogio - kMinuto};
+    probador.VerificaProcesso();
+
+    EXPECT_TRUE(service::waitFor([&] { return !service::processInfo(*pid).has_value(); }, milliseconds(10000)));
+    EXPECT_FALSE(pidDoServico().has_value());
+    const QString aoLado = pasta.file("Mestrio_" + rtl::formatDateTime("yyyymmdd", relogio) + "021000");
+    EXPECT_EQ(QFileInfo(aoLado).lastModified(), antes);
+    EXPECT_EQ(QFileInfo(mestrio).lastModified(), depois);
+    EXPECT_TRUE(QFileInfo(mestrio).isExecutable());
+    EXPECT_EQ(QFileInfo(mestrio).size(), QFileInfo(copia).size());
+
+    relogio += 11 * kMinuto;  // silent since the stop: the next pass starts the new program
+    probador.VerificaProcesso();
+    EXPECT_TRUE(service::waitFor([&] { return pidDoServico().has_value(); }, milliseconds(20000)));
+    const auto novo = pidDoServico();
+    ASSERT_TRUE(novo.has_value());
+    const auto processo = service::processInfo(*novo);
+    ASSERT_TRUE(processo.has_value());
+    EXPECT_EQ(processo->exePath, mestrio);
+    EXPECT_EQ(linhasDe(pasta.file("LogReinicio.txt")).size(), 1);
 }
 
 TEST_F(ProbadorProcesso, AWindowedServerStartsInTheMarkersSessionAndNotWithoutOne) {
