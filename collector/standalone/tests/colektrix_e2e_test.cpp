@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 #include <signal.h>
 
@@ -402,6 +403,44 @@ TEST_F(ColektrixEColektra, EightUpdatesAtOnceOnOneAttendanceAreAllWritten) {
     EXPECT_EQ(valor("select count(*) from OFI_SERVICO_OS"), "8");
     EXPECT_EQ(valor("select max(NRO_LANCAMENTO) from OFI_SERVICO_OS"), "11");
     EXPECT_EQ(valor("select PROXIMO_SERVICO from OFI_ORDEM_SERVICO where NRO_OS = 12345"), "12");
+}
+
+// A row that the test holds locked past the shortened lock wait and retry budget: a second Apache, whose
+// Colektra processes get the shortened limits, answers the update with the item not written, in bounded time,
+// and the database keeps nothing of it.
+TEST_F(ColektrixEColektra, ARowHeldLockedAnswersInBoundedTimeWithNothingWritten) {
+    db::Connection a = conecta("a.fdb");
+    semeiaAtualizacao(a);
+    qxs::testing::TempDir servidorCurto;
+    ApacheOptions options;
+    options.folder = servidorCurto.path();
+    options.port = qxs::testing::freePort();
+    options.colektraDir = QStringLiteral(QXS_COLEKTRA_DIR);
+    options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
+    options.fcgiEnvironment.insert("QXS_MODULE_DIR", moduloA.path());
+    options.fcgiEnvironment.insert("QXS_WORKSHOP_LOCK_WAIT_S", "1");
+    options.fcgiEnvironment.insert("QXS_WORKSHOP_RETRY_MS", "2000");
+    for (const char *nome : {"FIREBIRD_LOCK", "QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT",
+                             "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (qEnvironmentVariableIsSet(nome)) options.fcgiEnvironment.insert(nome, qEnvironmentVariable(nome));
+    ApacheHost curto;
+    QString erro;
+    ASSERT_TRUE(curto.start(options, &erro)) << erro.toStdString();
+
+    const QString antes = fotografia(a);
+    a.begin();
+    a.execute("update GER_NUMERADOR set PROXIMO_NUMERO = PROXIMO_NUMERO + 1");
+    const auto inicio = std::chrono::steady_clock::now();
+    const HttpAnswer r = httpRequest(
+        options.port, "POST", kPrefixoColektra + "/WorkshopOrder",
+        pedidoAtualizacao(ordemAtualizacao("12345"), itemServico("55", "55", "55", "5", "100", oiid("n"))).toUtf8());
+    const auto tempo = std::chrono::steady_clock::now() - inicio;
+    a.rollback();
+    curto.stop();
+    EXPECT_TRUE(r.body.contains("<TOPIC REF=\"OIID\">n</TOPIC>")) << r.body.toStdString();
+    EXPECT_GE(tempo, std::chrono::milliseconds(2000));
+    EXPECT_LT(tempo, std::chrono::seconds(30));
+    EXPECT_EQ(fotografia(a).toStdString(), antes.toStdString());
 }
 
 }  // namespace
