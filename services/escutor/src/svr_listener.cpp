@@ -301,7 +301,7 @@ void TUEscutor::VerificaAtualizacoes() {
         cds.close();
         if (!ExistemAtualizacoes(atualiza, programa, web)) return;
         const QString atualizador = programa + u'/' + kAtualizador;
-        if (!Confiavel({atualiza, programa, atualizador})) return;
+        if (!Confiavel({atualizador})) return;
         bLcAtualiza = true;
         QString erro;
         if (!iniciaAtualizador(atualizador, {QStringLiteral("/AUT=S"), QStringLiteral("/DN=") + GNumeroDN},
@@ -318,13 +318,15 @@ void TUEscutor::VerificaAtualizacoes() {
 bool TUEscutor::ExistemAtualizacoes(const QString &pastaAtualiza, const QString &pastaPrograma,
                                     const QString &pastaWeb) {
     const ListaAtualizacao lista = LeListaAtualizacao(pastaAtualiza + u'/' + kListaAtualizacao);
+    // Folders that another account may change are not compared at all: nothing of them is copied or run.
+    if (!Confiavel({pastaAtualiza, pastaPrograma})) return false;
     const QString novoAtualizador = pastaAtualiza + u'/' + kAtualizador;
     const QString atualizador = pastaPrograma + u'/' + kAtualizador;
     for (qsizetype i = 0; i < lista.aplicacao.size(); ++i) {
         if (!MaisNovo(novoAtualizador, atualizador)) break;
         GravaLog(DataLinha(novoAtualizador));
         GravaLog(DataLinha(atualizador));
-        if (!Confiavel({pastaAtualiza, pastaPrograma, novoAtualizador})) break;
+        if (!Confiavel({novoAtualizador})) break;
         const files::CopyResult copia = files::copyFile(novoAtualizador, atualizador);
         if (!copia.ok) {
             GravaLog(QStringLiteral("Exception ao verficar atualizações: [") + copia.error + u']');

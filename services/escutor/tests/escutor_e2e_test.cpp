@@ -353,8 +353,12 @@ TEST_F(Atualizacao, AGroupWritableUpdateFolderCopiesAndStartsNothing) {
     EXPECT_FALSE(QFileInfo::exists(chamadas));
     EXPECT_NE(QFileInfo(servidor.pasta().file("programa/Renovo")).lastModified(),
               QFileInfo(servidor.pasta().file("atualiza/Renovo")).lastModified());
+    EXPECT_EQ(logServico().size(), 1) << logServico().join("\n").toStdString();
     EXPECT_EQ(logServico().filter("Atualização recusada: [" + servidor.pasta().file("atualiza") + "]").size(), 1)
         << logServico().join("\n").toStdString();
+    // The next passes say it again only on the hundredth.
+    servico->VerificaAtualizacoes();
+    EXPECT_EQ(logServico().size(), 1);
     EXPECT_TRUE(scripts.isEmpty());
 }
 
