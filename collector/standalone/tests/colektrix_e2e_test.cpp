@@ -385,7 +385,9 @@ TEST_F(ColektrixEColektra, EightUpdatesAtOnceOnOneAttendanceAreAllWritten) {
     const auto valor = [&](const char *sql) { return a.query(sql).rows.at(0).at(0).toString().toStdString(); };
     EXPECT_EQ(valor("select PROXIMO_NUMERO from GER_NUMERADOR"), "108");
     EXPECT_EQ(valor("select count(distinct SERVICO) from OFI_SERVICO where MAODEOBRA like '7_000'"), "8");
-    EXPECT_EQ(valor("select count(*) from OFI_SERVICO where MAODEOBRA like '7_000' and SERVICO between '101' and '108'"), "8");
+    EXPECT_EQ(valor("select count(*) from OFI_SERVICO where MAODEOBRA like '7_000' "
+                    "and SERVICO between '101' and '108'"),
+              "8");
     // One system requisition; its counters and the order's stand one above the lines written.
     EXPECT_EQ(valor("select count(*) from OFI_SOLICITACAO where NRO_SOLICITACAO = 3"), "1");
     EXPECT_EQ(valor("select count(*) from OFI_PECA_SOLICITADA where OIID_QXS like 'p%'"), "8");
