@@ -20,6 +20,7 @@
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "service/service_state.h"
+#include "service/shell_script.h"
 #include "service/user_launch.h"
 #include "settings/registry.h"
 #include "supervision/probador.h"
@@ -263,6 +264,31 @@ TEST_F(ProbadorProcesso, AsAServiceItStartsASilentServerAndTakesOnlyItsHeartbeat
     EXPECT_EQ(log.value(i - 1), " SERVIDOR: MESTRIO.EXE Porta: 8211");
     EXPECT_EQ(log.count(" SERVIDOR: MESTRIO.EXE Porta: 8211"), 2);  // the start's line and the one heartbeat
     EXPECT_EQ(calado->state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(ProbadorProcesso, ItsRestartScriptRunsAsThePrivateCopyAndBringsItBackInANewProcess) {
+    const QString probador = pasta.file("Probador");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_PROBADOR), probador));
+    pasta.write("ConexaoServidor.dat", "[PORTA]=VORTELINK:8211\r\n[INTEGRACAO_ZK]=S\r\n[PORTA_VERIFICADOR]=" +
+                                           QByteArray::number(qxs::testing::freePort()) + "\r\n");
+    ASSERT_EQ(roda(probador, {"/install"}), 0);
+    ASSERT_EQ(roda(pasta.file("qxs-svc"), {"net", "start", kNomeProbador}), 0);
+    const service::ServiceStateFiles estado(kNomeProbador);
+    const auto pid = estado.readPid();
+    ASSERT_TRUE(pid.has_value());
+
+    // What the service runs between 01:00 and 02:00 (the hours are the unit tests'); qxs-svc is the one
+    // beside this test program, on the test's service table.
+    TProbador3Camadas(pasta.path()).ReiniciaProprioServico();
+    EXPECT_TRUE(QFileInfo::exists(service::privateScriptFolder() + "/ProbadorRestart.sh"));
+    EXPECT_TRUE(service::waitFor(
+        [&] {
+            const auto novo = estado.readPid();
+            return novo && *novo != *pid && estado.readState() == service::ServiceState::Running &&
+                   service::processInfo(*novo).has_value();
+        },
+        milliseconds(60000)));
+    EXPECT_FALSE(service::processInfo(*pid).has_value());
 }
 
 }  // namespace
