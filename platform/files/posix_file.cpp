@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -37,6 +38,12 @@ bool lockExclusive(int fd) {
         if (errno != EINTR) return false;
     }
     return true;
+}
+
+bool writableOnlyByTrustedAccounts(const QString &path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 ExclusiveFileLock::ExclusiveFileLock(const QString &lockFile)

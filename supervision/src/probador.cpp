@@ -1,7 +1,6 @@
 #include "supervision/probador.h"
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include "common/log_file.h"
 #include "files/copy_file.h"
 #include "files/drive_path.h"
+#include "files/posix_file.h"
 #include "rtl/clock.h"
 #include "rtl/convert.h"
 #include "rtl/datetime_format.h"
@@ -84,13 +84,6 @@ qint64 tamanhoMapeado(qint64 pid, const QString &executavel) {
         fim = std::max(fim, faixa.mid(traco + 1).toULongLong(nullptr, 16));
     }
     return fim > inicio ? qint64(fim - inicio) : 0;
-}
-
-// A file that only root or this account may change, in a folder of the same kind.
-bool soDeContaConfiavel(const QString &caminho) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(caminho).constData(), &st) != 0) return false;
-    return (st.st_uid == 0 || st.st_uid == ::geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 QString nomeAoLado(const QString &caminho, rtl::DateTime agora) {
@@ -371,7 +364,7 @@ void TProbador3Camadas::Passo(rtl::DateTime momento) {
 }
 
 bool TProbador3Camadas::CopiaAceita(const QString &copia) const {
-    if (soDeContaConfiavel(copia) && soDeContaConfiavel(QFileInfo(copia).absolutePath())) return true;
+    if (files::writableOnlyByTrustedAccounts(copia) && files::writableOnlyByTrustedAccounts(QFileInfo(copia).absolutePath())) return true;
     GravaLogProbador(kLogProbador, dataHora() + QStringLiteral(" -> ") + copia +
                                        QStringLiteral(" -> cópia de atualização recusada: outra conta pode alterá-la"));
     return false;
@@ -460,7 +453,7 @@ void TProbador3Camadas::ReiniciaProprioServico() {
         .pause(10)
         .svc({QStringLiteral("sc"), QStringLiteral("start"), kNomeProbador});
     QFile existente(publico);
-    if (soDeContaConfiavel(publico) && existente.open(QIODevice::ReadOnly)) {
+    if (files::writableOnlyByTrustedAccounts(publico) && existente.open(QIODevice::ReadOnly)) {
         service::runPrivateCopy(publico, existente.readAll());
         return;
     }

@@ -4,9 +4,7 @@
 #include <QFileInfo>
 #include <QTextStream>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "files/posix_file.h"
 #include "rtl/text.h"
 
 namespace qxs::escutor {
@@ -55,10 +53,7 @@ bool MaisNovo(const QString &origem, const QString &destino) {
 }
 
 bool SoDoServico(const QString &caminho) {
-    struct stat estado {};
-    if (::stat(QFile::encodeName(caminho).constData(), &estado) != 0) return false;
-    const bool dono = estado.st_uid == 0 || estado.st_uid == ::geteuid();
-    return dono && (estado.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return files::writableOnlyByTrustedAccounts(caminho);
 }
 
 }  // namespace qxs::escutor

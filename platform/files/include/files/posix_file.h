@@ -29,6 +29,11 @@ inline bool writeAll(int fd, const QByteArray &bytes) { return writeAll(fd, byte
 // Waits for an exclusive flock on the descriptor; false when it cannot be had.
 bool lockExclusive(int fd);
 
+// Whether a file or folder may be trusted by a program that runs (or copies in) what it holds with its own
+// rights: it belongs to root or to this process's account, and neither its group nor others may write it.
+// False when it does not exist.
+bool writableOnlyByTrustedAccounts(const QString &path);
+
 // An exclusive flock on a lock file, created when missing, held for the life of the object. A lock that
 // cannot be taken (no folder, no access) leaves the object unlocked: locked() tells.
 class ExclusiveFileLock {
