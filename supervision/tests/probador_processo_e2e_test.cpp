@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -171,7 +172,13 @@ TEST_F(ProbadorProcesso, AWindowedServerStartsInTheMarkersSessionAndNotWithoutOn
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
     ambiente.insert("PATH", "/usr/bin:/bin");
     sessao.setProcessEnvironment(ambiente);
-    sessao.start("runuser", {"-u", "nobody", "--", marcador, "60"});
+    // As root the desktop's user is another account (nobody); otherwise it can only be this one.
+    const bool root = ::geteuid() == 0;
+    const uint usuario = root ? 65534u : ::geteuid();
+    if (root)
+        sessao.start("runuser", {"-u", "nobody", "--", marcador, "60"});
+    else
+        sessao.start(marcador, {"60"});
     ASSERT_TRUE(sessao.waitForStarted());
     std::optional<service::ProcessInfo> doMarcador;
     ASSERT_TRUE(service::waitFor(
@@ -202,7 +209,7 @@ TEST_F(ProbadorProcesso, AWindowedServerStartsInTheMarkersSessionAndNotWithoutOn
         milliseconds(10000)));
     ASSERT_TRUE(janela.has_value());
     EXPECT_EQ(janela->uid, doMarcador->uid);
-    EXPECT_EQ(janela->uid, 65534u);
+    EXPECT_EQ(janela->uid, usuario);
     const QByteArrayList variaveis = service::processEnvironment(janela->pid).value_or(QByteArrayList());
     EXPECT_TRUE(variaveis.contains("DISPLAY=:97"));
     EXPECT_TRUE(variaveis.contains("QT_QPA_PLATFORM=offscreen"));

@@ -2,6 +2,7 @@
 // its start failures, the heartbeat lines, the decision table of a pass, the updates and the self-restart.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -483,6 +484,7 @@ TEST_F(Probador, SelfRestartScriptIsGeneratedUnlessATrustedOneIsThere) {
         {"another account's", proprio, 0700, 65534, gerado},
     };
     for (const Caso &c : casos) {
+        if (c.dono != ::geteuid() && ::geteuid() != 0) continue;  // only root can give a file away
         QFile::remove(publico);
         QFile::remove(privado);
         if (c.existente) {
