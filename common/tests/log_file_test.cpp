@@ -179,6 +179,9 @@ TEST(LogFile, RotationKeepsTheNewestRotatedLogsAsTheMachineSettingSays) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(entries(dir.path()), expected) << c.kept;
     }
+    // Later tests of this program rotate with the default again.
+    qxs::settings::Registry(qxs::settings::Hive::Machine)
+        .deleteValue(QString::fromLatin1(kChaveLogsRotacionados), QString::fromLatin1(kValorLogsRotacionados));
 }
 
 TEST(ServerLogFile, RefusedRotationStillPurges) {
