@@ -196,7 +196,7 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QStr
     if (revenda.rows.empty())
         return erro(QStringLiteral("Consultor desconhecido ou ausente"), QStringLiteral("DMS1118W"),
                     QStringLiteral("SERVICE_ADVISOR"));
-    ContextoAtualizacao c{servicos};
+    ContextoAtualizacao c{.servicos = servicos};
     c.empresa = revenda.rows[0][0].toInt();
     c.revenda = revenda.rows[0][1].toInt();
     const qint64 vendedor = revenda.rows[0][2].toInt();

@@ -205,7 +205,9 @@ TEST_F(Probador, HeartbeatLines) {
         const LinhaServidor &l = probador.tabela.at(211);
         EXPECT_EQ(l.PROCESSO, c.processo) << c.linha;
         EXPECT_EQ(l.ULTIMA_COMUNICACAO.has_value(), c.processo != 0) << c.linha;
-        if (c.processo) EXPECT_EQ(*l.ULTIMA_COMUNICACAO, relogio);
+        if (c.processo) {
+            EXPECT_EQ(*l.ULTIMA_COMUNICACAO, relogio);
+        }
         EXPECT_EQ(log(), c.log) << c.linha;
     }
 }
@@ -303,8 +305,9 @@ TEST_F(Probador, DecisionTableOfAPass) {
         } else {
             EXPECT_EQ(l.ULTIMA_COMUNICACAO, ultima) << c.nome;
         }
-        if (QString(c.nome).contains("no session") && c.imagem == QString("PONTELAR.EXE") && c.mesmoPid)
+        if (QString(c.nome).contains("no session") && c.imagem == QString("PONTELAR.EXE") && c.mesmoPid) {
             EXPECT_EQ(log(), QStringList{" ->  RunApplication -> Sessão 0"}) << c.nome;
+        }
     }
 }
 
@@ -490,7 +493,9 @@ TEST_F(Probador, SelfRestartScriptIsGeneratedUnlessATrustedOneIsThere) {
         if (c.existente) {
             pasta.write("ProbadorRestart.sh", *c.existente);
             ::chmod(QFile::encodeName(publico).constData(), mode_t(c.modo));
-            if (c.dono != ::geteuid()) ASSERT_EQ(::chown(QFile::encodeName(publico).constData(), c.dono, c.dono), 0);
+            if (c.dono != ::geteuid()) {
+                ASSERT_EQ(::chown(QFile::encodeName(publico).constData(), c.dono, c.dono), 0);
+            }
         }
         probador.ReiniciaProprioServico();
         EXPECT_EQ(conteudo(privado), c.roda) << c.nome;

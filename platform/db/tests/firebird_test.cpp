@@ -351,7 +351,9 @@ TEST_F(FirebirdTest, ConflictsBetweenTransactionsAreToldApart) {
     db_->commit();
     std::optional<DbError> depois = falha([&] { other.execute("update ITEM set QTD = 3 where ID = 1"); });
     other.rollback();
-    if (depois) EXPECT_TRUE(isConflict(*depois, DatabaseKind::Firebird)) << depois->text().toStdString();
+    if (depois) {
+        EXPECT_TRUE(isConflict(*depois, DatabaseKind::Firebird)) << depois->text().toStdString();
+    }
     // A key that another transaction took.
     db_->begin();
     db_->execute("insert into ITEM (ID, QTD) values (2, 1)");
