@@ -275,9 +275,10 @@ TEST(BindingTest, TimeUnitsHasExactlyFiveAttributes) {
     const xmlmsg::ElementType *packet = xmlmsg::elementType("PACKET_INFO", "ORDER_ITEM");
     ASSERT_NE(packet, nullptr);
     for (const xmlmsg::Member &m : packet->members)
-        if (m.name == "TIMEUNITS")
+        if (m.name == "TIMEUNITS") {
             EXPECT_EQ(m.attributes,
                       QStringList({"BILLING_FACTOR", "RESOURCE_ID", "e-dtype", "a-dtype", "int"}));
+        }
 }
 
 // The members of an element type, attributes marked "@", repeated children "*".

@@ -92,7 +92,9 @@ TEST(TextNumberRandomInput, SplittersAndCleaners) {
             chamaTexto([&](FxTexto *r) { DLL_SeparaCamposSelecionados(r, campo, &t, &s); });
         ASSERT_EQ(selecionado.erro, FX_SEM_ERRO);
         EXPECT_TRUE(ehSubtexto(selecionado.valor, texto));
-        if (campo == 0) EXPECT_TRUE(selecionado.valor.isEmpty());
+        if (campo == 0) {
+            EXPECT_TRUE(selecionado.valor.isEmpty());
+        }
 
         FxListaTextos lista{nullptr, 0};
         DLL_StringToStringList(&lista, &t, &ignorado, &s);
@@ -139,7 +141,9 @@ TEST(TextNumberRandomInput, SplittersAndCleaners) {
         ASSERT_EQ(FX_UltimoErro(nullptr), FX_SEM_ERRO);
         const QString esperado = antigo.isEmpty() ? texto : QString(texto).replace(antigo, novo);
         EXPECT_EQ(QString(reinterpret_cast<const QChar *>(alvo.dados), alvo.tamanho), esperado);
-        if (antigo.isEmpty() || !texto.contains(antigo)) EXPECT_EQ(alvo.dados, antes);
+        if (antigo.isEmpty() || !texto.contains(antigo)) {
+            EXPECT_EQ(alvo.dados, antes);
+        }
         FX_LiberaTexto(&alvo);
     }
 }
@@ -169,7 +173,9 @@ TEST(TextNumberRandomInput, MasksFieldsAndJustifier) {
         const Arg b(busca), tr(troca);
         const auto buscado = chamaTexto([&](FxTexto *r) { DLL_BuscaTroca(r, &l, &b, &tr); });
         ASSERT_EQ(buscado.erro, FX_SEM_ERRO);
-        if (troca.size() == 1 && busca.size() == 1) EXPECT_EQ(buscado.valor.size(), linha.size());
+        if (troca.size() == 1 && busca.size() == 1) {
+            EXPECT_EQ(buscado.valor.size(), linha.size());
+        }
 
         const int largura = a.inteiro(-3, 20);
         const char16_t modo = a.caractere("RrDd><x").unicode();
@@ -228,8 +234,9 @@ TEST(TextNumberRandomInput, NumberReadersWritersAndAmounts) {
         } else {
             ASSERT_TRUE(extenso.erro == FX_SEM_ERRO || extenso.erro == FX_ERRO_CONVERSAO);
         }
-        if (extenso.erro == FX_SEM_ERRO)
+        if (extenso.erro == FX_SEM_ERRO) {
             EXPECT_EQ(extenso.valor.size(), linhas > 0 && larguraLinha > 0 ? linhas * larguraLinha : 0);
+        }
     }
 }
 

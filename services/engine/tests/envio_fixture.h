@@ -35,11 +35,11 @@ struct No {
 struct Mapeamento {
     int wsCampo;
     int posicao = 0;
-    QString preencher;
-    QString valorDefault;
-    QString separador;
-    QString funcao;
-    QString grupo;
+    QString preencher = {};
+    QString valorDefault = {};
+    QString separador = {};
+    QString funcao = {};
+    QString grupo = {};
     int naoGera = 0;
 };
 

@@ -67,7 +67,9 @@ TEST_F(TesteMonitor, EndpointTestJudgedByTheEndpointsName) {
         endpoint.roteiro({{200, caso.resposta}});
         EXPECT_EQ(modulo->Servico_AtivoZel(endpoint.url(caso.caminho)), caso.ok);
         EXPECT_EQ(falhas().size(), antes.size() + (caso.arquivo ? 1 : 0));
-        if (caso.arquivo) EXPECT_EQ(ultimaFalha(), QString::fromLatin1(caso.resposta) + "\r\n");
+        if (caso.arquivo) {
+            EXPECT_EQ(ultimaFalha(), QString::fromLatin1(caso.resposta) + "\r\n");
+        }
     }
     EXPECT_FALSE(modulo->Servico_AtivoZel(recusada));
     EXPECT_TRUE(ultimaFalha().startsWith(recusada.section("/", 0, 2) + "/OrderServiceParts.tv: "))

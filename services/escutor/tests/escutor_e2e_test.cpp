@@ -237,16 +237,16 @@ protected:
         Escutor::SetUp();
         if (HasFatalFailure()) return;
         base = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &p : {"atualiza", "programa", "web"})
+        for (const QString p : {"atualiza", "programa", "web"})
             ::chmod(QFile::encodeName(pasta(p)).constData(), 0755);
         chamadas = servidor.pasta().file("chamadas.txt");
         atualizador("programa", 0);
         lista("[APLICACAO]=Envidor,Escutor\r\n[WEB]=Colektra,Modulo\r\n");
-        for (const QString &f : {"Envidor", "Escutor"}) {
+        for (const QString f : {"Envidor", "Escutor"}) {
             arquivo("atualiza/" + f, 0);
             arquivo("programa/" + f, 0);
         }
-        for (const QString &f : {"Colektra", "Modulo"}) {
+        for (const QString f : {"Colektra", "Modulo"}) {
             arquivo("atualiza/" + f, 0);
             arquivo("web/" + f, 0);
         }

@@ -50,14 +50,14 @@ struct FieldDef {
     int precision = 0;  // digits of a decimal
     int scale = 0;      // digits after the point of a decimal
     bool required = false;
-    ProviderFlags flags;
+    ProviderFlags flags = {};
     // Where the column comes from, as the database describes it (empty for an expression).
-    QString originTable;
-    QString originColumn;
+    QString originTable = {};
+    QString originColumn = {};
     // Client-only presentation and use (kept across loads, never sent in packets).
-    QString displayFormat;
+    QString displayFormat = {};
     int alignment = 0;     // Qt::Alignment flags; 0: the type's default
-    QString displayLabel;  // the name shown for the field; empty: its name
+    QString displayLabel = {};  // the name shown for the field; empty: its name
     int tag = 0;           // a number the program attaches to the field
     bool calculated = false;  // computed on the client, not read from the database
 
