@@ -57,7 +57,6 @@ void ConexaoMantida::encerraPedido() {
     try {
         conexao_.setObserver({});
         if (conexao_.inTransaction()) conexao_.rollback();
-        conexao_.endIdleReads();
     } catch (const db::DbError &) {
         naoReaproveitar_ = true;
     }

@@ -262,30 +262,6 @@ TEST_F(ConexaoMantidaNaBase, ARequestLeavesNoTransactionOpenAndASessionStatement
     }
 }
 
-// Between requests the kept connection holds no transaction: on Firebird a transaction that read a table
-// would make another program's change of that table's schema wait for as long as the process lives.
-TEST_F(ConexaoMantidaNaBase, AnIdleKeptConnectionHoldsBackNoSchemaChangeOfWhatItRead) {
-    base.connect().execute("create table T_LIDA (A integer, B integer)");
-    ConexaoMantida mantida;
-    const ConfiguracaoColetor config = leConfiguracao(perfil().iniPath());
-    qint64 id = 0;
-    {
-        DataModule modulo(perfil(), config, mantida);
-        modulo.AbrirConexao();
-        EXPECT_TRUE(modulo.Consulta("select A, B from T_LIDA").rows.empty());
-        id = idConexao(modulo.conexao());
-    }
-    ASSERT_TRUE(mantida.conexao().isOpen());
-    db::Connection outra = base.connect();
-    ASSERT_EQ(outra.query("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = ?", {id}).rows.at(0).at(0),
-              db::Value(0));
-    outra.execute("alter table T_LIDA drop B");
-    DataModule modulo(perfil(), config, mantida);
-    modulo.AbrirConexao();
-    EXPECT_EQ(modulo.Consulta("select * from T_LIDA").columns.size(), 1u);
-    EXPECT_EQ(idConexao(modulo.conexao()), id);
-}
-
 TEST_F(ConexaoMantidaNaBase, AConnectionIdleForTheCheckTimeIsPingedAndOpenedAgainWhenGone) {
     qint64 agora = 0;
     ConexaoMantida mantida([&agora] { return agora; });

@@ -371,10 +371,6 @@ void Connection::ping() {
     state().open().ping();
 }
 
-void Connection::endIdleReads() {
-    if (isOpen()) state_->driver->endIdleReads();
-}
-
 void Connection::setObserver(StatementObserver observer) {
     state().observer = std::move(observer);
 }
