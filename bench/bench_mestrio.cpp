@@ -8,9 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QMetaObject>
-#include <QTemporaryDir>
-#include <QThread>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -20,14 +17,9 @@
 #include <vector>
 
 #include "db/connection.h"
-#include "db_server_testing/firebird_server.h"
 #include "rpc/client.h"
-#include "schema/system_database.h"
 #include "server/catalogue.h"
-#include "server/mestrio_service.h"
-#include "server/server_config.h"
-#include "server/server_secrets.h"
-#include "settings/registry.h"
+#include "servidor_bench.h"
 
 namespace {
 
@@ -36,66 +28,11 @@ constexpr int kChamadas = 5000;
 const QString kConsulta = QStringLiteral("select count(*) from GER_DBVERSAO");  // one row
 const QString kSenha = QStringLiteral("bench-mestrio");
 
-enum Banco { kEmbutido, kServidor };
 
-// The server in this process, on a thread with an event loop, over a fresh database: embedded, or in the
-// data folder of a private Firebird server that the server and the direct connections reach on loopback.
-class Ambiente {
-public:
-    explicit Ambiente(Banco tipo) {
-        for (const char *nome : {"QXS_SETTINGS_ROOT", "QXS_STATE_ROOT", "QXS_DRIVE_ROOT"})
-            setenv(nome, QFile::encodeName(pasta_.path() + "/" + nome).constData(), 1);
-        qxs::settings::Registry r(qxs::settings::Hive::Machine);
-        if (tipo == kServidor) {
-            firebird_ = std::make_unique<qxs::db::testing::FirebirdServer>(pasta_.path() + "/firebird");
-            qxs::schema::createSystemDatabase(firebird_->dataFolder() + "/qxs.fdb");
-            parametros_ = firebird_->params("qxs.fdb");
-            r.writeString(qxs::server::kChaveMestrio, qxs::server::kValorUsuarioSysdba, "SYSDBA");
-            r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaSysdba, firebird_->password());
-        } else {
-            parametros_ = {"FIREBIRD", "", pasta_.path() + "/qxs.fdb", "SYSDBA", ""};
-            qxs::schema::createSystemDatabase(parametros_.database);
-        }
-        r.writeSecret(qxs::server::kChaveMestrio, qxs::server::kValorSenhaRemota, kSenha);
-        r.writeInteger(qxs::server::kChaveMestrio, qxs::server::kValorEsperaInicio, 0);
-        QFile dat(pasta_.path() + "/" + qxs::server::kArquivoConexao);
-        if (!dat.open(QIODevice::WriteOnly)) throw std::runtime_error("ConexaoServidor.dat");
-        dat.write("[BANCODADOS]=INTERBASE\r\n[DATABASE]=" + parametros_.database.toUtf8() +
-                  "\r\n[PORTA]=VORTELINK:0\r\n[DIRLOG]=" + pasta_.path().toUtf8() + "/\r\n");
-        dat.close();
-        host_ = std::make_unique<qxs::server::TMestrioService>(pasta_.path());
-        contexto_ = new QObject;
-        contexto_->moveToThread(&thread_);
-        thread_.start();
-        bool iniciou = false;
-        QMetaObject::invokeMethod(
-            contexto_, [&] { iniciou = host_->start(); }, Qt::BlockingQueuedConnection);
-        if (!iniciou) throw std::runtime_error("Mestrio did not start");
-    }
-    ~Ambiente() {
-        QMetaObject::invokeMethod(
-            contexto_,
-            [this] {
-                host_->stop();
-                host_.reset();
-                delete contexto_;
-            },
-            Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-
-    quint16 porta() const { return host_->porta(); }
-    const qxs::db::ConnectionParams &parametros() const { return parametros_; }
-
-private:
-    QTemporaryDir pasta_;
-    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird_;
-    qxs::db::ConnectionParams parametros_;
-    QThread thread_;
-    QObject *contexto_ = nullptr;
-    std::unique_ptr<qxs::server::TMestrioService> host_;
-};
+using Banco = qxs::bench::ServidorBench::Banco;
+using Ambiente = qxs::bench::ServidorBench;
+constexpr Banco kEmbutido = Banco::Embutido;
+constexpr Banco kServidor = Banco::Servidor;
 
 // Made on first use (one at a time: each holds the settings of its server) and stopped by main() while the
 // application object still exists.
@@ -105,7 +42,7 @@ Banco gTipo = kEmbutido;
 Ambiente &ambiente(Banco tipo) {
     if (!gAmbiente || gTipo != tipo) {
         gAmbiente.reset();
-        gAmbiente = std::make_unique<Ambiente>(tipo);
+        gAmbiente = std::make_unique<Ambiente>(kSenha, tipo);
         gTipo = tipo;
     }
     return *gAmbiente;
