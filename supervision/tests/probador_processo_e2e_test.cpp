@@ -172,13 +172,14 @@ TEST_F(ProbadorProcesso, AWindowedServerStartsInTheMarkersSessionAndNotWithoutOn
     ambiente.insert("QT_QPA_PLATFORM", "offscreen");
     ambiente.insert("PATH", "/usr/bin:/bin");
     sessao.setProcessEnvironment(ambiente);
-    // As root the desktop's user is another account (nobody); otherwise it can only be this one.
+    // As root the desktop's user is another account (nobody); otherwise it can only be this one. A desktop
+    // has a session of its own: the test's session may show as 0 (its leader outside a container's processes).
     const bool root = ::geteuid() == 0;
     const uint usuario = root ? 65534u : ::geteuid();
     if (root)
-        sessao.start("runuser", {"-u", "nobody", "--", marcador, "60"});
+        sessao.start("runuser", {"-u", "nobody", "--", "setsid", marcador, "60"});
     else
-        sessao.start(marcador, {"60"});
+        sessao.start("setsid", {marcador, "60"});
     ASSERT_TRUE(sessao.waitForStarted());
     std::optional<service::ProcessInfo> doMarcador;
     ASSERT_TRUE(service::waitFor(
