@@ -80,6 +80,7 @@ QString ScriptFunctions::callResult(const QString &name, const QString &argument
         return result.isEmpty() ? kBlankResult : result;
     } catch (const std::exception &) {
         checkBudget();
+        if (throwCallErrors_) throw;
         // A failing call leaves its mark in the line; the steps after it treat the mark as blank.
         return kBlankResult;
     }
@@ -87,6 +88,18 @@ QString ScriptFunctions::callResult(const QString &name, const QString &argument
 
 QString ScriptFunctions::ExecutaComandoValor(const QString &linha) {
     return resolve(linha, false);
+}
+
+QString ScriptFunctions::ExecutaComandoValorComErro(const QString &linha) {
+    throwCallErrors_ = true;
+    try {
+        QString result = resolve(linha, false);
+        throwCallErrors_ = false;
+        return result;
+    } catch (...) {
+        throwCallErrors_ = false;
+        throw;
+    }
 }
 
 QString ScriptFunctions::resolve(const QString &linha, bool guardResults) {

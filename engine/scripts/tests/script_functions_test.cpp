@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/script_functions.h"
+#include "pascal/errors.h"
 
 namespace qxs::engine {
 namespace {
@@ -155,6 +156,23 @@ TEST(ScriptFunctions, AnEndlessFunctionEndsAsAFailedCall) {
         QStringLiteral("function Laco: string;\\\r\nbegin\\\r\n  while True do ;\\\r\nend;\\"));
     EXPECT_EQ(scripts.ExecutaComandoValor(QStringLiteral("<FT>Laco[]</FT>")),
               QStringLiteral("##ERRO_BRANCO##"));
+}
+
+TEST(ScriptFunctions, TheTestersCallThrowsTheErrorThatTheInterpretersGetAsBlank) {
+    ScriptFunctions scripts;
+    scripts.MontaComandoPascal(kModule);
+    try {
+        scripts.ExecutaComandoValorComErro(QStringLiteral("<FT>Falha[]</FT>"));
+        ADD_FAILURE() << "no error";
+    } catch (const pascal::RuntimeError &erro) {
+        EXPECT_EQ(erro.message(), "falhou");
+    }
+    EXPECT_THROW(scripts.ExecutaComandoValorComErro(QStringLiteral("<FT>Indefinida[1]</FT>")), std::exception);
+    // A call that works gives its result; a blank result is a result, not an error.
+    EXPECT_EQ(scripts.ExecutaComandoValorComErro(QStringLiteral("<FT>Upper[ab]</FT>")), "AB");
+    EXPECT_EQ(scripts.ExecutaComandoValorComErro(QStringLiteral("<FT>Branco[]</FT>")), "##ERRO_BRANCO##");
+    // The interpreters' form is unchanged afterwards.
+    EXPECT_EQ(scripts.ExecutaComandoValor(QStringLiteral("<FT>Falha[]</FT>")), "##ERRO_BRANCO##");
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ public:
     // next "]</FT>" split at "&&"; all other text is copied untouched. Each argument is handed over with
     // the stand-ins of filled values put back (common/layout_values.h), so a value is always one argument.
     QString ExecutaComandoValor(const QString &linha);
+    // The same for the function test of the configuration program, which must tell why a call failed: the
+    // error of a failing call (pascal::RuntimeError and the like) is thrown instead of giving
+    // "##ERRO_BRANCO##". What ExecutaComandoValor gives the interpreters is unchanged.
+    QString ExecutaComandoValorComErro(const QString &linha);
 
     // Expanded layout lines (each ended by "\", line breaks ignored) with the calls of their fields
     // resolved, written again with their kept fields and "\", joined by CR LF. A result is a filled value:
@@ -60,6 +64,7 @@ private:
     std::vector<pascal::Value> arguments(const QString &text) const;
     QString callResult(const QString &name, const QString &argumentText);
     QString resolve(const QString &linha, bool guardResults);
+    bool throwCallErrors_ = false;
     void checkBudget() const;
 
     ScriptCaller caller_;

@@ -126,6 +126,10 @@ public:
     ScriptFunctions &jvComando() { return jvComando_; }
     void MontaComandoPascal(const QString &AComandos) { jvComando_.MontaComandoPascal(AComandos); }
     QString ExecutaComandoValor(const QString &ALinha) { return jvComando_.ExecutaComandoValor(ALinha); }
+    // The function test's form: a failing call throws its error (ScriptFunctions::ExecutaComandoValorComErro).
+    QString ExecutaComandoValorComErro(const QString &ALinha) {
+        return jvComando_.ExecutaComandoValorComErro(ALinha);
+    }
     QString ExecutaComandoPascal(const QString &ALayout) { return jvComando_.ExecutaComandoPascal(ALayout); }
 
 private:
