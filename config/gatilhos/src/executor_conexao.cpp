@@ -1,6 +1,6 @@
 #include "client/conexao_qxszk.h"
+#include "config/consulta_parametros.h"
 #include "config/instalador_gatilhos.h"
-#include "rpc/errors.h"
 
 namespace qxs::config {
 
@@ -9,29 +9,16 @@ bool ExecutorConexao::executaDireto(const QString &comando) {
 }
 
 std::optional<std::vector<QStringList>> ExecutorConexao::consulta(const QString &sql,
-                                                                  const QStringList &valores) {
-    dataset::ClientDataSet &cds = conexao_.cdsConsulta;
-    try {
-        cds.close();
-        cds.setCommandText(sql);
-        cds.params().clear();
-        for (const QString &valor : valores) cds.params().append({QString(), rpc::ParamType::Text, valor});
-        cds.open();
-        std::vector<QStringList> linhas;
-        for (cds.first(); !cds.eof(); cds.next()) {
-            QStringList colunas;
-            for (int i = 0; i < cds.fieldCount(); ++i) colunas.append(cds.field(i).asString());
-            linhas.push_back(colunas);
-        }
-        cds.close();
-        cds.params().clear();
-        return linhas;
-    } catch (const std::exception &erro) {
-        cds.close();
-        cds.params().clear();
-        conexao_.SetMensagemErro(rpc::errorText(erro));
-        return std::nullopt;
+                                                                  const QList<client::ParametroSql> &valores) {
+    std::unique_ptr<dataset::ClientDataSet> cds;
+    if (!RetornaDatasetParametros(conexao_, cds, sql, valores)) return std::nullopt;
+    std::vector<QStringList> linhas;
+    for (cds->first(); !cds->eof(); cds->next()) {
+        QStringList colunas;
+        for (int i = 0; i < cds->fieldCount(); ++i) colunas.append(cds->field(i).asString());
+        linhas.push_back(colunas);
     }
+    return linhas;
 }
 
 bool ExecutorConexao::iniciaTransacao() {

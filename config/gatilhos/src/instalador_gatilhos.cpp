@@ -78,7 +78,7 @@ QString semRetornoDeCarro(const QString &texto) {
 }
 
 QString consultaExistencia() {
-    return QStringLiteral("select name from sys.sysobjects where xtype = 'TR' and name = ?");
+    return QStringLiteral("select name from sys.sysobjects where xtype = 'TR' and name = :NOME");
 }
 
 QString excluiGatilho(DatabaseKind tipo, const QString &nome) {
@@ -163,7 +163,8 @@ void TInstaladorGatilhos::instala(const Gatilho &gatilho, ResultadoGatilhos &res
 // drop is undone, so the table never stays without its trigger.
 void TInstaladorGatilhos::recriaSqlServer(const Gatilho &gatilho, const QString &criacao,
                                           ResultadoGatilhos &resultado) {
-    const auto existentes = executor_.consulta(sql_gatilhos::consultaExistencia(), {gatilho.nome});
+    const auto existentes = executor_.consulta(sql_gatilhos::consultaExistencia(),
+                                                {{QStringLiteral("NOME"), dataset::FieldType::String, gatilho.nome}});
     if (!existentes) {
         falha(kErroExcluirGatilho, resultado);
         return;

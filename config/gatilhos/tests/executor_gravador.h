@@ -26,7 +26,11 @@ public:
         chamadas.append(QStringLiteral("direto: ") + comando);
         return !falhou(comando);
     }
-    std::optional<std::vector<QStringList>> consulta(const QString &sql, const QStringList &valores) override {
+    std::optional<std::vector<QStringList>> consulta(const QString &sql,
+                                                     const QList<client::ParametroSql> &parametros) override {
+        QStringList valores;
+        for (const client::ParametroSql &parametro : parametros)
+            valores.append(parametro.nome + QLatin1Char('=') + parametro.valor.toString());
         chamadas.append(QStringLiteral("consulta: ") + sql + QStringLiteral(" [") + valores.join(u',') +
                         QLatin1Char(']'));
         if (consultaFalha) {
@@ -35,7 +39,8 @@ public:
         }
         if (sql == sql_gatilhos::consultaExistencia()) {
             std::vector<QStringList> achados;
-            if (existentes.count(valores.value(0)) > 0) achados.push_back({valores.value(0)});
+            const QString nome = parametros.value(0).valor.toString();
+            if (existentes.count(nome) > 0) achados.push_back({nome});
             return achados;
         }
         return linhasDaLista;

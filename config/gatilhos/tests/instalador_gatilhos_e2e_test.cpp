@@ -145,7 +145,9 @@ TEST_F(GatilhosFirebird, TheConnectionExecutorBindsItsValuesAndReportsAFailedQue
     catalogo(1, "QXS_O'Brien", "F", "x");
     catalogo(2, "QXS_OUTRO", "F", "y");
     ExecutorConexao executor(*modulo);
-    const auto linhas = executor.consulta("select ID_GATILHO, NOME from QXS_GATILHO where NOME = ?", {"QXS_O'Brien"});
+    const auto linhas = executor.consulta("select ID_GATILHO, NOME from QXS_GATILHO where NOME = :NOME and BANCO = :BANCO",
+                                          {{"NOME", dataset::FieldType::String, db::Value("QXS_O'Brien")},
+                                           {"BANCO", dataset::FieldType::String, db::Value("F")}});
     ASSERT_TRUE(linhas);
     EXPECT_EQ(*linhas, (std::vector<QStringList>{{"1", "QXS_O'Brien"}}));
 

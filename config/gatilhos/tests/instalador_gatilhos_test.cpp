@@ -36,8 +36,8 @@ TEST(InstaladorGatilhos, EachKindRunsOnlyItsOwnRowsWithoutCarriageReturns) {
         {"FIREBIRD", {"direto: CREATE OR ALTER TRIGGER QXS_OS FOR CAC_CONTATO\nAS BEGIN\n  V = :V;\nEND"}},
         // QXS_OS exists and is dropped and created in one transaction; QXS_NOVO is only created.
         {"SQLSERVER",
-         {"consulta: " + existe + " [QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
-          "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita", "consulta: " + existe + " [QXS_NOVO]",
+         {"consulta: " + existe + " [NOME=QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
+          "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita", "consulta: " + existe + " [NOME=QXS_NOVO]",
           "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}},
     };
     for (const CasoInstalacao &caso : casos) {
@@ -80,9 +80,9 @@ TEST(InstaladorGatilhos, SqlServerFailedCreateRollsTheDropBack) {
 
     const QString existe = sql_gatilhos::consultaExistencia();
     EXPECT_EQ(executor.chamadas,
-              (QStringList{"consulta: " + existe + " [QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
+              (QStringList{"consulta: " + existe + " [NOME=QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
                            "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "desfaz",
-                           "consulta: " + existe + " [QXS_NOVO]", "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}));
+                           "consulta: " + existe + " [NOME=QXS_NOVO]", "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}));
     EXPECT_EQ(resultado.erros, 1);
     EXPECT_EQ(avisos.textos,
               (QStringList{"E: Erro ao criar gatilho no banco de dados - falhou: CREATE TRIGGER QXS_OS",
@@ -181,7 +181,8 @@ TEST(InstaladorGatilhos, EnableListsAreTheKindsCatalogueOfQxsTriggers) {
               "select T.name, O.name from sys.triggers T join sys.objects O on T.parent_id = O.object_id "
               "where T.name like 'QXS%' order by T.name");
     EXPECT_TRUE(sql_gatilhos::consultaGatilhosQxs(db::DatabaseKind::Firebird).contains("RDB$TRIGGERS"));
-    EXPECT_EQ(sql_gatilhos::consultaExistencia(), "select name from sys.sysobjects where xtype = 'TR' and name = ?");
+    EXPECT_EQ(sql_gatilhos::consultaExistencia(),
+              "select name from sys.sysobjects where xtype = 'TR' and name = :NOME");
 }
 
 TEST(InstaladorGatilhos, AFailingSwitchIsToldAsTheDeleteErrorAndTheNextRuns) {

@@ -22,14 +22,12 @@
 #include <optional>
 #include <vector>
 
+#include "client/conexao_qxszk.h"
 #include "db/kind.h"
 #include "utility/dialogs.h"
 
 namespace qxs::dataset {
 class ClientDataSet;
-}
-namespace qxs::client {
-class TdmConexaoQxSZK;
 }
 
 namespace qxs::config {
@@ -64,9 +62,10 @@ public:
     virtual ~ExecutorGatilhos() = default;
     // Runs the text as written (no parameter is read from it); false with the reason in mensagemErro().
     virtual bool executaDireto(const QString &comando) = 0;
-    // The rows of a catalogue query, each row its columns as texts; the values are bound to the query's "?"
-    // marks in order. nullopt with the reason in mensagemErro().
-    virtual std::optional<std::vector<QStringList>> consulta(const QString &sql, const QStringList &valores) = 0;
+    // The rows of a catalogue query, each row its columns as texts; the values are bound to the query's
+    // ":NAME" parameters. nullopt with the reason in mensagemErro().
+    virtual std::optional<std::vector<QStringList>> consulta(const QString &sql,
+                                                             const QList<client::ParametroSql> &valores) = 0;
     virtual bool iniciaTransacao() = 0;
     virtual bool comitaTransacao() = 0;
     virtual bool desfazTransacao() = 0;
@@ -79,7 +78,8 @@ class ExecutorConexao final : public ExecutorGatilhos {
 public:
     explicit ExecutorConexao(client::TdmConexaoQxSZK &conexao) : conexao_(conexao) {}
     bool executaDireto(const QString &comando) override;
-    std::optional<std::vector<QStringList>> consulta(const QString &sql, const QStringList &valores) override;
+    std::optional<std::vector<QStringList>> consulta(const QString &sql,
+                                                     const QList<client::ParametroSql> &valores) override;
     bool iniciaTransacao() override;
     bool comitaTransacao() override;
     bool desfazTransacao() override;
@@ -140,7 +140,7 @@ QString letraDoBanco(db::DatabaseKind tipo);
 QString identificador(db::DatabaseKind tipo, const QString &nome);
 // The text with every carriage return removed.
 QString semRetornoDeCarro(const QString &texto);
-// SQL Server: whether a trigger of that name exists (one bound value: the name).
+// SQL Server: whether a trigger of that name exists (the name bound as :NOME).
 QString consultaExistencia();
 QString excluiGatilho(db::DatabaseKind tipo, const QString &nome);
 // The triggers whose name starts with "QXS": name, and on SQL Server its table as the second column.
