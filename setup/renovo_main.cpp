@@ -1,0 +1,33 @@
+// Renovo: installs and updates the integration on a dealer machine. "/AUT=S /DN=<number>" runs unattended
+// (the listener starts it so): no window, no display, exit status 1 when a step failed.
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "engine/message/qxc_modulos.h"
+#include "setup/frm_atualiza_dn.h"
+#include "utility/gui/apresentador_qt.h"
+
+int main(int argc, char **argv) {
+    using namespace qxs;
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    const setup::LinhaComando linha = setup::LeLinhaComando(argumentos);
+    if (linha.bPvExecutaAut) {
+        // Nobody watches an unattended run: neither it nor the programs it starts wait for a window.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        QCoreApplication aplicacao(argc, argv);
+        utility::defineDesassistido(true);
+        const engine::TdmQxCModulos modulos;
+        setup::AtualizacaoDN execucao(QCoreApplication::applicationDirPath(), linha);
+        return execucao.btnExecutaClick() ? 0 : 1;
+    }
+    QApplication aplicacao(argc, argv);
+    utility::gui::instalaApresentadorQt();
+    const engine::TdmQxCModulos modulos;
+    setup::AtualizacaoDN execucao(QCoreApplication::applicationDirPath(), linha);
+    setup::TfrmAtualizaDN janela(execucao);
+    janela.show();
+    return aplicacao.exec();
+}

@@ -1,0 +1,81 @@
+// The installers' command line and the package lists.
+#include <gtest/gtest.h>
+
+#include "qstring_printer.h"
+#include "setup/linha_comando.h"
+#include "setup/lista_pacote.h"
+#include "testsupport/temp_dir.h"
+
+namespace qxs::setup {
+namespace {
+
+TEST(LinhaComando, NameInAnyCaseValueExactlySAndTrimmedDealer) {
+    struct Caso {
+        QStringList argumentos;
+        bool automatica;
+        QString dealer;
+    };
+    const Caso casos[] = {
+        {{"/AUT=S", "/DN=01234"}, true, "01234"},
+        {{"/aut=S"}, true, ""},
+        {{"/AUT=s", "/DN=7"}, false, "7"},
+        {{"/DN= 01234 "}, false, "01234"},
+        {{" /dn=55 ", "/AUT= S "}, true, "55"},
+        {{"/AUT=SIM", "/OUTRO=1"}, false, ""},
+        {{}, false, ""},
+    };
+    for (const Caso &caso : casos) {
+        const LinhaComando linha = LeLinhaComando(caso.argumentos);
+        EXPECT_EQ(linha.bPvExecutaAut, caso.automatica) << caso.argumentos.join(' ').toStdString();
+        EXPECT_EQ(linha.sPvNumeroDN, caso.dealer) << caso.argumentos.join(' ').toStdString();
+    }
+}
+
+TEST(ListaPacote, CommentsCommaTextAndLaterLines) {
+    struct Caso {
+        QByteArray texto;
+        QStringList aplicacao;
+        QStringList web;
+    };
+    const Caso casos[] = {
+        {"//[APLICACAO]=Envidor,Escutor\r\n[WEB]=Colektra\r\n", {}, {"Colektra"}},
+        {"[APLICACAO]=Envidor,Escutor\r\n", {"Envidor", "Escutor"}, {}},
+        {"[APLICACAO]=Envidor Escutor  libFerrix01.so\n", {"Envidor", "Escutor", "libFerrix01.so"}, {}},
+        {"[APLICACAO]=\"Meu Programa.bin\", b\r\n", {"Meu Programa.bin", "b"}, {}},
+        {"[APLICACAO]=a,b\r\n[WEB]=w\r\n[APLICACAO]=c\r\n", {"c"}, {"w"}},
+        {"  arquivos [WEB] = x.dll , y.dll\r\n", {}, {"x.dll", "y.dll"}},
+        {"[APLICACAO]\r\n[WEB]=\r\n", {}, {}},
+        {"[APLICACAO]=a=b,\"c\"\"d\"\r\n", {"a=b", "c\"d"}, {}},
+        {"[APLICACAO]=S\xe3o.txt\r\n", {QString::fromUtf8("São.txt")}, {}},
+    };
+    for (const Caso &caso : casos) {
+        qxs::testing::TempDir pasta;
+        const ListaPacote lista = LeArquivosAtualizacao(pasta.write("ArquivosDN.dat", caso.texto));
+        EXPECT_EQ(lista.aplicacao, caso.aplicacao) << caso.texto.toStdString();
+        EXPECT_EQ(lista.web, caso.web) << caso.texto.toStdString();
+    }
+}
+
+TEST(ListaPacote, AMissingListRaisesItsMessage) {
+    qxs::testing::TempDir pasta;
+    const QString caminho = pasta.file("ArquivosDN.dat");
+    try {
+        LeArquivosAtualizacao(caminho);
+        FAIL() << "no error";
+    } catch (const ErroInstalacao &erro) {
+        EXPECT_EQ(erro.texto(), "Erro ao abrir o arquivo [" + caminho + "].");
+    }
+}
+
+TEST(ListaPacote, OnlyPlainFileNamesMayBeAppendedToAFolder) {
+    const std::pair<QString, bool> casos[] = {
+        {"Envidor", true},     {"libFerrix01.so", true}, {"a..b", true},  {"Meu Programa", true},
+        {"../x", false},       {"..", false},            {".", false},    {"sub/x", false},
+        {"sub\\x", false},     {"/etc/passwd", false},   {"C:x", false},  {"c:\\x", false},
+        {"", false},
+    };
+    for (const auto &[nome, aceito] : casos) EXPECT_EQ(NomeArquivoSimples(nome), aceito) << nome.toStdString();
+}
+
+}  // namespace
+}  // namespace qxs::setup
