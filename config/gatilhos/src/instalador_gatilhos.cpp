@@ -1,5 +1,6 @@
 #include "config/instalador_gatilhos.h"
 
+#include "config/mensagens.h"
 #include "dataset/client_data_set.h"
 
 namespace qxs::config {
@@ -46,10 +47,7 @@ std::vector<Gatilho> gatilhosDoConjunto(dataset::ClientDataSet &cds) {
 }
 
 void avisoPorDialogo(utility::TipoDialogo tipo, const QString &texto) {
-    utility::Dialogo dialogo;
-    dialogo.tipo = tipo;
-    dialogo.texto = texto;
-    utility::mostraDialogo(dialogo);
+    mostraMensagem(tipo, texto);
 }
 
 namespace sql_gatilhos {
