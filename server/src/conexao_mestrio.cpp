@@ -13,6 +13,7 @@
 #include "rtl/float_format.h"
 #include "server/catalogue.h"
 #include "server/connection_settings.h"
+#include "server/source_password.h"
 #include "server/status_monitor.h"
 
 namespace qxs::server {
@@ -95,7 +96,14 @@ dataset::Provider *TdmConexaoMestrio::provedor(const QString &nome) {
 
 bool TdmConexaoMestrio::ApplyUpdatesMem(const QCborValue &pDelta, const QString &pTabela, qint32 pMaxErro) {
     return comErro<bool>(false, [&] {
-        const dataset::TableApply resultado = dataset::applyToTable(conexao(), pDelta, pTabela, pMaxErro);
+        // Changes of the records reach the table as through the records provider: source passwords encrypted.
+        QCborValue delta = pDelta;
+        if (tabelaDeRegistros(pTabela)) {
+            dataset::Delta mudancas = dataset::decodeDelta(pDelta);
+            cifraSenhasDoDelta(mudancas);
+            delta = dataset::encodeDelta(mudancas);
+        }
+        const dataset::TableApply resultado = dataset::applyToTable(conexao(), delta, pTabela, pMaxErro);
         if (!resultado.ok) sPvMensagemErro_ = resultado.errorText;
         return resultado.ok;
     });

@@ -118,24 +118,14 @@ const std::vector<DefinicaoProvedor> &definicoes() {
     return lista;
 }
 
-// The records provider keeps the source database passwords encrypted: a SENHA that a change writes in
-// clear is stored in its encrypted form; an "ENC:" value is stored as it is.
+// The records provider keeps the source database passwords encrypted (cifraSenhasDoDelta).
 class ProvedorRegistros : public dataset::Provider {
 public:
     using Provider::Provider;
 
     rpc::ApplyResult apply(const rpc::ApplyRequest &request, const rpc::CallContext &) override {
         dataset::Delta delta = dataset::decodeDelta(request.delta);
-        const int senha = dataset::fieldIndex(delta.fields, QStringLiteral("SENHA"));
-        if (senha >= 0) {
-            for (dataset::Change &mudanca : delta.changes) {
-                if (mudanca.kind == dataset::ChangeKind::Delete || std::size_t(senha) >= mudanca.cells.size())
-                    continue;
-                dataset::DeltaCell &celula = mudanca.cells[std::size_t(senha)];
-                if (!celula.unchanged && celula.value.type() == db::Value::Type::Text)
-                    celula.value = db::Value(cifraSenhaOrigem(celula.value.toString()));
-            }
-        }
+        cifraSenhasDoDelta(delta);
         return applyDelta(delta, request.maxErrors);
     }
 };

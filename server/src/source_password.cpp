@@ -130,4 +130,19 @@ std::optional<QString> decifraSenhaOrigem(const QString &valor) {
     return QString::fromUtf8(claro);
 }
 
+void cifraSenhasDoDelta(dataset::Delta &delta) {
+    const int senha = dataset::fieldIndex(delta.fields, QStringLiteral("SENHA"));
+    if (senha < 0) return;
+    for (dataset::Change &mudanca : delta.changes) {
+        if (mudanca.kind == dataset::ChangeKind::Delete || std::size_t(senha) >= mudanca.cells.size()) continue;
+        dataset::DeltaCell &celula = mudanca.cells[std::size_t(senha)];
+        if (!celula.unchanged && celula.value.type() == db::Value::Type::Text)
+            celula.value = db::Value(cifraSenhaOrigem(celula.value.toString()));
+    }
+}
+
+bool tabelaDeRegistros(const QString &tabela) {
+    return tabela.section(u'.', -1).trimmed().compare(QLatin1String(kTabelaRegistros), Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace qxs::server

@@ -10,6 +10,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "dataset/packet.h"
+
 namespace qxs::server {
 
 inline constexpr const char *kPrefixoSenhaCifrada = "ENC:";
@@ -31,5 +33,15 @@ QString cifraSenhaOrigem(const QString &valor);
 // The clear password of a stored value: a clear value as it is, an encrypted one decrypted. nullopt when
 // an encrypted value does not decrypt with the server's key (altered, or made by another server).
 std::optional<QString> decifraSenhaOrigem(const QString &valor);
+
+// The table whose SENHA holds source passwords.
+inline constexpr const char *kTabelaRegistros = "QXS_REGISTROS";
+
+// The rule of every change that reaches QXS_REGISTROS (its provider, and ApplyUpdatesMem with that table):
+// a SENHA that a change writes in clear is stored in its encrypted form; an "ENC:" value as it is.
+void cifraSenhasDoDelta(dataset::Delta &delta);
+
+// Whether a table name given to ApplyUpdatesMem ("QXS_REGISTROS", "dbo.qxs_registros") names QXS_REGISTROS.
+bool tabelaDeRegistros(const QString &tabela);
 
 }  // namespace qxs::server
