@@ -246,6 +246,21 @@ TEST_F(RenovoProcesso, NoDealerNumberOrAnUnknownDealerEndsTheRunWithALogLine) {
     EXPECT_EQ(chamadasWeb(), QStringList());
 }
 
+// An attended run without a dealer number asks for one until it is given; a cancelled box ends the run.
+TEST_F(RenovoProcesso, TheDealerNumberIsAskedAndACancelEndsTheRun) {
+    AtualizacaoDN execucao(pasta("instalador"), {false, {}});
+    QStringList perguntas;
+    QList<std::optional<QString>> respostas{QString(" "), std::nullopt};
+    execucao.pergunta = [&](const QString &titulo, const QString &rotulo, const QString &padrao) {
+        perguntas << titulo + "|" + rotulo + "|" + padrao;
+        return respostas.takeFirst();
+    };
+    EXPECT_FALSE(execucao.btnExecutaClick());
+    EXPECT_EQ(perguntas, QStringList(2, "Informe o número DN da revenda|Número DN|"));
+    EXPECT_EQ(execucao.falhas(), QStringList{"Operação cancelada pelo usuário"});
+    EXPECT_EQ(chamadasWeb(), QStringList());
+}
+
 // An application server that never answers: eleven attempts with a pause after each, then a log line.
 TEST_F(RenovoProcesso, AnUnreachableServerIsLoggedAfterElevenAttempts) {
     escreve("instalador/Conexao.dat", "[BANCODADOS]=DATASNAP\r\n[DATABASE]=127.0.0.1:1\r\n", 0600);
