@@ -1,5 +1,7 @@
 #include "collector/peer_filter.h"
 
+#include <optional>
+
 namespace qxs::collector {
 
 namespace {
@@ -12,21 +14,37 @@ QHostAddress enderecoDoPar(const QString &text) {
     return address;
 }
 
+// One entry of IPS_PERMITIDOS as a range; nullopt when it is neither an address nor a range.
+std::optional<QPair<QHostAddress, int>> faixa(const QString &text) {
+    if (text.contains(QLatin1Char('/'))) {
+        const QPair<QHostAddress, int> range = QHostAddress::parseSubnet(text);
+        if (range.first.isNull()) return std::nullopt;
+        return range;
+    }
+    const QHostAddress address(text);
+    if (address.isNull()) return std::nullopt;
+    return QPair<QHostAddress, int>{address, address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128};
+}
+
+QStringList entradas(const QString &ipsPermitidos) {
+    QStringList lista;
+    for (const QString &entry : ipsPermitidos.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!entry.trimmed().isEmpty()) lista.append(entry.trimmed());
+    return lista;
+}
+
 }  // namespace
 
 PeerAllowList::PeerAllowList(const QString &ipsPermitidos) {
-    for (const QString &entry : ipsPermitidos.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString text = entry.trimmed();
-        if (text.isEmpty()) continue;
-        if (text.contains(QLatin1Char('/'))) {
-            const QPair<QHostAddress, int> range = QHostAddress::parseSubnet(text);
-            if (!range.first.isNull()) ranges_.append(range);
-            continue;
-        }
-        const QHostAddress address(text);
-        if (address.isNull()) continue;
-        ranges_.append({address, address.protocol() == QAbstractSocket::IPv4Protocol ? 32 : 128});
-    }
+    for (const QString &text : entradas(ipsPermitidos))
+        if (const auto range = faixa(text)) ranges_.append(*range);
+}
+
+QStringList PeerAllowList::entradasInvalidas(const QString &ipsPermitidos) {
+    QStringList invalidas;
+    for (const QString &text : entradas(ipsPermitidos))
+        if (!faixa(text)) invalidas.append(text);
+    return invalidas;
 }
 
 bool PeerAllowList::permite(const QString &remoteAddress) const {

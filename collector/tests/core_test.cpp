@@ -110,6 +110,9 @@ TEST(PeerAllowList, LoopbackAlwaysAndTheConfiguredRanges) {
         EXPECT_TRUE(lista.permite(a)) << a;
     for (const char *a : {"10.2.0.1", "192.168.7.8", "2001:db9::1", "300.1.1.1"})
         EXPECT_FALSE(lista.permite(a)) << a;
+    EXPECT_EQ(PeerAllowList::entradasInvalidas(" 10.1.0.0/16 ,192.168.7.7,lixo, 300.1.1.1/8, 2001:db8::/32,"),
+              QStringList({"lixo", "300.1.1.1/8"}));
+    EXPECT_EQ(PeerAllowList::entradasInvalidas(""), QStringList());
 }
 
 TEST(PreparaConsulta, SqlServerWritesValuesAfterTheConversion) {

@@ -39,7 +39,7 @@ AtualizacaoDN::AtualizacaoDN(QString pastaExecutavel, LinhaComando linha, QObjec
 bool AtualizacaoDN::btnExecutaClick() {
     iniciaExecucao(QDir(pastaExecutavel()).filePath(kLogRenovo));
     try {
-        executa();
+        executaPassos();
     } catch (const ErroInstalacao &erro) {
         registraFalha(erro.texto());
     } catch (const std::exception &erro) {
@@ -70,7 +70,7 @@ QString AtualizacaoDN::numeroDN() {
     }
 }
 
-void AtualizacaoDN::executa() {
+void AtualizacaoDN::executaPassos() {
     const QString pastaServidor = PastaArquivosServidor(pastaExecutavel());
     const auto conexaoDat = client::leConexaoDat(pastaServidor, client::LeituraLinhas::ComoEscritas);
     if (!conexaoDat)

@@ -38,7 +38,7 @@ public:
     bool btnExecutaClick();
 
 private:
-    void executa();
+    void executaPassos();
     QString numeroDN();
 
     LinhaComando linha_;
