@@ -1,6 +1,8 @@
 #include "widgets/data_grid.h"
 
 #include <QDebug>
+#include <QItemSelectionModel>
+#include <algorithm>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -47,10 +49,12 @@ DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
 }
 
 DataGrid::~DataGrid() {
+    stopFollowing();
     setModel(nullptr);
 }
 
 void DataGrid::setDataSource(dataset::DataSource *source) {
+    stopFollowing();
     setModel(nullptr);
     model_.reset();
     source_ = source;
@@ -59,6 +63,43 @@ void DataGrid::setDataSource(dataset::DataSource *source) {
     model_->setColumns(columns_);
     model_->setReadOnly(readOnly_);
     setModel(model_.get());
+    followed_ = source_->dataSet();
+    cursorListener_ = followed_->addDataListener([this](dataset::DataEvent event, int field) {
+        if (event == dataset::DataEvent::RecordChanged && field < 0) showCursor();
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { moveCursor(current.row()); });
+    showCursor();
+}
+
+void DataGrid::stopFollowing() {
+    if (followed_) followed_->removeDataListener(cursorListener_);
+    followed_ = nullptr;
+    cursorListener_ = 0;
+}
+
+void DataGrid::showCursor() {
+    if (syncing_ || !followed_ || !model_) return;
+    syncing_ = true;
+    const int row = followed_->recNo() - 1;
+    if (row >= 0 && row < model_->rowCount() && currentIndex().row() != row)
+        setCurrentIndex(model_->index(row, std::max(currentIndex().column(), 0)));
+    syncing_ = false;
+}
+
+void DataGrid::moveCursor(int row) {
+    if (syncing_ || !followed_ || row < 0 || row + 1 == followed_->recNo()) return;
+    syncing_ = true;
+    try {
+        // Leaving a row that is being edited posts it, as a move of the set's cursor does in the platform's grid.
+        if (followed_->state() == dataset::DataSetState::Edit || followed_->state() == dataset::DataSetState::Insert)
+            followed_->post();
+        followed_->setRecNo(row + 1);
+    } catch (const std::exception &e) {
+        qWarning().noquote() << rtl::errorText(e);
+    }
+    syncing_ = false;
+    showCursor();
 }
 
 dataset::ClientDataSet *DataGrid::dataSet() const {

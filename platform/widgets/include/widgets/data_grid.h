@@ -5,7 +5,8 @@
 // row (the horizontal header), so grid column k shows model column k − 1. Each column has a field and a
 // title. OnDrawColumnCell runs after the default drawing of every data cell; while it runs, canvas() is the
 // painter and drawingRecNo() the number of the record being drawn (the set's cursor does not move while the
-// grid paints). The data source must outlive the grid or be unset first. What another copy of this class
+// grid paints). The grid's current row is the set's current record: choosing a row moves the set's cursor (posting
+// an edit first) and a move of the cursor selects its row. The data source must outlive the grid or be unset first. What another copy of this class
 // (a library built with it) needs is Q_INVOKABLE.
 
 #include <QList>
@@ -68,6 +69,10 @@ public:
 private:
     class CellDrawer;
     friend class CellDrawer;
+    // The grid's current row follows the set's cursor and moves it.
+    void stopFollowing();
+    void showCursor();
+    void moveCursor(int row);
 
     dataset::DataSource *source_ = nullptr;
     std::unique_ptr<dataset::TableModel> model_;
@@ -76,6 +81,9 @@ private:
     QPainter *canvas_ = nullptr;
     int drawingRecNo_ = 0;
     int drawingRow_ = -1;
+    dataset::ClientDataSet *followed_ = nullptr;
+    int cursorListener_ = 0;
+    bool syncing_ = false;
 };
 
 }  // namespace qxs::widgets
