@@ -1,5 +1,7 @@
 #include "parametros_svc.h"
 
+#include <QScopeGuard>
+
 #include "client/conexao_qxszk.h"
 #include "http/http.h"
 #include "rpc/errors.h"
@@ -73,6 +75,10 @@ bool LogicaParametrosSvc::FormShow() {
 
 bool LogicaParametrosSvc::CarregaParametrosDN() {
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
+    if (antesDeTrocarListas) antesDeTrocarListas();
+    const auto avisa = qScopeGuard([this] {
+        if (listasTrocadas) listasTrocadas();
+    });
     cdsPvDN_.reset();
     cdsPvDN2_.reset();
     std::unique_ptr<dataset::ClientDataSet> dealers;

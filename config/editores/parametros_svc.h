@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "dataset/client_data_set.h"
@@ -58,6 +59,9 @@ public:
     // Ouvex" list (EMPRESA, REVENDA, NUMERO_DN, URL_OUVEX); null before the first load.
     dataset::ClientDataSet *cdsPvDN() { return cdsPvDN_.get(); }
     dataset::ClientDataSet *cdsPvDN2() { return cdsPvDN2_.get(); }
+    // Told before both dealer lists are replaced (a window lets go of them) and after.
+    std::function<void()> antesDeTrocarListas;
+    std::function<void()> listasTrocadas;
 
     // The fields of the grid's current row.
     OpcoesDealer OpcoesAtuais();

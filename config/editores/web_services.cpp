@@ -47,7 +47,7 @@ std::unique_ptr<dataset::ClientDataSet> LogicaWebServices::abre(const QString &s
 }
 
 bool LogicaWebServices::FormShow() {
-    cdsPvWS_ = abre(kSqlWS, std::nullopt, QStringLiteral("QXS_WEBSERVICES"));
+    troca([this] { cdsPvWS_ = abre(kSqlWS, std::nullopt, QStringLiteral("QXS_WEBSERVICES")); });
     if (!cdsPvWS_) return false;
     cdsPvWS_->setIndexFieldNames(QStringLiteral("CODIGO_WS"));
     cdsPvWS_->first();
@@ -61,10 +61,18 @@ bool LogicaWebServices::FormShow() {
 }
 
 void LogicaWebServices::FormClose() {
-    cdsPvWSC_.reset();
-    cdsPvWSDN_.reset();
-    cdsPvWS_.reset();
-    arvore_.clear();
+    troca([this] {
+        cdsPvWSC_.reset();
+        cdsPvWSDN_.reset();
+        cdsPvWS_.reset();
+        arvore_.clear();
+    });
+}
+
+void LogicaWebServices::troca(const std::function<void()> &acao) {
+    if (antesDeTrocarListas) antesDeTrocarListas();
+    acao();
+    if (listasTrocadas) listasTrocadas();
 }
 
 std::optional<qint64> LogicaWebServices::codigoAtual() {
@@ -77,24 +85,30 @@ std::optional<qint64> LogicaWebServices::codigoAtual() {
 void LogicaWebServices::dtsWSDataChange() {
     const std::optional<qint64> codigo = codigoAtual();
     lido_ = codigo;
-    if (!codigo) {
-        cdsPvWSC_.reset();
-        arvore_.clear();
-        return;
-    }
-    cdsPvWSC_ = abre(kSqlElementos, codigo, QStringLiteral("QXS_WS_CAMPOS"));
-    if (cdsPvWSC_) {
-        cdsPvWSC_->setIndexFieldNames(QStringLiteral("CODIGO_WS;CODIGO_WS_CAMPO"));
-        cdsPvWSC_->first();
-        cdsPvWSC_->onNewRecord = [valor = *codigo](dataset::ClientDataSet &cds) {
-            cds.field(QStringLiteral("CODIGO_WS")).setValue(db::Value(valor));
-        };
-    }
-    CarregaEnderecos();
-    MontaArvoreCampos();
+    troca([this, codigo] {
+        if (!codigo) {
+            cdsPvWSC_.reset();
+            arvore_.clear();
+            return;
+        }
+        cdsPvWSC_ = abre(kSqlElementos, codigo, QStringLiteral("QXS_WS_CAMPOS"));
+        if (cdsPvWSC_) {
+            cdsPvWSC_->setIndexFieldNames(QStringLiteral("CODIGO_WS;CODIGO_WS_CAMPO"));
+            cdsPvWSC_->first();
+            cdsPvWSC_->onNewRecord = [valor = *codigo](dataset::ClientDataSet &cds) {
+                cds.field(QStringLiteral("CODIGO_WS")).setValue(db::Value(valor));
+            };
+        }
+        leEnderecos();
+        MontaArvoreCampos();
+    });
 }
 
 void LogicaWebServices::CarregaEnderecos() {
+    troca([this] { leEnderecos(); });
+}
+
+void LogicaWebServices::leEnderecos() {
     const std::optional<qint64> codigo = codigoAtual();
     if (!codigo) return;
     cdsPvWSDN_.reset();

@@ -7,7 +7,9 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "arvore_campos.h"
 #include "dataset/client_data_set.h"
@@ -49,8 +51,16 @@ public:
     dataset::ClientDataSet *cdsPvWSDN() { return cdsPvWSDN_.get(); }
     const QList<NoArvore> &arvore() const { return arvore_; }
 
+    // Told before the lists above are replaced or freed (a window lets go of them) and after (it shows the new
+    // ones and the tree).
+    std::function<void()> antesDeTrocarListas;
+    std::function<void()> listasTrocadas;
+
 private:
+    // Runs the replacement between the two calls above.
+    void troca(const std::function<void()> &acao);
     void MontaArvoreCampos();
+    void leEnderecos();
     // The current web service's code; nothing without a row or with a null code.
     std::optional<qint64> codigoAtual();
     std::unique_ptr<dataset::ClientDataSet> abre(const QString &sql, std::optional<qint64> codigo,
