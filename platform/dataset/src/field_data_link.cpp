@@ -35,6 +35,13 @@ std::optional<Field> FieldDataLink::field() const {
     return source_->dataSet()->findField(fieldName_);
 }
 
+std::optional<Field> FieldDataLink::shownField() const {
+    if (!active()) return std::nullopt;
+    const ClientDataSet &cds = *source_->dataSet();
+    if (cds.isEmpty() && cds.state() == DataSetState::Browse) return std::nullopt;
+    return field();
+}
+
 bool FieldDataLink::canModify() const {
     return field().has_value() && !source_->dataSet()->readOnly();
 }

@@ -38,7 +38,7 @@ QString DataComboBox::itemValue(int index) const {
 
 void DataComboBox::dataChange() {
     if (changing_) return;
-    const auto field = link_.field();
+    const auto field = link_.shownField();
     int found = -1;
     if (field) {
         const QString value = field->asString();

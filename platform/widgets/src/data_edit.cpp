@@ -25,7 +25,7 @@ DataEdit::DataEdit(QWidget *parent) : MaskEdit(parent), link_(this) {
 }
 
 void DataEdit::dataChange() {
-    const auto field = link_.field();
+    const auto field = link_.shownField();
     if (!field) {
         setText(QString());
         return;

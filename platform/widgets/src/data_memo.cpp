@@ -25,7 +25,7 @@ DataMemo::DataMemo(QWidget *parent) : QPlainTextEdit(parent), link_(this) {
 
 void DataMemo::dataChange() {
     if (changing_) return;
-    const auto field = link_.field();
+    const auto field = link_.shownField();
     showing_ = true;
     setPlainText(field ? field->asString() : QString());
     showing_ = false;
@@ -84,7 +84,7 @@ void DataCheckBox::setValueUnchecked(const QString &value) {
 
 void DataCheckBox::dataChange() {
     if (changing_) return;
-    const auto field = link_.field();
+    const auto field = link_.shownField();
     setChecked(field && field->asString() == checked_);
 }
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "dataset/data_source.h"
+#include "widgets/data_edit.h"
 #include "widgets/data_memo.h"
 
 using namespace qxs::dataset;
@@ -102,6 +103,36 @@ TEST_F(DataMemoForm, TheCheckBoxWritesItsValuesAtOnce) {
     EXPECT_EQ(set.field("ATIVO").asString(), "S");
     set.cancel();
     EXPECT_TRUE(caixa->isChecked());
+}
+
+TEST(DataControlsOnAnEmptySet, ShowNothingAndTypingAppends) {
+    ClientDataSet set;
+    FieldDef sql;
+    sql.name = "SQL";
+    sql.type = FieldType::Memo;
+    set.setFieldDefs({sql});
+    set.createDataSet();
+    DataSource source{&set};
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *memo = new DataMemo(&form);
+    auto *edit = new DataEdit(&form);
+    layout->addWidget(memo);
+    layout->addWidget(edit);
+    memo->setDataSource(&source);
+    memo->setDataField("SQL");
+    edit->setDataSource(&source);
+    edit->setDataField("SQL");
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(memo->toPlainText(), "");
+    EXPECT_EQ(edit->text(), "");
+    memo->setFocus();
+    QTest::keyClicks(memo, "select 1");
+    EXPECT_EQ(set.state(), DataSetState::Insert);
+    set.post();
+    EXPECT_EQ(set.recordCount(), 1);
+    EXPECT_EQ(edit->text(), "select 1");
 }
 
 }  // namespace

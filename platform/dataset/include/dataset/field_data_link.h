@@ -36,6 +36,8 @@ public:
     bool active() const;
     // The field of that name in the open set; none when inactive or when the set has no such field.
     std::optional<Field> field() const;
+    // The field when the set has a current record to show (an empty set in browse state has none).
+    std::optional<Field> shownField() const;
     // The field can be written: active, a field found, and the set not read-only.
     bool canModify() const;
     // The set is in edit or insert state and the field can be written.
