@@ -11,20 +11,17 @@
 #include "files/listing.h"
 #include "rtl/codepage.h"
 #include "server/client_pair_file.h"
-#include "server/connection_settings.h"
 #include "server/server_config.h"
 #include "server/server_secrets.h"
-#include "server/source_password.h"
 #include "service/process_launch.h"
 #include "service/service_table.h"
+#include "setup/banco_servidor.h"
 #include "utility/dialogs.h"
 
 namespace qxs::setup {
 namespace {
 
 const QString kSqlParametro = QStringLiteral("select * from QXS_PARAMETROS_SERVICO order by ID");
-const QString kSqlRegistros = QStringLiteral(
-    "update QXS_REGISTROS set BANCO = :BANCO, CONEXAO = :CONEXAO, USUARIO = :USUARIO, SENHA = :SENHA");
 const QString kChaveIps = QStringLiteral("IPS_PERMITIDOS");
 const QStringList kProgramasParados = {"Mestrio", "Ajustor", "Guardio", "Vigilo", "Escutor", "Envidor"};
 
@@ -123,16 +120,7 @@ void AtualizacaoServidor::executaPassos() {
     // The connection: the server's files and settings, as the server reads them.
     const server::SegredosServidor segredos = server::leSegredos();
     server::ConfiguracaoServidor config(pastaExecutavel(), segredos.senhaPadraoBanco);
-    config.AbreArqIni();
-    if (!config.AbreArqDat()) {
-        utility::mostraErro(config.mensagemErro());
-        throw ErroInstalacao(QStringLiteral("Erro ao abrir arquivo INI/DAT."));
-    }
-    const auto parametros = server::parametrosBanco(config.BancoDados, config, segredos);
-    if (!parametros)
-        throw ErroInstalacao(QStringLiteral("Nenhum driver atende o tipo de banco [") + config.BancoDados +
-                             QStringLiteral("]."));
-    db::Connection conexao = db::Connection::open(*parametros);
+    db::Connection conexao = AbreConexaoBanco(config, segredos);
 
     // The parameter row, through a provider of its own: each post is applied at once.
     dataset::ProviderOptions opcoes;
@@ -253,14 +241,7 @@ void AtualizacaoServidor::executaPassos() {
     const QString script = ScriptEscolhido(p);
     if (!script.isEmpty()) executa(dirPrograma.filePath(script), QStringLiteral("/AUT=S"));
 
-    db::Params valores;
-    valores.set(QStringLiteral("BANCO"), LetraBanco(config.BancoDados));
-    valores.set(QStringLiteral("CONEXAO"), config.DataBase);
-    valores.set(QStringLiteral("USUARIO"), config.sPbUsuarioOracle);
-    valores.set(QStringLiteral("SENHA"), server::cifraSenhaOrigem(config.SenhadoBanco));
-    conexao.begin();
-    conexao.execute(kSqlRegistros, valores);
-    conexao.commit();
+    ApontaRegistros(conexao, config);
 
     emit fase(QStringLiteral("Registrando DLL"));
     executa(QStringLiteral("regsvr32.exe"), QStringLiteral("/s \"") + dirPrograma.filePath(QStringLiteral("midas.dll")) +

@@ -8,13 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <csignal>
 
 #include "client/parametros_conexao.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "qstring_printer.h"
+#include "roda_programa.h"
 #include "rtl/codepage.h"
 #include "service/pause.h"
 #include "service/process_list.h"
@@ -122,18 +122,7 @@ protected:
     }
 
     static int roda(const QString &caminho, const QStringList &argumentos, QString *saida = nullptr) {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(caminho, argumentos);
-        if (!processo.waitForFinished(240000)) {
-            processo.kill();
-            processo.waitForFinished();
-            return -1;
-        }
-        if (saida) *saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-        return processo.exitCode();
+        return testing::rodaSemTela(caminho, argumentos, saida);
     }
     static int executaSvc(const QStringList &argumentos) { return roda(QStringLiteral(QXS_SVC), argumentos); }
     int renovo(QString *saida) {

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QProcess>
 #include <QSet>
 
 #include "client/conexao_qxszk.h"
@@ -15,6 +14,7 @@
 #include "config_script/script_leitor.h"
 #include "mestrio_fixture.h"
 #include "qstring_printer.h"
+#include "roda_programa.h"
 #include "rtl/codepage.h"
 #include "services/funcoes_usuario.h"
 #include "setup/importacao_semente.h"
@@ -57,20 +57,7 @@ protected:
         o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
         return o;
     }
-    int semeio(QString *saida = nullptr) {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(pasta.file("Semeio"), {"/AUT=S"});
-        if (!processo.waitForFinished(180000)) {
-            processo.kill();
-            processo.waitForFinished();
-            return -1;
-        }
-        if (saida) *saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-        return processo.exitCode();
-    }
+    int semeio(QString *saida = nullptr) { return testing::rodaSemTela(pasta.file("Semeio"), {"/AUT=S"}, saida); }
     QStringList linhas(const QString &consulta) {
         std::unique_ptr<dataset::ClientDataSet> cds;
         EXPECT_TRUE(conexao.RetornaDataset(cds, consulta, QString())) << conexao.GetMensagemErro().toStdString();

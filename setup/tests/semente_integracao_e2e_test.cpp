@@ -5,13 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <csignal>
 
 #include "client/parametros_conexao.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "qstring_printer.h"
+#include "roda_programa.h"
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "settings/registry.h"
@@ -61,18 +61,7 @@ protected:
         QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     static int roda(const QString &caminho, const QStringList &argumentos, QString *saida = nullptr) {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(caminho, argumentos);
-        if (!processo.waitForFinished(120000)) {
-            processo.kill();
-            processo.waitForFinished();
-            return -1;
-        }
-        if (saida) *saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-        return processo.exitCode();
+        return testing::rodaSemTela(caminho, argumentos, saida);
     }
     static bool aguarda(const std::function<bool()> &condicao) {
         return service::waitFor(condicao, std::chrono::milliseconds(90000));
