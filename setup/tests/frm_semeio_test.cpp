@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <memory>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -63,6 +64,28 @@ TEST(TfrmSemeio, TheOperatorConfirmsTheImportAndSeesItsProgress) {
     EXPECT_TRUE(lista.contains("Importando a tabela QXS_PROCESSOS")) << lista.join('\n').toStdString();
     EXPECT_TRUE(lista.contains("Importando Triggers")) << lista.join('\n').toStdString();
     EXPECT_FALSE(qxs::testing::saveScreenshot("semeio", janela).isEmpty());
+}
+
+// An error outside the import (here the seed cannot be written, its folder gone) is shown with its class.
+TEST(TfrmSemeio, AnErrorOutsideTheImportIsShownWithItsClass) {
+    server::testing::ServidorMestrio servidor;
+    ASSERT_TRUE(servidor.iniciou()) << servidor.log().toStdString();
+    auto pasta = std::make_unique<qxs::testing::TempDir>();
+    const QString caminho = pasta->path();
+    pasta->write("conexao.dat", "[BANCODADOS]=DATASNAP\r\n[DATABASE]=127.0.0.1:" + QByteArray::number(servidor.porta()) + "\r\n");
+    pasta->write("conexaopar.dat", "[DS_USUARIO]=QORV\r\n[DS_SENHA]=" + server::testing::kSenhaRemota.toUtf8() + "\r\n");
+    QStringList dialogos;
+    const utility::ApresentadorTemporario apresentador([&](const utility::Dialogo &d) {
+        dialogos << d.texto;
+        return utility::BotaoOk;
+    });
+    ImportacaoSemente execucao(caminho, {}, semente());
+    ASSERT_TRUE(execucao.FormShow());
+    pasta.reset();
+    EXPECT_FALSE(execucao.btnExecutaClick());
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos[0].startsWith("Erro ao atualização a integração ZK!\r\nException runtime_error - " + caminho + "/ScriptZK"))
+        << dialogos[0].toStdString();
 }
 
 }  // namespace
