@@ -260,6 +260,19 @@ TEST_F(RenovixJanela, InstallsTheServerAndASecondRunChangesOnlyWhatItMust) {
     EXPECT_EQ(chamadasWeb(), (QStringList{"para", "inicia"}));
 }
 
+// A row the database refuses (a folder longer than its column): the database's text, nothing saved, nothing
+// copied or stopped.
+TEST_F(RenovixJanela, ARowTheDatabaseRefusesEndsTheRunWithItsText) {
+    QStringList dialogos;
+    Respostas r{pasta("atualizadn"), "/" + QString(300, 'x'), pasta("web"), ""};
+    EXPECT_FALSE(roda(r, dialogos));
+    ASSERT_EQ(dialogos.size(), 1);
+    EXPECT_TRUE(dialogos[0].contains("truncation")) << dialogos[0].toStdString();
+    EXPECT_TRUE(linhas("select ID from QXS_PARAMETROS_SERVICO").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(pasta("atualizadn/Renovo")));
+    EXPECT_TRUE(chamadasWeb().isEmpty());
+}
+
 // The windowed build: only the program folder's Pontelar is killed (the service build's programs keep
 // running) and the new one is started without waiting.
 TEST_F(RenovixJanela, TheWindowedBuildReplacesOnlyPontelar) {
