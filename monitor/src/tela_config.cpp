@@ -1,0 +1,217 @@
+#include "monitor/tela_config.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "utility/dialogs.h"
+
+namespace qxs::monitor {
+
+CamposTela TelaConfig::FormShow() {
+    const ConfiguracaoAlerta c = leConfiguracaoAlerta();
+    CamposTela t;
+    t.Ativo = c.HostAtivo;
+    t.HostSMTP = c.HostSMTP;
+    t.Porta = QString::number(c.Porta);
+    t.Usuario = c.Usuario;
+    t.SSL = c.SSL;
+    t.TLS = c.TLS;
+    t.NomeOrigem = c.NomeOrigem;
+    t.EmailOrigem = c.EmailOrigem;
+    t.EmailDestino1 = c.EmailDestino1;
+    t.EmailDestino2 = c.EmailDestino2;
+    t.EmailDestino3 = c.EmailDestino3;
+    return t;
+}
+
+void TelaConfig::Salvar(const CamposTela &t) {
+    ConfiguracaoAlerta c;
+    c.HostAtivo = t.Ativo;
+    c.HostSMTP = t.HostSMTP;
+    bool numero = false;
+    const qint32 porta = t.Porta.trimmed().toInt(&numero);
+    c.Porta = numero ? porta : kPortaCampoInvalido;
+    c.Usuario = t.Usuario;
+    c.SSL = t.SSL;
+    c.TLS = t.TLS;
+    c.NomeOrigem = t.NomeOrigem;
+    c.EmailOrigem = t.EmailOrigem;
+    c.EmailDestino1 = t.EmailDestino1;
+    c.EmailDestino2 = t.EmailDestino2;
+    c.EmailDestino3 = t.EmailDestino3;
+    gravaConfiguracaoAlerta(c, t.Senha);
+}
+
+TelaConfig::Resultado TelaConfig::Testar(const CamposTela &campos, TfrmMsgEngine &engine) {
+    Salvar(campos);
+    engine.CarregaConfiguracao();
+    if (engine.EnviaMensagens(kTextoMensagemTeste) < 1)
+        return {false, QStringLiteral("Erro em [") + engine.host() + QLatin1Char(':') + campos.Porta +
+                           QStringLiteral("] ao enviar mensagem.")};
+    return {true, kMensagemTesteEnviada};
+}
+
+namespace {
+
+QLineEdit *campo(QWidget *pai, const char *nome) {
+    auto *edit = new QLineEdit(pai);
+    edit->setObjectName(QLatin1String(nome));
+    return edit;
+}
+
+}  // namespace
+
+TfrmTelaConfig::TfrmTelaConfig(TfrmMsgEngine &engine, QWidget *parent) : QDialog(parent), engine_(engine) {
+    setObjectName(QStringLiteral("frmTelaConfig"));
+    setWindowTitle(QStringLiteral("Configuração"));
+    auto *paginas = new QTabWidget(this);
+    auto *pagina = new QWidget(paginas);
+    paginas->addTab(pagina, QStringLiteral(" Email "));
+
+    auto *conta = new QGroupBox(QStringLiteral(" Conta de Email para Envio "), pagina);
+    chkAtivo_ = new QCheckBox(QStringLiteral("Ativo"), conta);
+    chkAtivo_->setObjectName(QStringLiteral("chkAtivo"));
+    edtHost_ = campo(conta, "edtHost");
+    edtPorta_ = campo(conta, "edtPorta");
+    edtUsuario_ = campo(conta, "edtUsuario");
+    edtSenha_ = campo(conta, "edtSenha");
+    edtSenha_->setEchoMode(QLineEdit::Password);
+    cxCheckBox1_ = new QCheckBox(QStringLiteral("Mostra"), conta);
+    cxCheckBox1_->setObjectName(QStringLiteral("cxCheckBox1"));
+    cbxTLS_ = new QComboBox(conta);
+    cbxTLS_->setObjectName(QStringLiteral("cbxTLS"));
+    cbxTLS_->addItems(kLegendasTls);
+    chkSSL_ = new QCheckBox(QStringLiteral("SSL/TLS"), conta);
+    chkSSL_->setObjectName(QStringLiteral("chkSSL"));
+    auto *btnTestar1 = new QPushButton(QStringLiteral("Testar"), conta);
+    btnTestar1->setObjectName(QStringLiteral("btnTestar1"));
+    auto *senha = new QHBoxLayout;
+    senha->addWidget(edtSenha_);
+    senha->addWidget(cxCheckBox1_);
+    auto *tls = new QHBoxLayout;
+    tls->addWidget(cbxTLS_);
+    tls->addWidget(chkSSL_);
+    tls->addWidget(btnTestar1);
+    auto *formConta = new QFormLayout(conta);
+    formConta->addRow(chkAtivo_);
+    formConta->addRow(QStringLiteral("Host SMTP:"), edtHost_);
+    formConta->addRow(QStringLiteral("Porta:"), edtPorta_);
+    formConta->addRow(QStringLiteral("Usuário:"), edtUsuario_);
+    formConta->addRow(QStringLiteral("Senha:"), senha);
+    formConta->addRow(QStringLiteral("TLS:"), tls);
+
+    auto *recebimento = new QGroupBox(QStringLiteral(" Contas de email para recebimento "), pagina);
+    edtEmail1_ = campo(recebimento, "edtEmail1");
+    edtEmail2_ = campo(recebimento, "edtEmail2");
+    edtEmail3_ = campo(recebimento, "edtEmail3");
+    auto *formRecebimento = new QFormLayout(recebimento);
+    formRecebimento->addRow(QStringLiteral("Email 1:"), edtEmail1_);
+    formRecebimento->addRow(QStringLiteral("Email 2:"), edtEmail2_);
+    formRecebimento->addRow(QStringLiteral("Email 3:"), edtEmail3_);
+
+    auto *envio = new QGroupBox(QStringLiteral(" Email de envio (informe um email válido para o Host acima) "), pagina);
+    edtNome_ = campo(envio, "edtNome");
+    edtEmail_ = campo(envio, "edtEmail");
+    auto *formEnvio = new QFormLayout(envio);
+    formEnvio->addRow(QStringLiteral("Nome:"), edtNome_);
+    formEnvio->addRow(QStringLiteral("Email:"), edtEmail_);
+
+    auto *colunaPagina = new QVBoxLayout(pagina);
+    colunaPagina->addWidget(conta);
+    colunaPagina->addWidget(recebimento);
+    colunaPagina->addWidget(envio);
+
+    auto *btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
+    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
+    auto *btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnSalvar);
+    botoes->addWidget(btnFechar);
+    auto *coluna = new QVBoxLayout(this);
+    coluna->addWidget(paginas);
+    coluna->addLayout(botoes);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSalvar, &QPushButton::clicked, this, &TfrmTelaConfig::btnSalvarClick);
+    connect(btnTestar1, &QPushButton::clicked, this, &TfrmTelaConfig::btnTestar1Click);
+    connect(cxCheckBox1_, &QCheckBox::toggled, this, &TfrmTelaConfig::cxCheckBox1Click);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+    FormShow();
+}
+
+void TfrmTelaConfig::FormShow() {
+    CamposTela t;
+    try {
+        t = TelaConfig::FormShow();
+    } catch (const std::exception &erro) {
+        utility::mostraErro(QString::fromUtf8(erro.what()));
+    }
+    chkAtivo_->setChecked(t.Ativo);
+    edtHost_->setText(t.HostSMTP);
+    edtPorta_->setText(t.Porta);
+    edtUsuario_->setText(t.Usuario);
+    edtSenha_->clear();
+    edtSenha_->setEchoMode(QLineEdit::Password);
+    cxCheckBox1_->setChecked(false);
+    chkSSL_->setChecked(t.SSL);
+    cbxTLS_->setCurrentIndex(t.TLS >= 0 && t.TLS < cbxTLS_->count() ? t.TLS : -1);
+    edtNome_->setText(t.NomeOrigem);
+    edtEmail_->setText(t.EmailOrigem);
+    edtEmail1_->setText(t.EmailDestino1);
+    edtEmail2_->setText(t.EmailDestino2);
+    edtEmail3_->setText(t.EmailDestino3);
+}
+
+CamposTela TfrmTelaConfig::campos() const {
+    CamposTela t;
+    t.Ativo = chkAtivo_->isChecked();
+    t.HostSMTP = edtHost_->text();
+    t.Porta = edtPorta_->text();
+    t.Usuario = edtUsuario_->text();
+    t.Senha = edtSenha_->text();
+    t.SSL = chkSSL_->isChecked();
+    t.TLS = cbxTLS_->currentIndex();
+    t.NomeOrigem = edtNome_->text();
+    t.EmailOrigem = edtEmail_->text();
+    t.EmailDestino1 = edtEmail1_->text();
+    t.EmailDestino2 = edtEmail2_->text();
+    t.EmailDestino3 = edtEmail3_->text();
+    return t;
+}
+
+void TfrmTelaConfig::btnSalvarClick() {
+    try {
+        TelaConfig::Salvar(campos());
+    } catch (const std::exception &erro) {
+        utility::mostraErro(QString::fromUtf8(erro.what()));
+    }
+}
+
+void TfrmTelaConfig::btnTestar1Click() {
+    TelaConfig::Resultado resultado;
+    try {
+        resultado = TelaConfig::Testar(campos(), engine_);
+    } catch (const std::exception &erro) {
+        utility::mostraErro(QString::fromUtf8(erro.what()));
+        return;
+    }
+    utility::Dialogo dialogo;
+    dialogo.tipo = resultado.enviada ? utility::TipoDialogo::Informacao : utility::TipoDialogo::Erro;
+    dialogo.texto = resultado.mensagem;
+    utility::mostraDialogo(dialogo);
+}
+
+void TfrmTelaConfig::cxCheckBox1Click() {
+    edtSenha_->setEchoMode(cxCheckBox1_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+}
+
+}  // namespace qxs::monitor
