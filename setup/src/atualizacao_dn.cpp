@@ -12,7 +12,6 @@
 #include "server/catalogue.h"
 #include "service/pause.h"
 #include "settings/registry.h"
-#include "utility/dialogs.h"
 
 namespace qxs::setup {
 namespace {
@@ -38,23 +37,7 @@ AtualizacaoDN::AtualizacaoDN(QString pastaExecutavel, LinhaComando linha, QObjec
 
 bool AtualizacaoDN::btnExecutaClick() {
     iniciaExecucao(QDir(pastaExecutavel()).filePath(kLogRenovo));
-    try {
-        executaPassos();
-    } catch (const ErroInstalacao &erro) {
-        registraFalha(erro.texto());
-    } catch (const std::exception &erro) {
-        registraFalha(QString::fromUtf8(erro.what()));
-    }
-    if (falhas().isEmpty()) {
-        emit fase(kSucesso);
-        return true;
-    }
-    emit fase(kFalhasInstalacao);
-    utility::Dialogo aviso;
-    aviso.tipo = utility::TipoDialogo::Aviso;
-    aviso.texto = kFalhasInstalacao + QStringLiteral("\r\n") + falhas().join(QStringLiteral("\r\n"));
-    utility::mostraDialogo(aviso);
-    return false;
+    return conclui([this] { executaPassos(); });
 }
 
 QString AtualizacaoDN::numeroDN() {

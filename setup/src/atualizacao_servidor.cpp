@@ -16,7 +16,6 @@
 #include "service/process_launch.h"
 #include "service/service_table.h"
 #include "setup/banco_servidor.h"
-#include "utility/dialogs.h"
 
 namespace qxs::setup {
 namespace {
@@ -34,12 +33,6 @@ bool ehLinhaIps(const QString &linha) {
     return t.section(u'=', 0, 0).trimmed().compare(kChaveIps, Qt::CaseInsensitive) == 0 && t.contains(u'=');
 }
 
-void mostraAviso(const QString &texto) {
-    utility::Dialogo aviso;
-    aviso.tipo = utility::TipoDialogo::Aviso;
-    aviso.texto = texto;
-    utility::mostraDialogo(aviso);
-}
 
 }  // namespace
 
@@ -99,21 +92,7 @@ QStringList AtualizacaoServidor::ListaScripts() const {
 
 bool AtualizacaoServidor::btnExecutaClick() {
     iniciaExecucao();
-    try {
-        executaPassos();
-    } catch (const ErroInstalacao &erro) {
-        registraFalha(erro.texto());
-    } catch (const std::exception &erro) {
-        registraFalha(QString::fromUtf8(erro.what()));
-    }
-    if (falhas().isEmpty()) {
-        emit fase(kSucesso);
-        return true;
-    }
-    emit fase(QStringLiteral("A instalação / atualização terminou com falhas:"));
-    mostraAviso(QStringLiteral("A instalação / atualização terminou com falhas:\r\n") +
-                falhas().join(QStringLiteral("\r\n")));
-    return false;
+    return conclui([this] { executaPassos(); });
 }
 
 void AtualizacaoServidor::executaPassos() {

@@ -22,6 +22,7 @@
 #include "service/service_control.h"
 #include "settings/registry.h"
 #include "supervision/rotinas_instalacao.h"
+#include "utility/dialogs.h"
 
 namespace qxs::setup {
 namespace {
@@ -68,6 +69,26 @@ void ExecucaoInstalacao::iniciaExecucao(const QString &caminhoLog) {
     if (caminhoLog_.isEmpty()) return;
     QFile log(caminhoLog_);
     if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate)) falhas_ << log.errorString();
+}
+
+bool ExecucaoInstalacao::conclui(const std::function<void()> &passos) {
+    try {
+        passos();
+    } catch (const ErroInstalacao &erro) {
+        registraFalha(erro.texto());
+    } catch (const std::exception &erro) {
+        registraFalha(QString::fromUtf8(erro.what()));
+    }
+    if (falhas_.isEmpty()) {
+        emit fase(kSucesso);
+        return true;
+    }
+    emit fase(kFalhasInstalacao);
+    utility::Dialogo aviso;
+    aviso.tipo = utility::TipoDialogo::Aviso;
+    aviso.texto = kFalhasInstalacao + QStringLiteral("\r\n") + falhas_.join(QStringLiteral("\r\n"));
+    utility::mostraDialogo(aviso);
+    return false;
 }
 
 void ExecucaoInstalacao::registraFalha(const QString &texto) {

@@ -19,7 +19,6 @@ namespace qxs::setup {
 inline const QString kLogRenovo = QStringLiteral("LogRenovo.txt");
 inline const QString kServicoEnvidor = QStringLiteral("USrvQxS");
 inline const QString kServicoEscutor = QStringLiteral("UEscutor");
-inline const QString kFalhasInstalacao = QStringLiteral("A instalação / atualização terminou com falhas:");
 
 // An input box: the caption, the prompt and the default; nullopt when it was cancelled.
 using PerguntaTexto =

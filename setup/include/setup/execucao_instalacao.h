@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "setup/lista_pacote.h"
 
@@ -15,6 +16,7 @@ namespace qxs::setup {
 
 inline const QString kSucesso = QStringLiteral("Instalação / Atualização realizada com sucesso!");
 inline const QString kChaveQxS = QStringLiteral("Software\\Qorv\\QxS");
+inline const QString kFalhasInstalacao = QStringLiteral("A instalação / atualização terminou com falhas:");
 
 // The folder of the server's connection files: the executable's folder or, when "sextan.ini" is there
 // (any case), the folder its first line names.
@@ -55,6 +57,9 @@ signals:
 protected:
     // Starts a run: no failures yet; with a log path, the log is created anew (empty).
     void iniciaExecucao(const QString &caminhoLog = {});
+    // Runs the steps: an error they raise is one more failure. Then the success text, or the failure text and
+    // a warning that lists every failure; true on success.
+    bool conclui(const std::function<void()> &passos);
     // Records a failure and writes it to the log, when there is one, as "dd/mm/yyyy hh:nn:ss : " + text.
     void registraFalha(const QString &texto);
 
