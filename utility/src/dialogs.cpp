@@ -26,6 +26,16 @@ std::atomic<bool> &chaveDesassistido() {
     return chave;
 }
 
+ApresentadorTexto &apresentadorTextoAtual() {
+    static ApresentadorTexto apresentador;
+    return apresentador;
+}
+
+ApresentadorTexto trocaApresentadorTexto(ApresentadorTexto novo) {
+    std::lock_guard<std::mutex> guarda(trava());
+    return std::exchange(apresentadorTextoAtual(), std::move(novo));
+}
+
 ApresentadorDialogo trocaApresentador(ApresentadorDialogo novo) {
     std::lock_guard<std::mutex> guarda(trava());
     return std::exchange(apresentadorAtual(), std::move(novo));
@@ -97,6 +107,27 @@ ApresentadorTemporario::ApresentadorTemporario(ApresentadorDialogo apresentador)
 
 ApresentadorTemporario::~ApresentadorTemporario() {
     trocaApresentador(std::move(anterior_));
+}
+
+std::optional<QString> pedeTexto(const PedidoTexto &pedido) {
+    if (desassistido()) return pedido.padrao;
+    ApresentadorTexto apresentador;
+    {
+        std::lock_guard<std::mutex> guarda(trava());
+        apresentador = apresentadorTextoAtual();
+    }
+    return apresentador ? apresentador(pedido) : std::optional<QString>(pedido.padrao);
+}
+
+void defineApresentadorTexto(ApresentadorTexto apresentador) {
+    trocaApresentadorTexto(std::move(apresentador));
+}
+
+ApresentadorTextoTemporario::ApresentadorTextoTemporario(ApresentadorTexto apresentador)
+    : anterior_(trocaApresentadorTexto(std::move(apresentador))) {}
+
+ApresentadorTextoTemporario::~ApresentadorTextoTemporario() {
+    trocaApresentadorTexto(std::move(anterior_));
 }
 
 }  // namespace qxs::utility

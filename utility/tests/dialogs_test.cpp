@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "standard_error.h"
 #include "utility/message_dialogs.h"
 
@@ -124,6 +126,32 @@ TEST(Dialogs, UnattendedEveryDialogTakesTheNoWindowForm) {
 
 TEST(Dialogs, AProcessWithoutAWindowToolkitShowsNoWindow) {
     EXPECT_FALSE(podeMostrarJanela());  // a QCoreApplication here
+}
+
+// The text request: the text offered without a presenter and while unattended, the presenter's answer
+// (text or cancelled) while it is installed, and the previous presenter back after a temporary one.
+TEST(Dialogs, TextRequestWithAndWithoutAPresenter) {
+    const PedidoTexto pedido{"Atenção", "Informe o número do DN da revenda", "12345"};
+    defineApresentadorTexto({});
+    EXPECT_EQ(pedeTexto(pedido), std::optional<QString>("12345"));
+
+    std::vector<PedidoTexto> vistos;
+    {
+        ApresentadorTextoTemporario gancho([&](const PedidoTexto &p) -> std::optional<QString> {
+            vistos.push_back(p);
+            return vistos.size() == 1 ? std::optional<QString>("54321") : std::nullopt;
+        });
+        EXPECT_EQ(pedeTexto(pedido), std::optional<QString>("54321"));
+        EXPECT_EQ(pedeTexto(pedido), std::nullopt);
+        defineDesassistido(true);
+        EXPECT_EQ(pedeTexto(pedido), std::optional<QString>("12345"));
+        defineDesassistido(false);
+    }
+    ASSERT_EQ(vistos.size(), 2u);
+    EXPECT_EQ(vistos[0].titulo, "Atenção");
+    EXPECT_EQ(vistos[0].prompt, "Informe o número do DN da revenda");
+    EXPECT_EQ(vistos[0].padrao, "12345");
+    EXPECT_EQ(pedeTexto({"t", "p", ""}), std::optional<QString>(""));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 // Every message dialog of the library goes through mostraDialogo. A presenter installed by the program (a
 // window toolkit, or a test's hook) shows it; without one the message goes to standard error and the default
@@ -80,6 +81,35 @@ public:
 
 private:
     ApresentadorDialogo anterior_;
+};
+
+// A text request (an input box): a caption, a prompt and the text offered. It goes through its own presenter,
+// installed beside the message dialogs' one; without a presenter, or while the process is unattended, the
+// answer is the text offered, without a window.
+struct PedidoTexto {
+    QString titulo;
+    QString prompt;
+    QString padrao;
+};
+
+// The text the person confirmed, or nullopt when the request was cancelled.
+using ApresentadorTexto = std::function<std::optional<QString>(const PedidoTexto &)>;
+
+std::optional<QString> pedeTexto(const PedidoTexto &pedido);
+
+// Installs the text requests' presenter for the whole process; an empty function restores the no-window form.
+void defineApresentadorTexto(ApresentadorTexto apresentador);
+
+// Installs a text requests' presenter for the life of the object (tests), then puts the previous one back.
+class ApresentadorTextoTemporario {
+public:
+    explicit ApresentadorTextoTemporario(ApresentadorTexto apresentador);
+    ~ApresentadorTextoTemporario();
+    ApresentadorTextoTemporario(const ApresentadorTextoTemporario &) = delete;
+    ApresentadorTextoTemporario &operator=(const ApresentadorTextoTemporario &) = delete;
+
+private:
+    ApresentadorTexto anterior_;
 };
 
 }  // namespace qxs::utility

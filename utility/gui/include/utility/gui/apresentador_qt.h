@@ -7,7 +7,7 @@
 // window (when one may open; otherwise in the no-window form).
 namespace qxs::utility::gui {
 
-// Installs apresentadorQt for the whole process.
+// Installs apresentadorQt and apresentadorTextoQt for the whole process.
 void instalaApresentadorQt();
 
 // A window (CaixaMensagem) when podeMostrarJanela(), else the no-window form: never a crash from a worker
@@ -16,5 +16,8 @@ Botao apresentadorQt(const Dialogo &dialogo);
 
 // Shows the dialog in a window; the caller has checked podeMostrarJanela().
 Botao mostraNaJanela(const Dialogo &dialogo);
+
+// The text request in an input box (CaixaTexto) when podeMostrarJanela(), else the text offered.
+std::optional<QString> apresentadorTextoQt(const PedidoTexto &pedido);
 
 }  // namespace qxs::utility::gui
