@@ -195,10 +195,19 @@ bool TdmConexaoQxSZK::ExecutaDMLParam(const ComandoSql &sdsPfDataset) {
 
 bool TdmConexaoQxSZK::RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &PfcdsTemp,
                                      const QString &sPfComando, const QString &pTabela) {
+    return RetornaDataset(PfcdsTemp, ComandoSql{sPfComando, {}}, pTabela);
+}
+
+bool TdmConexaoQxSZK::RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &PfcdsTemp,
+                                     const ComandoSql &sdsPfConsulta, const QString &pTabela) {
     try {
         cdsConsulta.close();
-        cdsConsulta.setCommandText(sPfComando);
+        cdsConsulta.setCommandText(sdsPfConsulta.comando);
+        cdsConsulta.params().clear();
+        for (const ParametroSql &parametro : sdsPfConsulta.parametros)
+            cdsConsulta.params().append(parametroDoProvedor(parametro));
         cdsConsulta.open();
+        cdsConsulta.params().clear();
         auto novo = std::make_unique<dataset::ClientDataSet>();
         const std::weak_ptr<TdmConexaoQxSZK *> modulo = vivo_;
         novo->onReconcileError = [modulo](dataset::ClientDataSet &cds, const dataset::ReconcileError &erro) {
@@ -222,6 +231,7 @@ bool TdmConexaoQxSZK::RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &Pf
         return true;
     } catch (const std::exception &erro) {
         cdsConsulta.close();
+        cdsConsulta.params().clear();
         SetMensagemErro(rpc::errorText(erro));
         return false;
     }

@@ -206,6 +206,39 @@ TEST_F(TabelasComChave, WithoutATableNameEditsStayInTheChangeLogUntilTheCallerAp
     EXPECT_EQ(modulo.ExecutaSQLInteger("select count(*) from CLI_PAI"), 1);
 }
 
+// The query's values are bound by the server: a text holding a quote matches as a value and changes nothing
+// of the statement; the bound set saves its edits as the plain form's does; the next plain query of the module
+// runs without the parameters of the one before.
+TEST_F(TabelasComChave, RetornaDatasetWithParametersBindsTheValues) {
+    executa("insert into CLI_PAI (ID, NOME) values (3, 'o''x')");
+    const struct {
+        QString nome;
+        QList<int> ids;
+    } casos[] = {{"o'x", {3}}, {"um", {1}}, {"x' or '1'='1", {}}, {"", {}}};
+    for (const auto &caso : casos) {
+        std::unique_ptr<dataset::ClientDataSet> pais;
+        ASSERT_TRUE(modulo.RetornaDataset(
+            pais,
+            ComandoSql{"select ID, NOME from CLI_PAI where NOME = :NOME and ID > :ID order by ID",
+                       {{"NOME", dataset::FieldType::String, db::Value(caso.nome)},
+                        {"ID", dataset::FieldType::Integer, db::Value(0)}}},
+            "CLI_PAI"))
+            << modulo.GetMensagemErro().toStdString();
+        QList<int> ids;
+        for (pais->first(); !pais->eof(); pais->next()) ids.append(static_cast<int>(pais->field("ID").asInteger()));
+        EXPECT_EQ(ids, caso.ids) << caso.nome.toStdString();
+        if (caso.ids == QList<int>{3}) {
+            pais->edit();
+            pais->field("NOME").setAsString("o'y");
+            pais->post();
+            EXPECT_EQ(nomeNoBanco(3), "o'y");
+        }
+    }
+    std::unique_ptr<dataset::ClientDataSet> todos;
+    ASSERT_TRUE(modulo.RetornaDataset(todos, "select ID from CLI_PAI", "")) << modulo.GetMensagemErro().toStdString();
+    EXPECT_EQ(todos->recordCount(), 3);
+}
+
 TEST_F(ClienteMestrio, AFailedQueryLeavesTheCallersSetAndKeepsTheTextOnTheServer) {
     std::unique_ptr<dataset::ClientDataSet> conjunto;
     EXPECT_FALSE(modulo.RetornaDataset(conjunto, "select * from TABELA_QUE_NAO_EXISTE", "X"));

@@ -114,6 +114,10 @@ public:
     // text stored on the server; PfcdsTemp is then left as it was.
     bool RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &PfcdsTemp, const QString &sPfComando,
                         const QString &pTabela);
+    // The same for a query with parameters (as for ExecutaDMLParam): the values are bound by the server,
+    // never written into the statement's text.
+    bool RetornaDataset(std::unique_ptr<dataset::ClientDataSet> &PfcdsTemp, const ComandoSql &sdsPfConsulta,
+                        const QString &pTabela);
     // Sends the set's pending changes to the table; true without calling the server when there are
     // none. On true the change log is merged; on false it stays and GetMensagemErro has the reason.
     bool ApplyUpdatesMem(dataset::ClientDataSet &pCds, const QString &pTabela, qint32 pMaxErro);
