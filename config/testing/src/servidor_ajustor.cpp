@@ -1,0 +1,111 @@
+#include "config/testing/servidor_ajustor.h"
+
+#include <QFile>
+
+#include "common/ferrix_client.h"
+#include "rpc/errors.h"
+
+namespace qxs::config::testing {
+
+namespace {
+
+client::ParametroSql texto(const QString &nome, const QString &valor) {
+    return {nome, dataset::FieldType::String, db::Value(valor)};
+}
+client::ParametroSql inteiro(const QString &nome, qint64 valor) {
+    return {nome, dataset::FieldType::Integer, db::Value(valor)};
+}
+
+}  // namespace
+
+client::OpcoesConexaoQxSZK ServidorAjustor::opcoesConexao() {
+    client::OpcoesConexaoQxSZK o;
+    o.par = {QStringLiteral("QORV"), server::testing::kSenhaRemota};
+    o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
+    o.nomeExecutavel = QStringLiteral("Ajustor");
+    return o;
+}
+
+ServidorAjustor::ServidorAjustor() {
+    if (!servidor.iniciou()) {
+        erro_ = QStringLiteral("the server did not start: ") + servidor.log();
+        return;
+    }
+    if (!conexao.TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
+                                 .pDataBase = client::kTipoDataSnap,
+                                 .pPorta = QString::number(servidor.porta())})) {
+        erro_ = QStringLiteral("no connection: ") + conexao.sPbMensagem;
+        return;
+    }
+    try {
+        motor = std::make_unique<services::TdmSvColExp>(conexao);
+    } catch (const std::exception &e) {
+        erro_ = QStringLiteral("no engine module: ") + rpc::errorText(e);
+        return;
+    }
+    contexto_ = std::make_unique<ContextoAjustor>(ContextoAjustor{conexao, *motor, apl});
+}
+
+ServidorAjustor::~ServidorAjustor() = default;
+
+bool ServidorAjustor::executa(const QString &comando, const QList<client::ParametroSql> &parametros) {
+    return parametros.isEmpty() ? conexao.ExecutaDireto(comando) : conexao.ExecutaDMLParam({comando, parametros});
+}
+
+QString ServidorAjustor::ultimoErro() {
+    return conexao.GetMensagemErro();
+}
+
+QStringList ServidorAjustor::linhas(const QString &consulta, const QList<client::ParametroSql> &parametros) {
+    std::unique_ptr<dataset::ClientDataSet> cds;
+    QStringList saida;
+    if (!conexao.RetornaDataset(cds, client::ComandoSql{consulta, parametros}, QString())) {
+        saida.append(QStringLiteral("error: ") + conexao.GetMensagemErro());
+        return saida;
+    }
+    for (cds->first(); !cds->eof(); cds->next()) {
+        QStringList valores;
+        for (int i = 0; i < cds->fieldCount(); ++i)
+            valores.append(cds->field(i).isNull() ? QStringLiteral("null") : cds->field(i).asString());
+        saida.append(valores.join(u'|'));
+    }
+    return saida;
+}
+
+bool ServidorAjustor::usuario(const UsuarioDms &u) {
+    return executa(QStringLiteral("insert into GER_USUARIO (LOGIN, ATIVO, SENHA, USUARIO, GRUPO, IP) values "
+                                  "(:LOGIN, :ATIVO, :SENHA, :USUARIO, :GRUPO, :IP)"),
+                   {texto(QStringLiteral("LOGIN"), u.login), texto(QStringLiteral("ATIVO"), u.ativo),
+                    texto(QStringLiteral("SENHA"), common::cript(u.senha)), inteiro(QStringLiteral("USUARIO"), u.usuario),
+                    inteiro(QStringLiteral("GRUPO"), u.grupo), texto(QStringLiteral("IP"), u.ip)});
+}
+
+bool ServidorAjustor::empresa(qint32 empresa, qint32 revenda, const QString &numeroDN) {
+    const QList<client::ParametroSql> chave{inteiro(QStringLiteral("EMPRESA"), empresa),
+                                            inteiro(QStringLiteral("REVENDA"), revenda)};
+    if (!executa(QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA) values (:EMPRESA, :REVENDA)"), chave))
+        return false;
+    if (numeroDN.isEmpty()) return true;
+    return executa(QStringLiteral("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN) values (:EMPRESA, "
+                                  ":REVENDA, :NUMERO_DN)"),
+                   chave + QList<client::ParametroSql>{texto(QStringLiteral("NUMERO_DN"), numeroDN)});
+}
+
+bool ServidorAjustor::usuarioEmpresa(qint32 usuario, qint32 empresa, qint32 revenda, const QString &padrao) {
+    return executa(QStringLiteral("insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values "
+                                  "(:USUARIO, :EMPRESA, :REVENDA, :PADRAO)"),
+                   {inteiro(QStringLiteral("USUARIO"), usuario), inteiro(QStringLiteral("EMPRESA"), empresa),
+                    inteiro(QStringLiteral("REVENDA"), revenda), texto(QStringLiteral("PADRAO"), padrao)});
+}
+
+void ServidorAjustor::escreveArquivosConexao(const QString &pasta, const QByteArray &extra) const {
+    QFile dat(pasta + QStringLiteral("/conexao.dat"));
+    if (dat.open(QIODevice::WriteOnly)) {
+        dat.write("[DATABASE]=127.0.0.1:" + QByteArray::number(servidor.porta()) + "\n[BANCODADOS]=DATASNAP\n" + extra);
+    }
+    QFile par(pasta + QStringLiteral("/conexaopar.dat"));
+    if (par.open(QIODevice::WriteOnly))
+        par.write("[DS_USUARIO]=QORV\n[DS_SENHA]=" + server::testing::kSenhaRemota.toUtf8() + "\n");
+}
+
+}  // namespace qxs::config::testing
