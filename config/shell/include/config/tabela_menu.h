@@ -2,8 +2,9 @@
 
 // The menu codes that open forms: code -> the form's class name, whether it is a child window or a modal
 // dialog, and the widget code that makes it. Each form of the program adds itself with one line in
-// src/formularios_menu.cpp (registraFormularios). The main window keeps the last child made for a code and
-// brings it forward while it is open; a modal dialog is made anew and freed on each use.
+// config/formularios_menu.cpp (registraFormularios), a file of the program Ajustor only, so that the forms'
+// own libraries may link qxs_ajustor. The main window keeps the last child made for a code and brings it
+// forward while it is open; a modal dialog is made anew and freed on each use.
 
 #include <QMap>
 #include <QString>
@@ -41,7 +42,7 @@ private:
     QMap<qint32, EntradaMenu> entradas_;
 };
 
-// The forms of the program (src/formularios_menu.cpp).
+// The forms of the program (config/formularios_menu.cpp), and the Qt forms of the windows their logic opens.
 void registraFormularios(TabelaMenu &tabela);
 
 }  // namespace qxs::config
