@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "config_script/exp_imp_conf.h"
 #include "config_script/exporta_configuracao.h"
 #include "config_script/importa_configuracao.h"
 #include "qstring_printer.h"
@@ -168,6 +169,46 @@ TEST_F(ExportaFirebird, AValueNoReaderCouldGiveBackStopsTheExportAndAnOlderScrip
 TEST_F(ExportaFirebird, AScriptThatCannotBeCreatedIsAnInvalidFile) {
     EXPECT_FALSE(ExportaConfiguracao(*modulo, pasta.file(QStringLiteral("nao/existe/x.sql")), false, false, nullptr));
     EXPECT_EQ(dialogos.textos, QStringList{QStringLiteral("I: ") + kArquivoInvalido});
+}
+
+}  // namespace
+}  // namespace qxs::config
+
+namespace qxs::config {
+namespace {
+
+TEST_F(ExportaFirebird, TheFormsLogicForcesNoDeleteWhenExpressAsksForAPathAndRunsBothDirections) {
+    ExpImpConfLogica logica(*modulo);
+    QStringList vistas;
+    logica.aoAdicionar = [&vistas](const QString &linha) { vistas.append(linha); };
+    logica.limpaBase = true;
+    logica.setExpressa(true);
+    EXPECT_FALSE(logica.limpaBase);
+    logica.limpaBase = true;  // set again while express: the run puts "Não" back
+    logica.executa();
+    EXPECT_FALSE(logica.limpaBase);
+    EXPECT_EQ(dialogos.textos, QStringList{QStringLiteral("I: ") + kInformeArquivo});
+    EXPECT_TRUE(logica.linhas().isEmpty());
+
+    executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('OSVAT', 'Ordem')");
+    dialogos.textos.clear();
+    logica.setExpressa(false);
+    logica.arquivo = pasta.file(QStringLiteral("formulario.sql"));
+    logica.processo = ExpImpConfLogica::Processo::Exportacao;
+    logica.executa();
+    EXPECT_EQ(dialogos.textos, QStringList{QStringLiteral("I: ") + kExportacaoSucesso});
+    EXPECT_TRUE(leArquivo(logica.arquivo).startsWith("[EXCLUI]=N\r\n[EXPRESSA]=N\r\n"));
+    EXPECT_EQ(logica.linhas().mid(0, 2), (QStringList{"Exportando a tabela QXS_PROCESSOS", "1 registros exportados"}));
+    EXPECT_EQ(vistas, logica.linhas());
+
+    executa("update QXS_PROCESSOS set DES_PROCESSO = 'Mudada'");
+    dialogos.textos.clear();
+    logica.processo = ExpImpConfLogica::Processo::Importacao;
+    logica.executa();
+    EXPECT_EQ(dialogos.textos, (QStringList{QStringLiteral("C: ") + kConfirmaImportacao,
+                                            QStringLiteral("I: ") + kImportacaoSucesso}));
+    EXPECT_EQ(logica.linhas().mid(0, 2), (QStringList{"Importando a tabela QXS_PROCESSOS", "1 registros importados"}));
+    EXPECT_EQ(modulo->ExecutaSQLString("select DES_PROCESSO from QXS_PROCESSOS"), QStringLiteral("Ordem"));
 }
 
 }  // namespace
