@@ -189,7 +189,7 @@ QString SubstituiFuncoes(const QString &comando, const QList<common::FuncaoFonte
         bool conhecida = false;
         for (const common::FuncaoFonte &f : funcoes)
             conhecida = conhecida || NomeChamada(f.nome).compare(nome, Qt::CaseInsensitive) == 0;
-        if (conhecida && texto.contains(chamada, Qt::CaseInsensitive))
+        if (conhecida && resultado && texto.contains(chamada, Qt::CaseInsensitive))
             texto.replace(chamada, resultado(chamada, funcoes), Qt::CaseInsensitive);
     }
     return texto;

@@ -40,7 +40,8 @@ using LargurasColunas = std::array<int, 4>;
 inline constexpr int kLarguraNaoNumerica = 265;
 
 // The result of a function call for the command test: given the call's text ("<FT>name[args]</FT>") and
-// the document's functions, the value that replaces it (the function test in its returning mode).
+// the document's functions, the value that replaces it (the function test in its returning mode). Without one
+// the calls stay as written.
 using ResultadoFuncao = std::function<QString(const QString &chamada, const QList<common::FuncaoFonte> &funcoes)>;
 
 class EditorLayout {
