@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -61,9 +62,23 @@ struct LogRule {
     QString (*line)(rtl::DateTime when, const QString &text);
     bool rotateBeforeWrite;  // false: after the write
     qint64 limit;            // moved once its size in whole 128-byte blocks exceeds this
-    QString (*rotatedPath)(const QString &absolute, rtl::DateTime when);
-    int (*keepRotated)();  // nullptr: no purge
+    std::function<QString(const QString &absolute, rtl::DateTime when)> rotatedPath;
+    std::function<int()> keepRotated;  // empty: no purge
+    QString rotatedPrefix = QStringLiteral("SvQorvLog");  // of the moved logs that the purge counts
 };
+
+const QString kPrefixoLogServico = QStringLiteral("SvQorvLog");
+
+QString rotatedName(const QString &prefix, rtl::DateTime when) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    rtl::decodeDateTime(when, year, month, day, hour, minute, second, ms);
+    return prefix + digits(year, 4) + digits(month, 2) + digits(day, 2) + digits(hour, 2) + digits(minute, 2) +
+           digits(second, 2) + digits(ms, 3) + QStringLiteral(".txt");
+}
+
+QString rotatedMask(const QString &folder, const QString &prefix) {
+    return folder + u'/' + prefix + QString(17, u'?') + QStringLiteral(".txt");
+}
 
 bool overLimit(const struct stat &file, qint64 limit) {
     return (file.st_size / 128) * 128 > limit;
@@ -103,7 +118,7 @@ void writeLine(const QString &path, const QString &text, const LogRule &rule) {
         if (::fstat(fd.get(), &opened) != 0) return;
         if (!overLimit(opened, rule.limit)) return;
         renameNoReplace(native, QFile::encodeName(rule.rotatedPath(absolute, now)));
-        if (rule.keepRotated) ApagaArquivos(MascaraLogsRotacionados(folder), rule.keepRotated());
+        if (rule.keepRotated) ApagaArquivos(rotatedMask(folder, rule.rotatedPrefix), rule.keepRotated());
         return;
     }
 }
@@ -140,16 +155,9 @@ QString LinhaLogServico(rtl::DateTime when, const QString &text) {
            QStringLiteral(" - ") + text + QStringLiteral("\r\n");
 }
 
-QString NomeLogRotacionado(rtl::DateTime when) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
-    rtl::decodeDateTime(when, year, month, day, hour, minute, second, ms);
-    return QStringLiteral("SvQorvLog") + digits(year, 4) + digits(month, 2) + digits(day, 2) +
-           digits(hour, 2) + digits(minute, 2) + digits(second, 2) + digits(ms, 3) + QStringLiteral(".txt");
-}
+QString NomeLogRotacionado(rtl::DateTime when) { return rotatedName(kPrefixoLogServico, when); }
 
-QString MascaraLogsRotacionados(const QString &folder) {
-    return folder + QStringLiteral("/SvQorvLog") + QString(17, u'?') + QStringLiteral(".txt");
-}
+QString MascaraLogsRotacionados(const QString &folder) { return rotatedMask(folder, kPrefixoLogServico); }
 
 int LogsRotacionadosMantidos() {
     try {
@@ -166,6 +174,15 @@ int LogsRotacionadosMantidos() {
 void GravaLogArquivo(const QString &path, const QString &text) {
     writeLineSilently(path, text,
                       {&LinhaLogServico, false, kLimiteLogBytes, &serviceLogRotatedPath, &LogsRotacionadosMantidos});
+}
+
+void GravaLogArquivo(const QString &path, const QString &text, const QString &prefixoRotacionado, int manter) {
+    const auto rotatedPath = [prefixoRotacionado](const QString &absolute, rtl::DateTime when) {
+        return QFileInfo(absolute).absolutePath() + u'/' + rotatedName(prefixoRotacionado, when);
+    };
+    writeLineSilently(path, text,
+                      {&LinhaLogServico, false, kLimiteLogBytes, rotatedPath, [manter] { return manter; },
+                       prefixoRotacionado});
 }
 
 QString NomeLogGiradoAntes(const QString &path, rtl::DateTime when) {

@@ -49,6 +49,21 @@ QString comoTexto(const db::Value &valor) {
     }
 }
 
+// A value as the data set's field gives it as a float: dates, times and date-times as their date-time number
+// (days since 1899-12-30, the time as fraction).
+double comoReal(const db::Value &valor) {
+    switch (valor.type()) {
+        case db::Value::Type::Date:
+            return db::Timestamp{valor.toDate(), {}}.toDateTime();
+        case db::Value::Type::Time:
+            return double(valor.toTime().ticks) / double(db::TimeOfDay::ticksPerDay);
+        case db::Value::Type::Timestamp:
+            return valor.toTimestamp().toDateTime();
+        default:
+            return valor.toDouble();
+    }
+}
+
 }  // namespace
 
 QString textoDoErro(const std::exception &erro) {
@@ -265,7 +280,7 @@ qint32 TdmConexaoMestrio::ExecutaSQLInteger(const QString &sPfComando) {
 double TdmConexaoMestrio::ExecutaSQLFloat(const QString &sPfComando) {
     return comErro<double>(-1, [&] {
         const auto valor = primeiroValor(sPfComando);
-        return valor ? valor->toDouble() : -1.0;
+        return valor ? comoReal(*valor) : -1.0;
     });
 }
 

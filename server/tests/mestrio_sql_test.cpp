@@ -48,6 +48,19 @@ TEST_F(MestrioSql, SingleValues) {
     EXPECT_DOUBLE_EQ(
         cliente->chama("ExecutaSQLFloat", {"select 2.5 from QXS_PROCESSOS where 1=0"}).toDouble(), -1);
     EXPECT_EQ(cliente->chama("ExecutaSQLString", {"select 2.5 from RDB$DATABASE"}).toString(), "2,5");
+    // Dates, times and date-times answer their date-time number, as a float field of them reads.
+    const struct {
+        const char *sql;
+        double esperado;
+    } datas[] = {
+        {"select cast('1899-12-30' as date) from RDB$DATABASE", 0.0},
+        {"select cast('2026-12-18' as date) from RDB$DATABASE", 46374.0},
+        {"select cast('18:00:00' as time) from RDB$DATABASE", 0.75},
+        {"select cast('2026-12-18 06:00:00' as timestamp) from RDB$DATABASE", 46374.25},
+        {"select cast('1899-12-29 12:00:00' as timestamp) from RDB$DATABASE", -1.5},
+    };
+    for (const auto &caso : datas)
+        EXPECT_DOUBLE_EQ(cliente->chama("ExecutaSQLFloat", {caso.sql}).toDouble(), caso.esperado) << caso.sql;
 
     // A syntax error: -1, and the database's text is the last error text.
     EXPECT_EQ(inteiro("select from where"), -1);

@@ -37,6 +37,9 @@ QString MascaraLogsRotacionados(const QString &folder);
 // Appends one service log line and rotates the file; after every rotation attempt (also a refused one)
 // the folder keeps only the newest rotated logs (LOGS_ROTACIONADOS). Never raises.
 void GravaLogArquivo(const QString &path, const QString &text);
+// The same writer for a log whose moved-aside files are named prefixoRotacionado + yyyymmddHHnnsszzz + ".txt";
+// after every rotation attempt the first of them in name order are deleted, leaving `manter`.
+void GravaLogArquivo(const QString &path, const QString &text, const QString &prefixoRotacionado, int manter);
 // How many rotated logs GravaLogArquivo keeps.
 int LogsRotacionadosMantidos();
 

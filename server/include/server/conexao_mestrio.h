@@ -70,6 +70,7 @@ public:
     bool ExecutaDireto(const QString &sPfComando);
     QString ExecutaSQLString(const QString &sPfComando);
     qint32 ExecutaSQLInteger(const QString &sPfComando);
+    // A date, time or date-time value answers its date-time number (days since 1899-12-30, time as fraction).
     double ExecutaSQLFloat(const QString &sPfComando);
     // The data set as {sql, params: [{n, t, v}]}; binds and executes it.
     bool ExecutaDMLParam(const QCborValue &sdsPfDataset);
