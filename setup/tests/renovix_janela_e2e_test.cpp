@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <csignal>
 
+#include "client/conexao_qxszk.h"
+#include "client/parametros_conexao.h"
+#include "client/qxss_client.h"
 #include "qstring_printer.h"
 #include "schema_testing/test_database.h"
 #include "server/server_secrets.h"
@@ -231,6 +234,24 @@ TEST_F(RenovixJanela, InstallsTheServerAndASecondRunChangesOnlyWhatItMust) {
         EXPECT_EQ(v.mid(0, 3), (QStringList{"F", base.name(), "VESK"}));
         EXPECT_TRUE(v[3].startsWith("ENC:"));
         EXPECT_EQ(server::decifraSenhaOrigem(v[3]), server::leSegredos().senhaPadraoBanco);
+    }
+    // The installed server opens a record's source connection with those values, reached as the programs of
+    // the program folder reach it (its conexaopar.dat).
+    {
+        client::OpcoesConexaoQxSZK opcoes;
+        opcoes.par = client::leParArquivo(pasta("programa"));
+        opcoes.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
+        client::TdmConexaoQxSZK conexao(opcoes);
+        ASSERT_TRUE(service::waitFor(
+            [&] {
+                return conexao.TestaConexaoBD({.pBanco = "127.0.0.1", .pDataBase = client::kTipoDataSnap,
+                                               .pPorta = QString::number(porta)});
+            },
+            std::chrono::milliseconds(30000)))
+            << conexao.sPbMensagem.toStdString();
+        client::TdmQxSSClient qxss(&conexao.ConexaoBD());
+        const QStringList v = registros[0].split('|');
+        EXPECT_TRUE(qxss.ConectaOrigem(v[0], {}, v[1], v[2], v[3]));
     }
 
     // Second run: the row's values in the dialog, the second seed preselected, the allow-list read back; only
