@@ -4,11 +4,14 @@
 // only, so that the forms' libraries may link qxs_ajustor.
 #include "config/janelas_qt.h"
 #include "config/tabela_menu.h"
+#include "config_layout_gui/frm_xml_config.h"
+#include "config_script_gui/frm_exp_imp_conf.h"
 
 namespace qxs::config {
 
 void registraFormularios(TabelaMenu &tabela) {
-    (void)tabela;
+    tabela.filho(45054, "TfrmExpImpConf", [](ContextoAjustor &c) -> QWidget * { return new TfrmExpImpConf(c.conexao); });
+    tabela.filho(45032, "TfrmXMLConfig", [](ContextoAjustor &c) -> QWidget * { return new TfrmXMLConfig(c.conexao); });
 }
 
 }  // namespace qxs::config
