@@ -42,6 +42,9 @@ protected:
         d.nos = {{1, 0, 0, "Order", "", 0, "S", "", {{"id", "<OU>NUMERO</OU>"}, {"tipo", "A"}}, {}},
                  {2, 1, 0, "Nome", "<FT>Maiuscula[<OU>NOME</OU>]</FT>", 0, "N", "sem nome", {}, {}},
                  {3, 1, 1, "ITENS", "", 1, "N", "", {}, {"CODIGO", "QTD"}}};
+        // What the document cannot hold: a loop's attributes and an element's columns.
+        d.nos[2].atributos = {{"perdido", "1"}};
+        d.nos[1].colunas = {"PERDIDA"};
         d.novoIdSaida = 3;
         d.funcoes = {{1, "Maiuscula(a: string): string;", "function Maiuscula(a: string): string;\r\nbegin\r\n  Result := UpperCase(a);\r\nend;"}};
         editor->marcaAlterado();
@@ -78,6 +81,10 @@ TEST_F(EditorFirebird, ASavedDocumentReadBackThroughTheTableGivesTheSameLists) {
     EXPECT_EQ(lido.nos[1].valorCasoNulo, "sem nome");
     EXPECT_EQ(lido.nos[1].obrigatorio, "N");
     EXPECT_EQ(lido.nos[2].colunas, (QStringList{"CODIGO", "QTD"}));
+    // The listed losses: a loop's attributes and an element's columns are not kept.
+    EXPECT_TRUE(lido.nos[2].atributos.isEmpty());
+    EXPECT_TRUE(lido.nos[1].colunas.isEmpty());
+    EXPECT_EQ(lido.nos[2].obrigatorio, "N");
     EXPECT_EQ(lido.novoIdSaida, 3);
     ASSERT_EQ(lido.funcoes.size(), 1);
     // The function's name is derived from its text again.
