@@ -58,8 +58,8 @@ qint32 inteiroDe(const dataset::Field &campo) {
 
 }  // namespace
 
-LoginLogica::LoginLogica(client::TdmConexaoQxSZK &conexao, TAplQxS &apl, MotorLogin motor)
-    : conexao_(conexao), apl_(apl), motor_(std::move(motor)) {}
+LoginLogica::LoginLogica(client::TdmConexaoQxSZK &conexao, TAplQxS &apl, MotorLogin motor, RegrasLogin regras)
+    : conexao_(conexao), apl_(apl), motor_(std::move(motor)), regras_(regras) {}
 
 void LoginLogica::defineUsuario(const QString &texto) {
     edtUsuario = rtl::upperAscii(texto.left(kTamanhoUsuario));
@@ -99,6 +99,7 @@ bool LoginLogica::tentaLinhaDeComando(const QStringList &argumentos) {
 std::unique_ptr<dataset::ClientDataSet> LoginLogica::consulta(const ComandoSql &comando) {
     std::unique_ptr<dataset::ClientDataSet> linhas;
     if (conexao_.RetornaDataset(linhas, comando, QString())) return linhas;
+    if (regras_ == RegrasLogin::Monitor) return nullptr;
     QString erro;
     try {
         erro = conexao_.GetMensagemErro();
@@ -126,8 +127,12 @@ qint32 LoginLogica::criterioSenha() {
 }
 
 void LoginLogica::btnOkClick() {
+    const bool monitor = regras_ == RegrasLogin::Monitor;
     const auto usuario = consulta({kLeUsuario, {texto(QStringLiteral("LOGIN"), edtUsuario)}});
-    if (!usuario) return;
+    if (!usuario) {
+        if (monitor) falhou();
+        return;
+    }
     if (usuario->recordCount() == 0) return falhou();
     usuario->first();
     const QString marca = usuario->field(QStringLiteral("IP")).asString();
@@ -142,7 +147,9 @@ void LoginLogica::btnOkClick() {
     }
     const QString guardada = usuario->field(QStringLiteral("SENHA")).asString();
     QString esperada = guardada;
-    if (criterioSenha() == 0) {
+    if (monitor) {
+        edtSenha = rtl::upperAscii(edtSenha);
+    } else if (criterioSenha() == 0) {
         esperada = common::cript(rtl::upperAscii(common::deCript(guardada)));
         edtSenha = rtl::upperAscii(edtSenha);
     }
@@ -157,7 +164,7 @@ void LoginLogica::btnOkClick() {
         return;
     }
     if (!marca.isEmpty() && apl_.IP != kIpSemAviso && marca != apl_.IP) aviso(kUsuarioJaLogado.arg(edtUsuario, marca));
-    if (motor_.DataBD) {
+    if (motor_.DataBD && !monitor) {
         const rtl::DateTime dataBanco = motor_.DataBD();
         if (rtl::dateOf(apl_.DataProcessamento) != rtl::dateOf(dataBanco)) {
             const QString formato = QStringLiteral("dd/mm/yyyy");
@@ -173,7 +180,7 @@ bool LoginLogica::escolheEmpresa() {
     QString numeroDN;
     const auto empresas = consulta({kLeEmpresasUsuario, {inteiro(QStringLiteral("USUARIO"), apl_.Usuario)}});
     if (!empresas) return false;
-    if (empresas->recordCount() > 0) {
+    if (empresas->recordCount() > 0 || regras_ == RegrasLogin::Monitor) {
         empresas->first();
         bool escolhida = false;
         for (; !empresas->eof(); empresas->next()) {

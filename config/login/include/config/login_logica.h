@@ -36,12 +36,19 @@ struct MotorLogin {
     std::function<void(const QString &)> defineNumeroDN;
 };
 
+// Whose rules an attempt follows: the configuration program's, or the session monitor's (the password always in
+// upper case, scrambled and compared with the stored value as it is, with no password criterion; company and
+// branch only from the user's own GER_USUARIO_REVENDA rows; no date check; a query that cannot run counts as a
+// failed attempt, as for a user that does not exist).
+enum class RegrasLogin { Ajustor, Monitor };
+
 class LoginLogica {
 public:
     // How the dialog stands after an attempt: still open, closed with OK, or closed as cancelled.
     enum class Estado { Aberto, Ok, Cancelado };
 
-    LoginLogica(client::TdmConexaoQxSZK &conexao, TAplQxS &apl, MotorLogin motor);
+    LoginLogica(client::TdmConexaoQxSZK &conexao, TAplQxS &apl, MotorLogin motor,
+                RegrasLogin regras = RegrasLogin::Ajustor);
 
     // The login of a program start. With exactly two `argumentos` (the program's, after the window
     // toolkit's own options) and nobody logged in yet, one attempt runs at once with the login of the first
@@ -85,6 +92,7 @@ private:
     client::TdmConexaoQxSZK &conexao_;
     TAplQxS &apl_;
     MotorLogin motor_;
+    RegrasLogin regras_;
     Estado estado_ = Estado::Aberto;
 };
 
