@@ -1,6 +1,7 @@
 #include "config_layout/editor_layout.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTextStream>
 
@@ -73,7 +74,7 @@ bool EditorLayout::configuravel() const {
 }
 
 bool EditorLayout::VerificaTrocaServico() {
-    if (chaveAtual() == UltimaConfiguracao_) return true;
+    if (ocupado_ || chaveAtual() == UltimaConfiguracao_) return true;
     if (alterado_ && perguntaGravar() && !GravaConfiguracao(false)) return false;
     CarregaLayout();
     return true;
@@ -112,6 +113,8 @@ bool EditorLayout::GravaConfiguracao(bool mostraSucesso) {
     // The document belongs to the row it was read from, which may no longer be the current one.
     const QString &servico = ultimoServico_;
     const QString &metodo = ultimoMetodo_;
+    ocupado_ = true;
+    const auto livre = qScopeGuard([this] { ocupado_ = false; });
     const int atual = servicos_->recNo();
     if (!servicos_->locate(kNomeServico + u';' + kNomeMetodo, {db::Value(servico), db::Value(metodo)})) return false;
 

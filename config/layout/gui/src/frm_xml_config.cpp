@@ -492,6 +492,7 @@ void TfrmXMLConfig::CarregaServicos() {
 }
 
 void TfrmXMLConfig::linhaMudou() {
+    if (editor_.ocupado()) return;
     if (pcPrincipal_->currentIndex() == 1 && editor_.VerificaTrocaServico()) mostraDocumento();
     atualizaPaginas();
 }

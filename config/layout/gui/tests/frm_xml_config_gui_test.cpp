@@ -117,6 +117,22 @@ TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
                      .contains("DATAX"));
 }
 
+TEST_F(FormularioLayout, UnsavedEditsAreSavedToTheirOwnRowWhenAnotherRowBecomesCurrent) {
+    filho<QTabWidget>("pcPrincipal")->setCurrentIndex(1);
+    filho<QTabWidget>("pcLayout")->setCurrentIndex(1);
+    clica("btnNovoNo");
+    QTest::keyClicks(filho<QLineEdit>("edtElemento"), "RAIZ");
+    dialogos.resposta = utility::BotaoSim;
+    formulario->editor().servicos()->last();
+    // One question, however often the save moves the cursor.
+    EXPECT_EQ(dialogos.textos, QStringList{"C: " + kAlteracoesNaoGravadas});
+    EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetZ");
+    EXPECT_EQ(formulario->editor().servicos()->field("NOME_METODO").asString(), "GetZ");
+    EXPECT_TRUE(modulo->ExecutaSQLString("select CONFIGURACAO from QXS_CONFIG_OUVEX where NOME_METODO = 'GetStock'")
+                    .contains("[$]/RAIZ;"));
+    EXPECT_TRUE(modulo->ExecutaSQLString("select CONFIGURACAO from QXS_CONFIG_OUVEX where NOME_METODO = 'GetZ'").isEmpty());
+}
+
 TEST_F(FormularioLayout, TheLayoutPagesShowOnlyForAConfiguredMethod) {
     filho<QTabWidget>("pcPrincipal")->setCurrentIndex(1);
     EXPECT_TRUE(filho<QTabWidget>("pcLayout")->isVisible());

@@ -74,6 +74,9 @@ public:
     bool GravaConfiguracao(bool mostraSucesso = true);
     // Before the form closes: the question about unsaved edits; false keeps the form open (a failed save).
     bool PodeFechar();
+    // True while a save moves the rows' cursor (to the row the document belongs to and back): the form's
+    // reaction to another current row waits.
+    bool ocupado() const { return ocupado_; }
 
     // ---- Functions of the library (QXS_FUNCAO, by NOME)
     struct FuncaoBiblioteca {
@@ -107,6 +110,7 @@ private:
     QString ultimoMetodo_;
     QString configuracaoCarregada_;  // CONFIGURACAO as it was read, to find another operator's save
     bool alterado_ = false;
+    bool ocupado_ = false;
 };
 
 // The command text with each function call ("<FT>" … "</FT>", at most 1000) whose name is a document
