@@ -6,12 +6,21 @@
 #include "config/tabela_menu.h"
 #include "config_layout_gui/frm_xml_config.h"
 #include "config_script_gui/frm_exp_imp_conf.h"
+#include "frm_parametros_svc.h"
+#include "frm_processos.h"
+#include "frm_web_services.h"
 
 namespace qxs::config {
 
 void registraFormularios(TabelaMenu &tabela) {
     tabela.filho(45054, "TfrmExpImpConf", [](ContextoAjustor &c) -> QWidget * { return new TfrmExpImpConf(c.conexao); });
     tabela.filho(45032, "TfrmXMLConfig", [](ContextoAjustor &c) -> QWidget * { return new TfrmXMLConfig(c.conexao); });
+    tabela.filho(45014, "TfrmProcessos", [](ContextoAjustor &c) -> QWidget * { return new TfrmProcessos(c.motor); });
+    tabela.filho(45016, "TfrmWebServices", [](ContextoAjustor &c) -> QWidget * { return new TfrmWebServices(c.conexao); });
+    tabela.modal(45062, "TfrmParametrosSvc", [](ContextoAjustor &c, QWidget *pai) {
+        TfrmParametrosSvc dialogo(c.motor, pai);
+        return RespostaModal{dialogo.exec() == QDialog::Accepted, {}, 0};
+    });
 }
 
 }  // namespace qxs::config

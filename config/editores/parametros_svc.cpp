@@ -137,7 +137,10 @@ void LogicaParametrosSvc::ClientDataSet1AfterPost(dataset::ClientDataSet &cds) {
 }
 
 QString LogicaParametrosSvc::btnTestarClick(const QString &url) {
-    const services::OpcoesPostagem &opcoes = modulo_.OpcoesHttp;
+    return TestaCollector(url, modulo_.OpcoesHttp);
+}
+
+QString TestaCollector(const QString &url, const services::OpcoesPostagem &opcoes) {
     try {
         return services::PostaTexto(url + kCaminhoProbe, services::MensagemTesteSimples(), opcoes.conexao,
                                     opcoes.respostaTeste, opcoes.arquivoCA);

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dataset/client_data_set.h"
+#include "services/postagem.h"
 
 namespace qxs::services {
 class TdmSvColExp;
@@ -33,6 +34,10 @@ int PosicaoOpcaoEnvio(const QString &texto);
 QString DecodificaOpcaoSql(const QString &coluna);
 
 inline const QString kErroComunicacao = QStringLiteral("Erro na comunicação com o serviço:\r\n");
+
+// "Alive Test": posts the plain AliveTest to url + "/BusinessPartnerData" with the sender's transport and
+// time-outs, and gives the answer's text, or kErroComunicacao + the error.
+QString TestaCollector(const QString &url, const services::OpcoesPostagem &opcoes);
 
 // What the fields under the dealer grid hold when "Gravar" is pressed.
 struct OpcoesDealer {
@@ -72,8 +77,7 @@ public:
     // ("Erro ao gravar registro. " + the server's text) and the change stays pending.
     void ClientDataSet1AfterPost(dataset::ClientDataSet &cds);
 
-    // Posts the plain AliveTest to url + "/BusinessPartnerData" and gives the answer's text, or
-    // kErroComunicacao + the error.
+    // TestaCollector with the engine module's time-outs.
     QString btnTestarClick(const QString &url);
 
 private:

@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 
 #include "client/conexao_qxszk.h"
+#include "config/janelas_modais.h"
+#include "config/xml_logica.h"
 #include "rpc/errors.h"
 #include "rtl/clock.h"
 #include "rtl/float_format.h"
@@ -29,6 +31,7 @@ const QString kTituloNumeroDN = QStringLiteral("Atenção");
 const QString kPromptNumeroDN = QStringLiteral("Informe o número do DN da revenda");
 const QString kTempoExecucao = QStringLiteral("Tempo de execução: ");
 const QString kCampoBlob = QStringLiteral("CAMPO_BLOB");
+const QString kFiltroScript = QStringLiteral("Arquivos SQL (*.sql)");
 
 const QString kSqlGatilhosProcessos = QStringLiteral(
     "select distinct P.PROCESSO, G.NOME from QXS_PROCESSOS P "
@@ -135,7 +138,6 @@ void LogicaProcessos::FormShow() {
     abre(modulo_.cdsProcesso);
     if (chaveProcesso_ == kChaveNenhuma) dtsProcessoDataChange();
     cLcInicial_ = MemoriaUtilizada();
-    mostrado_ = true;
 }
 
 void LogicaProcessos::FormClose() {
@@ -144,7 +146,6 @@ void LogicaProcessos::FormClose() {
                                         &modulo_.cdsParam, &modulo_.cdsSAPEnvio, &modulo_.cdsSAPRetorno})
         cds->close();
     modulo_.cdsWSCampos.setFiltered(false);
-    mostrado_ = false;
 }
 
 QString LogicaProcessos::processoAtual() {
@@ -206,6 +207,13 @@ void LogicaProcessos::reabreCampos() {
 void LogicaProcessos::MontaArvoreCampos() {
     arvore_ = config::MontaArvoreCampos(LinhasDoConjunto(modulo_.cdsCampo));
     iPvUltID_ = arvore_.isEmpty() ? 0 : arvore_.first().ID;
+    if (arvoreMontada) arvoreMontada();
+}
+
+void LogicaProcessos::troca(const std::function<void()> &acao) {
+    if (antesDeTrocarListas) antesDeTrocarListas();
+    acao();
+    if (listasTrocadas) listasTrocadas();
 }
 
 void LogicaProcessos::dtsSaidaDataChange(qint64 id) {
@@ -377,7 +385,7 @@ void LogicaProcessos::EnviaRegistroTeste(bool soGera, const QString &codigo, con
     } catch (const std::exception &e) {
         erro = rpc::errorText(e);
     }
-    if (mostraDocumentos) mostraDocumentos(enviado, recebido);
+    mostraXML(enviado, recebido);
     if (!erro.isEmpty()) throw std::runtime_error(erro.toStdString());
 }
 
@@ -412,9 +420,11 @@ void LogicaProcessos::CarregaGatilhos() {
         return linha.asString(QStringLiteral("PROCESSO")) == processo;
     });
     doProcesso->setFiltered(true);
-    cdsPvGrGatilho_ = std::move(doProcesso);
-    cdsPvGatilho_ = std::move(existentes);
-    AtualizaGatilhosDisponiveis();
+    troca([&] {
+        cdsPvGrGatilho_ = std::move(doProcesso);
+        cdsPvGatilho_ = std::move(existentes);
+        AtualizaGatilhosDisponiveis();
+    });
 }
 
 void LogicaProcessos::AtualizaGatilhosDisponiveis() {
@@ -503,7 +513,7 @@ LogicaProcessos::ResultadoOpen LogicaProcessos::btnOpenIClick() {
         utility::mostraErro(conexao.GetMensagemErro());
         return resultado;
     }
-    cdsLivre_ = std::move(linhas);
+    troca([&] { cdsLivre_ = std::move(linhas); });
     resultado.aberto = true;
     if (const auto blob = cdsLivre_->findField(kCampoBlob); blob && !cdsLivre_->isEmpty()) {
         cdsLivre_->first();
@@ -527,11 +537,12 @@ QString LogicaProcessos::btnCopiaClick() {
     return cdsLivre_ ? TextoCopiaResultado(*cdsLivre_) : QString();
 }
 
-void LogicaProcessos::btnExecArqIClick(const QString &arquivo) {
+void LogicaProcessos::btnExecArqIClick() {
     postaSqlLivre();
-    if (arquivo.isEmpty()) return;
-    cdsLivre_.reset();
-    const ResultadoScript resultado = ExecutaScriptSql(modulo_.conexao(), arquivo);
+    const std::optional<QString> arquivo = escolheArquivo(QString(), kFiltroScript);
+    if (!arquivo) return;
+    troca([this] { cdsLivre_.reset(); });
+    const ResultadoScript resultado = ExecutaScriptSql(modulo_.conexao(), *arquivo);
     if (resultado.sucesso)
         informa(resultado.mensagem);
     else

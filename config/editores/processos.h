@@ -37,9 +37,6 @@ inline const QString kFecharEnvio = QStringLiteral("Fechar Envio");
 inline const QString kAbrirRetorno = QStringLiteral("Abrir Retorno");
 inline const QString kFecharRetorno = QStringLiteral("Fechar Retorno");
 
-// What a record's test needs to show: each document's files, as the viewer shows them.
-using MostraDocumentos = std::function<void(const QString &arquivoEnviado, const QString &arquivoRecebido)>;
-
 class LogicaProcessos {
 public:
     explicit LogicaProcessos(services::TdmSvColExp &modulo);
@@ -79,7 +76,6 @@ public:
     // ---- The record's test ("Testar")
     void btnTestarClick();
     const QString &sPbCompSQL() const { return sPbCompSQL_; }
-    MostraDocumentos mostraDocumentos;
 
     // ---- Trigger links
     dataset::ClientDataSet *cdsPvGrGatilho() { return cdsPvGrGatilho_.get(); }
@@ -109,14 +105,21 @@ public:
     void btnExecIClick();
     // The clipboard's text; empty when no result is open.
     QString btnCopiaClick();
-    // Runs the chosen script file; an empty name (the choice cancelled) does nothing.
-    void btnExecArqIClick(const QString &arquivo);
+    // Asks for a script file ("Arquivos SQL (*.sql)") and runs it; a cancelled choice does nothing.
+    void btnExecArqIClick();
     // "Ver Memória": the memory in use when the form was shown and now.
     void btnMemoriaClick() const;
 
     services::TdmSvColExp &modulo() { return modulo_; }
 
+    // Told before the form's own lists (the trigger lists, the free query's result) are replaced (a window
+    // lets go of them) and after; and after the field tree was built again.
+    std::function<void()> antesDeTrocarListas;
+    std::function<void()> listasTrocadas;
+    std::function<void()> arvoreMontada;
+
 private:
+    void troca(const std::function<void()> &acao);
     bool conectaOrigem();
     void executaOrigem(const QString &sql);
     void postaSqlLivre();
@@ -140,7 +143,6 @@ private:
     int ouvinteRegistro_ = -1;
     QString chaveProcesso_;
     QString chaveRegistro_;
-    bool mostrado_ = false;
 };
 
 }  // namespace qxs::config

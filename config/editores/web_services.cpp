@@ -1,7 +1,6 @@
 #include "web_services.h"
 
 #include "client/conexao_qxszk.h"
-#include "config/consulta_parametros.h"
 #include "utility/dialogs.h"
 
 namespace qxs::config {
@@ -38,7 +37,7 @@ std::unique_ptr<dataset::ClientDataSet> LogicaWebServices::abre(const QString &s
     std::unique_ptr<dataset::ClientDataSet> cds;
     QList<client::ParametroSql> parametros;
     if (codigo) parametros.append({QStringLiteral("CODIGO_WS"), dataset::FieldType::Integer, db::Value(*codigo)});
-    if (!RetornaDatasetParametros(conexao_, cds, sql, parametros, tabela)) {
+    if (!conexao_.RetornaDataset(cds, client::ComandoSql{sql, parametros}, tabela)) {
         utility::mostraErro(conexao_.GetMensagemErro());
         return nullptr;
     }

@@ -1,0 +1,145 @@
+// The processes window offscreen over the real application server: choosing a process and a record in the
+// grids, the tree and the field list that follow, the record's buttons and the free query, and its pictures.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "config/testing/respostas_roteirizadas.h"
+#include "envio_fixture.h"
+#include "frm_processos.h"
+#include "qstring_printer.h"
+#include "testsupport/screenshot.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_memo.h"
+
+namespace qxs::config {
+namespace {
+
+using services::ValorTexto;
+using services::testing::Envio;
+using services::testing::kProcesso;
+using testing::RespostasRoteirizadas;
+
+class ProcessosJanela : public Envio {
+protected:
+    void SetUp() override {
+        Envio::SetUp();
+        if (HasFatalFailure()) return;
+        executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('A_OUTRO', 'OUTRO')");
+        registro("R1", "select ID, NOME from ORIGEM");
+        registro("R2", "select ID from ORIGEM");
+        mapeiaPadrao("R2");
+        executa("insert into QXS_PARAMETROS (ID, SQL_LIVRE_INTEGRADOR) values (1, :S)",
+                {ValorTexto("S", "select 'texto' as CAMPO_BLOB from RDB$DATABASE")});
+        modulo = criaModulo();
+        janela = std::make_unique<TfrmProcessos>(*modulo);
+        janela->resize(1000, 650);
+        janela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+    }
+    template <class T>
+    T *controle(const char *nome) {
+        T *c = janela->findChild<T *>(QLatin1String(nome));
+        EXPECT_NE(c, nullptr) << nome;
+        return c;
+    }
+    void escolhe(const char *grade, int linha) {
+        auto *g = controle<widgets::DataGrid>(grade);
+        g->setCurrentIndex(g->model()->index(linha, 0));
+    }
+    void aba(int indice) {
+        controle<QTabWidget>("pgcProcessos")->setCurrentIndex(indice);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<services::TdmSvColExp> modulo;
+    std::unique_ptr<TfrmProcessos> janela;
+};
+
+TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
+    EXPECT_EQ(janela->windowTitle(), "Manutenção Processos");
+    EXPECT_EQ(controle<widgets::DataGrid>("grdProcesso")->model()->rowCount(), 2);
+    escolhe("grdProcesso", 1);
+    EXPECT_EQ(modulo->cdsProcesso.field("PROCESSO").asString(), kProcesso);
+    EXPECT_EQ(controle<widgets::DataGrid>("grdRegistroProcesso")->model()->rowCount(), 2);
+    EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos", *janela).isEmpty());
+
+    aba(1);
+    escolhe("grdRegistro", 1);
+    EXPECT_EQ(modulo->cdsRegistro.field("NOME_REGISTRO").asString(), "R2");
+    EXPECT_EQ(controle<QComboBox>("cbxWebService")->currentText(), "OrderService -> Teste");
+    EXPECT_EQ(controle<widgets::DataMemo>("memSqlRegistro")->toPlainText(), "select ID from ORIGEM");
+    EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_registros", *janela).isEmpty());
+
+    aba(2);
+    auto *arvore = controle<QTreeWidget>("tvwCampos");
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    EXPECT_EQ(arvore->topLevelItem(0)->text(0), "MESSAGE");
+    EXPECT_EQ(arvore->topLevelItem(0)->childCount(), 3);  // DTD, ORDER, FIM
+    EXPECT_EQ(controle<QComboBox>("cbxCampoWS")->count(), 9);
+    // A node chosen moves the mappings to its row.
+    arvore->setCurrentItem(arvore->topLevelItem(0)->child(1));
+    EXPECT_EQ(modulo->cdsCampo.field("CODIGO_WS_CAMPO").asInteger(), 3);
+    EXPECT_EQ(controle<QComboBox>("cbxCampoWS")->currentText(), "ORDER>ORDER");
+    EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_campos", *janela).isEmpty());
+
+    // The first record has no mappings: "Incluir Todos" maps the service's nine fields.
+    aba(1);
+    escolhe("grdRegistro", 0);
+    aba(2);
+    EXPECT_EQ(arvore->topLevelItemCount(), 0);
+    controle<QPushButton>("btnTodos")->click();
+    EXPECT_EQ(linhas("select count(*) from QXS_CAMPOS_REGISTROS where NOME_REGISTRO = 'R1'"), QStringList({"9"}));
+    EXPECT_EQ(arvore->topLevelItemCount(), 1);
+}
+
+TEST_F(ProcessosJanela, TheSourcePasswordIsNeverShownAndATypedOneIsStoredSealed) {
+    escolhe("grdProcesso", 1);
+    aba(1);
+    auto *senha = controle<QLineEdit>("edtSenha");
+    EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(senha->text().isEmpty());
+    EXPECT_EQ(senha->placeholderText(), "********");
+    senha->setFocus();
+    QTest::keyClicks(senha, "nova");
+    EXPECT_EQ(modulo->cdsRegistro.state(), dataset::DataSetState::Edit);
+    modulo->cdsRegistro.post();
+    EXPECT_TRUE(senha->text().isEmpty());
+    const QString guardada = linhas("select SENHA from QXS_REGISTROS where NOME_REGISTRO = 'R1'").value(0);
+    EXPECT_TRUE(guardada.startsWith("ENC:")) << guardada.toStdString();
+    // Another record's password is untouched.
+    EXPECT_EQ(linhas("select SENHA from QXS_REGISTROS where NOME_REGISTRO = 'R2'"), QStringList({"x"}));
+}
+
+TEST_F(ProcessosJanela, TheRecordsConnectionTestAndTheFreeQuery) {
+    escolhe("grdProcesso", 1);
+    {
+        RespostasRoteirizadas respostas;
+        respostas.mensagem("Conexão Ok!");
+        controle<QPushButton>("btnTeste")->click();
+    }
+    aba(3);
+    controle<QTabWidget>("pgcAuxiliares")->setCurrentIndex(2);
+    controle<QPushButton>("btnOpenI")->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "texto");
+    EXPECT_EQ(controle<widgets::DataGrid>("grdLivre")->model()->rowCount(), 1);
+    EXPECT_TRUE(controle<QLabel>("lblTempo")->text().startsWith("Tempo de execução: "));
+    auto *abrir = controle<QPushButton>("btnAFSAPEnvio");
+    abrir->click();
+    EXPECT_EQ(abrir->text(), "Fechar Envio");
+    EXPECT_TRUE(modulo->cdsSAPEnvio.isActive());
+    controle<QPushButton>("btnLimpaSAPEnvio")->click();
+    EXPECT_EQ(abrir->text(), "Abrir Envio");
+    EXPECT_FALSE(modulo->cdsSAPEnvio.isActive());
+    EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_sql_livre", *janela).isEmpty());
+}
+
+}  // namespace
+}  // namespace qxs::config
