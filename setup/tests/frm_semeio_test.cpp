@@ -66,6 +66,24 @@ TEST(TfrmSemeio, TheOperatorConfirmsTheImportAndSeesItsProgress) {
     EXPECT_FALSE(qxs::testing::saveScreenshot("semeio", janela).isEmpty());
 }
 
+// A server that does not answer: the caption says so and the window stays, with the connection's error shown.
+TEST(TfrmSemeio, AServerThatDoesNotAnswerLeavesTheWindowDisconnected) {
+    qxs::testing::TempDir pasta;
+    pasta.write("conexao.dat", "[BANCODADOS]=DATASNAP\r\n[DATABASE]=127.0.0.1:1\r\n");
+    QStringList dialogos;
+    const utility::ApresentadorTemporario apresentador([&](const utility::Dialogo &d) {
+        dialogos << d.texto;
+        return utility::BotaoOk;
+    });
+    ImportacaoSemente execucao(pasta.path(), {}, semente());
+    TfrmSemeio janela(execucao);
+    ASSERT_TRUE(execucao.FormShow());
+    janela.mostraConexao();
+    EXPECT_EQ(janela.windowTitle(), "Semeio - Desconectado");
+    EXPECT_EQ(janela.PnlCabecalho->text(), "Banco -> [127.0.0.1/]");
+    EXPECT_EQ(dialogos.size(), 1);
+}
+
 // An error outside the import (here the seed cannot be written, its folder gone) is shown with its class.
 TEST(TfrmSemeio, AnErrorOutsideTheImportIsShownWithItsClass) {
     server::testing::ServidorMestrio servidor;

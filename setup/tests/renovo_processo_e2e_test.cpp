@@ -21,6 +21,7 @@
 #include "service/service_control.h"
 #include "settings/registry.h"
 #include "setup/atualizacao_dn.h"
+#include "utility/dialogs.h"
 
 namespace qxs::setup {
 namespace {
@@ -248,6 +249,22 @@ TEST_F(RenovoProcesso, TheDealerNumberIsAskedAndACancelEndsTheRun) {
     EXPECT_EQ(perguntas, QStringList(2, "Informe o número DN da revenda|Número DN|"));
     EXPECT_EQ(execucao.falhas(), QStringList{"Operação cancelada pelo usuário"});
     EXPECT_EQ(chamadasWeb(), QStringList());
+}
+
+// Attended, the collector's address is asked with its default, and what is typed goes to the ini without its
+// line breaks.
+TEST_F(RenovoProcesso, AttendedTheCollectorAddressIsAskedAndWrittenWithoutLineBreaks) {
+    AtualizacaoDN execucao(pasta("instalador"), {false, kDealer});
+    QStringList perguntas;
+    execucao.pergunta = [&](const QString &titulo, const QString &rotulo, const QString &padrao) {
+        perguntas << titulo + "|" + rotulo + "|" + padrao;
+        return std::optional<QString>("http://coletor\r\n.local:8080/QorvDms/Colektra.dll\n");
+    };
+    const utility::ApresentadorTemporario apresentador([](const utility::Dialogo &) { return utility::BotaoOk; });
+    EXPECT_TRUE(execucao.btnExecutaClick()) << execucao.falhas().join('\n').toStdString();
+    EXPECT_EQ(perguntas, QStringList{"Confirme o endereço do servidor web|Endereço o servidor web da rede do banco de "
+                                     "dados|http://127.0.0.1:8080/QorvDms/Colektra.dll"});
+    EXPECT_EQ(conteudo(pasta("web/QxCQorvOuvex.ini")), "[CONEXAO]\r\nURL=http://coletor.local:8080/QorvDms/Colektra.dll\r\n");
 }
 
 // An application server that never answers: eleven attempts with a pause after each, then a log line.
