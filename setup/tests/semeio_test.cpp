@@ -66,6 +66,7 @@ TEST(Semeio, TheSeedIsAScriptAsTheExportWritesIt) {
     ASSERT_FALSE(bytes.isEmpty());
     EXPECT_TRUE(bytes.startsWith("[EXCLUI]=N\r\n[EXPRESSA]=N\r\n"));
     EXPECT_FALSE(bytes.contains("\r\r"));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));  // CR LF lines, also inside the values
     EXPECT_TRUE(bytes.endsWith("%F$\r\n"));
     const CabecalhoSemente cab = LeCabecalho(bytes);
     EXPECT_FALSE(cab.exclui);
