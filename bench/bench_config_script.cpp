@@ -14,6 +14,7 @@
 #include "config_script/importa_configuracao.h"
 #include "dataset/client_data_set.h"
 #include "rtl/codepage.h"
+#include "cliente_bench.h"
 #include "servidor_bench.h"
 
 namespace {
@@ -66,15 +67,7 @@ QList<Tabela> tabelas() {
 class Ambiente {
 public:
     Ambiente() : servidor_(kSenha) {
-        qxs::client::OpcoesConexaoQxSZK o;
-        o.par = {QStringLiteral("QORV"), kSenha};
-        o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
-        o.nomeExecutavel = QStringLiteral("Ajustor");
-        conexao = std::make_unique<qxs::client::TdmConexaoQxSZK>(o);
-        if (!conexao->TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
-                                      .pDataBase = qxs::client::kTipoDataSnap,
-                                      .pPorta = QString::number(servidor_.porta())}))
-            throw std::runtime_error(conexao->sPbMensagem.toStdString());
+        conexao = qxs::bench::conectaCliente(servidor_, kSenha, QStringLiteral("Ajustor"));
         script = servidor_.pasta() + QStringLiteral("/bench.sql");
         QString texto = QStringLiteral("[EXCLUI]=N\r\n[EXPRESSA]=N\r\n");
         for (const Tabela &t : tabelas())

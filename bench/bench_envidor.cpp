@@ -16,6 +16,7 @@
 #include "client/conexao_qxszk.h"
 #include "services/postagem.h"
 #include "services/sv_col_exp.h"
+#include "cliente_bench.h"
 #include "servidor_bench.h"
 
 namespace {
@@ -57,15 +58,7 @@ private:
 class Ambiente {
 public:
     Ambiente() : servidor_(kSenha) {
-        qxs::client::OpcoesConexaoQxSZK o;
-        o.par = {QStringLiteral("QORV"), kSenha};
-        o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
-        o.nomeExecutavel = QStringLiteral("Envidor");
-        conexao = std::make_unique<qxs::client::TdmConexaoQxSZK>(o);
-        if (!conexao->TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
-                                      .pDataBase = qxs::client::kTipoDataSnap,
-                                      .pPorta = QString::number(servidor_.porta())}))
-            throw std::runtime_error(conexao->sPbMensagem.toStdString());
+        conexao = qxs::bench::conectaCliente(servidor_, kSenha, QStringLiteral("Envidor"));
         preparaTabelas();
         modulo = std::make_unique<qxs::services::TdmSvColExp>(*conexao);
         modulo->sPbNumeroDN = kDealer;
