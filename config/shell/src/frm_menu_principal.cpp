@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "config/about_box.h"
+#include "config/frm_reconcilia.h"
 #include "config/frm_xml.h"
 #include "config/janelas_qt.h"
 
@@ -144,6 +145,12 @@ void instalaJanelasAjustor() {
         TfrmXML visualizador(*logica, pai);
         visualizador.exec();
         return RespostaModal{true, {}, 0};
+    });
+    registraJanelaQt(kJanelaReconcilia, [](JanelaModal &janela, QWidget *pai) {
+        auto *logica = std::any_cast<ReconciliaLogica *>(janela.logica);
+        TReconcileErrorForm dialogo(*logica, pai);
+        const bool aceito = dialogo.exec() == QDialog::Accepted;
+        return RespostaModal{aceito, {}, static_cast<int>(logica->acao)};
     });
 }
 

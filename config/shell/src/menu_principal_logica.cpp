@@ -1,5 +1,6 @@
 #include "config/menu_principal_logica.h"
 
+#include "config/reconcilia.h"
 #include "config/versao.h"
 #include "rpc/errors.h"
 #include "rtl/convert.h"
@@ -65,6 +66,7 @@ MenuPrincipalLogica::Inicio MenuPrincipalLogica::FormShow() {
     client::OpcoesConexaoQxSZK opcoesConexao = opcoes_.conexao;
     opcoesConexao.par = client::leParArquivo(opcoes_.pasta);
     opcoesConexao.mostraErroConexao = true;
+    opcoesConexao.reconcilia = reconciliaPorJanela;
     conexao_ = std::make_unique<client::TdmConexaoQxSZK>(std::move(opcoesConexao));
     const bool conectou = conexao_->TestaConexaoBD(
         {.pBanco = arquivo_.DataBase, .pDataBase = arquivo_.BancoDados, .pPorta = arquivo_.Porta});

@@ -14,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "config/about_box.h"
 #include "config/frm_login.h"
 #include "config/frm_menu_principal.h"
+#include "config/frm_reconcilia.h"
 #include "config/frm_xml.h"
 #include "config/janelas_qt.h"
 #include "config/testing/respostas_roteirizadas.h"
@@ -158,6 +161,34 @@ TEST(AjustorSobre, TheVersionLabelWhenShown) {
     qxs::testing::saveScreenshot("ajustor_sobre", sobre);
     sobre.findChild<QPushButton *>("OKButton")->click();
     EXPECT_FALSE(sobre.isVisible());
+}
+
+TEST(AjustorReconciliaJanela, FieldsOnlyChangedOnesAndTheChosenAction) {
+    ReconciliaLogica logica{"violation of PRIMARY or UNIQUE KEY constraint", "Alteração",
+                            {{"PROCESSO", "A", "A", false}, {"DES_PROCESSO", "a", "b", true}},
+                            dataset::ReconcileAction::Skip};
+    TReconcileErrorForm janela(logica);
+    janela.show();
+    auto *grade = janela.findChild<QTableWidget *>("grdCampos");
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(grade->rowCount(), 2);
+    EXPECT_EQ(grade->item(1, 1)->text(), "a");
+    EXPECT_EQ(grade->item(1, 2)->text(), "b");
+    janela.findChild<QCheckBox *>("chkAlterados")->setChecked(true);
+    ASSERT_EQ(grade->rowCount(), 1);
+    EXPECT_EQ(grade->item(0, 0)->text(), "DES_PROCESSO");
+    QStringList acoes;
+    QRadioButton *cancelar = nullptr;
+    for (auto *opcao : janela.findChildren<QRadioButton *>()) {
+        acoes.append(opcao->text() + (opcao->isChecked() ? "*" : ""));
+        if (opcao->text() == "Cancelar") cancelar = opcao;
+    }
+    EXPECT_EQ(acoes, QStringList({"Ignorar*", "Cancelar", "Corrigir", "Atualizar", "Mesclar"}));
+    ASSERT_NE(cancelar, nullptr);
+    cancelar->click();
+    qxs::testing::saveScreenshot("ajustor_reconcilia", janela);
+    janela.accept();
+    EXPECT_EQ(logica.acao, dataset::ReconcileAction::Cancel);
 }
 
 class AjustorJanelaPrincipal : public AjustorJanelaLogin {

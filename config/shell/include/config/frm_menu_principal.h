@@ -59,7 +59,8 @@ private:
     bool mostrado_ = false;
 };
 
-// Installs the Qt presenters of the program's windows: those of janelas_qt.h, the viewer and the About box.
+// Installs the Qt presenters of the program's windows: those of janelas_qt.h, the viewer and the reconcile
+// dialog (the About box is the main window's own).
 void instalaJanelasAjustor();
 
 }  // namespace qxs::config
