@@ -85,7 +85,7 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
     auto *abaEndereco = new QWidget;
     auto *colunaEndereco = new QVBoxLayout(abaEndereco);
     grdWSDN_ = nomeado(new widgets::DataGrid, "grdWSDN");
-    grdWSDN_->setColumns({{QStringLiteral("NUMERO_DN")}, {QStringLiteral("ENDERECOWEB")}, {QStringLiteral("TESTE")}});
+    grdWSDN_->setColumns({{QStringLiteral("NUMERO_DN")}, {QStringLiteral("ENDERECOWEB")}, {QStringLiteral("TESTE"), {}, 0, true}});
     navWSDN_ = nomeado(new widgets::DataNavigator, "navWSDN");
     btnTeste_ = nomeado(new QPushButton(QStringLiteral("Testar")), "btnTeste");
     btnRetorno_ = nomeado(new QPushButton(QStringLiteral("Retorno Teste")), "btnRetorno");

@@ -54,7 +54,7 @@ void TableModel::rebuildColumns() {
     for (const GridColumn &c : requested_) {
         const int f = fieldIndex(fields, c.field);
         if (f < 0) continue;  // the set does not have it (yet)
-        shown_.append({f, caption(f, c.caption), c.alignment});
+        shown_.append({f, caption(f, c.caption), c.alignment, c.readOnly});
     }
 }
 
@@ -106,13 +106,14 @@ bool TableModel::setHeaderData(int section, Qt::Orientation orientation, const Q
 
 Qt::ItemFlags TableModel::flags(const QModelIndex &index) const {
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
-    if (!readOnly_ && fieldOf(index.column()) >= 0) result |= Qt::ItemIsEditable;
+    if (!readOnly_ && fieldOf(index.column()) >= 0 && !shown_[index.column()].readOnly) result |= Qt::ItemIsEditable;
     return result;
 }
 
 bool TableModel::setData(const QModelIndex &index, const QVariant &value, int role) {
     const int f = fieldOf(index.column());
-    if (readOnly_ || role != Qt::EditRole || f < 0 || index.row() >= rowCount()) return false;
+    if (readOnly_ || role != Qt::EditRole || f < 0 || shown_[index.column()].readOnly || index.row() >= rowCount())
+        return false;
     if (dataSet_.state() != DataSetState::Browse) return false;  // someone else is editing the set
     dataSet_.setRecNo(index.row() + 1);
     dataSet_.edit();

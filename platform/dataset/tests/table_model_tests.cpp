@@ -87,3 +87,22 @@ TEST(TableModel, EditsThroughTheGridPostToTheSet) {
     EXPECT_EQ(ds.state(), DataSetState::Browse);
     EXPECT_EQ(model.index(0, 1).data().toString(), "07:08:09");
 }
+
+TEST(TableModel, AReadOnlyColumnIsNotEditedInTheGrid) {
+    ClientDataSet ds;
+    ds.setFieldDefs({fieldOf("ENDERECOWEB", FieldType::String, 50), fieldOf("TESTE", FieldType::String, 10)});
+    ds.createDataSet();
+    ds.append();
+    ds.field("ENDERECOWEB").setValue(Value("http://a"));
+    ds.field("TESTE").setValue(Value("OK"));
+    ds.post();
+
+    TableModel model(ds);
+    model.setColumns({{"ENDERECOWEB"}, {"TESTE", {}, 0, true}});
+    EXPECT_TRUE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.setData(model.index(0, 1), "PENDENTE"));
+    EXPECT_EQ(ds.field("TESTE").asString(), "OK");
+    EXPECT_TRUE(model.setData(model.index(0, 0), "http://b"));
+    EXPECT_EQ(ds.field("ENDERECOWEB").asString(), "http://b");
+}

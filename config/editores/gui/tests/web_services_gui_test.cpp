@@ -71,6 +71,9 @@ TEST_F(WebServicesJanela, AServiceChosenInTheGridShowsItsElementsTreeAndEndpoint
     auto *grdWSDN = controle<widgets::DataGrid>("grdWSDN");
     ASSERT_EQ(grdWSDN->model()->rowCount(), 1);
     EXPECT_EQ(grdWSDN->model()->index(0, 0).data().toString(), kDealer);
+    // "Teste" is shown only: the sender and "Testar" write it.
+    EXPECT_TRUE(grdWSDN->model()->flags(grdWSDN->model()->index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(grdWSDN->model()->flags(grdWSDN->model()->index(0, 2)).testFlag(Qt::ItemIsEditable));
 
     controle<QPushButton>("btnTeste")->click();
     EXPECT_EQ(linhas("select TESTE from QXS_WS_DN where CODIGO_WS = 3"), QStringList({"PENDENTE"}));

@@ -17,6 +17,7 @@ struct GridColumn {
     QString field;
     QString caption;    // empty: the field's display name
     int alignment = 0;  // Qt::Alignment; 0: the field's own, else by type
+    bool readOnly = false;  // the column's cells are shown only, not edited in the grid
 };
 
 class TableModel : public QAbstractTableModel {
@@ -50,6 +51,7 @@ private:
         int field;
         QString caption;
         int alignment;
+        bool readOnly = false;
     };
     void rebuildColumns();
 
