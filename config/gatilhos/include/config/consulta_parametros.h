@@ -1,7 +1,7 @@
 #pragma once
 
-// A query of the configuration program with bound values: the rows in a new set of the caller's, read
-// through the connection module's query set with the values as its parameters (":NAME" in the statement).
+// A query of the configuration program with bound values (":NAME" in the statement): the connection module's
+// RetornaDataset with a ComandoSql, in the form the configuration program's logic classes call it.
 
 #include <QList>
 #include <QString>
@@ -12,7 +12,7 @@
 namespace qxs::config {
 
 // As TdmConexaoQxSZK::RetornaDataset (with a table name the set saves its own edits); false with the error's
-// text stored on the server. The module's query set is left without parameters.
+// text stored on the server.
 bool RetornaDatasetParametros(client::TdmConexaoQxSZK &conexao, std::unique_ptr<dataset::ClientDataSet> &cds,
                               const QString &sql, const QList<client::ParametroSql> &parametros,
                               const QString &tabela = {});
