@@ -168,6 +168,28 @@ TEST_F(MntLog, ResendPutsTheRightQueueRowBackAndMarksTheCommand) {
     }
 }
 
+TEST_F(MntLog, AfterAResendAListenerPassQueuesANewCommandForTheRow) {
+    executa("insert into QXS_ORDER_ENV (ID_ORDENV, EMPRESA, REVENDA, ENVIADO_ORDERSERVICE) values (5, 1, 1, 'S')");
+    // The old command's id lies above the numbers the listener draws.
+    comandoLog(1000, "5");
+    log("OrderService -> SubscriptionData", "R1", "2024-03-01 10:00:00", "N", "D1", "1", "1000");
+    ASSERT_EQ(logica.btnProcurarClick({}), 1);
+    logica.btnReenviaClick();
+    ASSERT_TRUE(dialogos.isEmpty()) << dialogos.join('\n').toStdString();
+
+    auto modulo = criaModulo();
+    // The sender answers each command queued by the pass.
+    modulo->Escuta.pausa = [this](std::chrono::milliseconds) {
+        executa("update QXS_COMANDO set STATUS = 'S' where STATUS is null");
+    };
+    EXPECT_TRUE(modulo->Procura_Envia_OS(
+        "select ID_ORDENV as COMPLEMENTO, EMPRESA, REVENDA from QXS_ORDER_ENV where ENVIADO_ORDERSERVICE = 'N'",
+        "update QXS_ORDER_ENV set ENVIADO_ORDERSERVICE = 'S' where ID_ORDENV = :COMPLEMENTO", "PROC"));
+    EXPECT_EQ(linhas("select ID, COMPLEMENTO_SQL, STATUS from QXS_COMANDO order by ID"),
+              (QStringList{"1|5|S", "1000|5|R"}));
+    EXPECT_EQ(linhas("select ENVIADO_ORDERSERVICE from QXS_ORDER_ENV"), QStringList{"S"});
+}
+
 TEST_F(MntLog, ResendWithoutAQueueRowToSetBackSaysSoAndChangesNothing) {
     comandoLog(1, "abc");
     comandoLog(2, "999");
