@@ -102,6 +102,10 @@ void DataNavigator::updateButtons() {
 void DataNavigator::btnClick(NavigateBtn which) {
     dataset::ClientDataSet *set = source_ ? source_->dataSet() : nullptr;
     if (!set || !set->isActive()) return;
+    if (beforeAction && !beforeAction(which)) {
+        updateButtons();
+        return;
+    }
     switch (which) {
         case nbFirst: set->first(); break;
         case nbPrior: set->prior(); break;
@@ -118,6 +122,7 @@ void DataNavigator::btnClick(NavigateBtn which) {
         case nbApplyUpdates: set->applyUpdates(0); break;
         case nbCancelUpdates: set->cancelUpdates(); break;
     }
+    if (afterAction) afterAction(which);
     updateButtons();
 }
 

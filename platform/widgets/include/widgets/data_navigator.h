@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QToolButton;
 
@@ -50,6 +51,11 @@ public:
     QToolButton *button(NavigateBtn which) const { return buttons_[which]; }
     // Acts as a click on the button does.
     void btnClick(NavigateBtn which);
+
+    // BeforeAction: runs before a button acts; false stops the button's own action (the form does the work).
+    std::function<bool(NavigateBtn)> beforeAction;
+    // OnClick: runs after a button has acted.
+    std::function<void(NavigateBtn)> afterAction;
 
 private:
     void updateButtons();
