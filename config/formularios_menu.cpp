@@ -9,6 +9,12 @@
 #include "frm_parametros_svc.h"
 #include "frm_processos.h"
 #include "frm_web_services.h"
+#include "frm_agenda.h"
+#include "frm_cadastro_funcoes.h"
+#include "frm_cadastro_gatilhos.h"
+#include "frm_mnt_log.h"
+#include "frm_mnt_monitor.h"
+#include "frm_mnt_registros.h"
 
 namespace qxs::config {
 
@@ -21,6 +27,16 @@ void registraFormularios(TabelaMenu &tabela) {
         TfrmParametrosSvc dialogo(c.motor, pai);
         return RespostaModal{dialogo.exec() == QDialog::Accepted, {}, 0};
     });
+    tabela.filho(45018, "TfrmAgenda", [](ContextoAjustor &c) -> QWidget * { return new TfrmAgenda(c.motor); });
+    tabela.filho(45020, "TfrmExcecoesAgenda", [](ContextoAjustor &c) -> QWidget * { return new TfrmExcecoesAgenda(c.motor); });
+    tabela.filho(45052, "TfrmMntLog", [](ContextoAjustor &c) -> QWidget * { return new TfrmMntLog(c.conexao); });
+    tabela.filho(45053, "TfrmMntRegistros", [](ContextoAjustor &c) -> QWidget * { return new TfrmMntRegistros(c.conexao); });
+    tabela.filho(45055, "TfrmMntMonitor", [](ContextoAjustor &c) -> QWidget * { return new TfrmMntMonitor(c.conexao); });
+    tabela.filho(45064, "TfrmCadastroFuncoes", [](ContextoAjustor &c) -> QWidget * {
+        return c.modulos ? new TfrmCadastroFuncoes(c.conexao, *c.modulos) : nullptr;
+    });
+    tabela.filho(45066, "TfrmCadastroGatilhos", [](ContextoAjustor &c) -> QWidget * { return new TfrmCadastroGatilhos(c.conexao); });
+    tabela.filho(45072, "TfrmAgendaDia", [](ContextoAjustor &c) -> QWidget * { return new TfrmAgendaDia(c.conexao, c.motor); });
 }
 
 }  // namespace qxs::config

@@ -40,7 +40,11 @@ QString decodifica(const QByteArray &bytes) {
 }  // namespace
 
 DocumentoVisto documentoDeBytes(const QByteArray &bytes) {
-    DocumentoVisto visto{decodifica(bytes), false};
+    return documentoDeTexto(decodifica(bytes));
+}
+
+DocumentoVisto documentoDeTexto(const QString &texto) {
+    DocumentoVisto visto{texto, false};
     if (visto.texto.startsWith(QChar(0xFEFF))) visto.texto.remove(0, 1);
     pugi::xml_document documento;
     // A document with a document type is shown as it is: its entities are neither read nor expanded, and

@@ -76,6 +76,8 @@ MenuPrincipalLogica::Inicio MenuPrincipalLogica::FormShow() {
     } catch (const std::exception &erro) {
         utility::mostraErro(rpc::errorText(erro));
     }
+    // The message engine of the function test, with its ini read as the engine reads it.
+    modulos_ = std::make_unique<engine::TdmQxCModulos>();
 
     MotorLogin ligacao;
     if (motor_) {
@@ -84,7 +86,7 @@ MenuPrincipalLogica::Inicio MenuPrincipalLogica::FormShow() {
     }
     LoginLogica login(*conexao_, apl_, std::move(ligacao));
     if (!login.LogaUsuario(opcoes_.argumentos) || !motor_) return Inicio::Encerra;
-    contexto_ = std::make_unique<ContextoAjustor>(ContextoAjustor{*conexao_, *motor_, apl_});
+    contexto_ = std::make_unique<ContextoAjustor>(ContextoAjustor{*conexao_, *motor_, apl_, modulos_.get()});
     CarregaMenu();
 
     status_ = config::textoStatus(arquivo_.DataBase, conexao_->sPbDatabaseRemoto, arquivo_.Usuario, conectou);

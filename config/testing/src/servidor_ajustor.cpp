@@ -43,7 +43,7 @@ ServidorAjustor::ServidorAjustor() {
         erro_ = QStringLiteral("no engine module: ") + rpc::errorText(e);
         return;
     }
-    contexto_ = std::make_unique<ContextoAjustor>(ContextoAjustor{conexao, *motor, apl});
+    contexto_ = std::make_unique<ContextoAjustor>(ContextoAjustor{conexao, *motor, apl, nullptr});
 }
 
 ServidorAjustor::~ServidorAjustor() = default;

@@ -15,6 +15,8 @@ struct DocumentoVisto {
 
 // The text of bytes read from a document file.
 DocumentoVisto documentoDeBytes(const QByteArray &bytes);
+// A document already held as text (a log row's): indented when it parses as XML, as it is otherwise.
+DocumentoVisto documentoDeTexto(const QString &texto);
 // The file's document; an empty path, a missing file or one that cannot be read gives an empty text.
 DocumentoVisto carregaDocumento(const QString &caminho);
 

@@ -17,6 +17,7 @@
 #include "config/login_logica.h"
 #include "config/menu.h"
 #include "config/tabela_menu.h"
+#include "engine/message/qxc_modulos.h"
 #include "services/sv_col_exp.h"
 
 namespace qxs::config {
@@ -88,6 +89,7 @@ private:
     client::ArquivoConexao arquivo_;
     std::unique_ptr<client::TdmConexaoQxSZK> conexao_;
     std::unique_ptr<services::TdmSvColExp> motor_;
+    std::unique_ptr<engine::TdmQxCModulos> modulos_;
     std::unique_ptr<ContextoAjustor> contexto_;
     QList<ItemMenu> menu_;
     QString status_;
