@@ -91,6 +91,17 @@ TEST_F(AjustorLogin, PasswordCaseRuleByTheCriterionOfCompanyOneBranchOne) {
     }
 }
 
+// The DMS's stored form of a password, as the README's example user is written by hand.
+TEST_F(AjustorLogin, TheStoredFormOfTheReadmesExampleUser) {
+    ASSERT_TRUE(base.executa("insert into GER_USUARIO (LOGIN, ATIVO, SENHA, USUARIO, GRUPO) values ('ADMIN', 'S', "
+                             "'=@JFL', 1, 0)"));
+    ASSERT_TRUE(base.empresa(1, 1));
+    ASSERT_TRUE(base.usuarioEmpresa(1, 1, 1, "S"));
+    RespostasRoteirizadas respostas;
+    auto logica = login();
+    EXPECT_EQ(tenta(*logica, "admin", "admin"), LoginLogica::Estado::Ok);
+}
+
 TEST_F(AjustorLogin, AttemptsInactiveUserAndTheSessionFilled) {
     ASSERT_TRUE(base.usuario({"ADM", "CERTA", 7, 3}));
     ASSERT_TRUE(base.usuario({"INATIVO", "CERTA", 8, 0, "N"}));
