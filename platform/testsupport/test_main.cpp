@@ -1,6 +1,11 @@
 // The main() of every test program. Before any test runs, the settings root, the service state
 // root and the drive root move into one temporary folder for this process, so that no test reads
 // or writes the machine's real settings, and the Qt application object exists.
+// The embedded database engine's lock folder moves there too (unless FIREBIRD_LOCK is set): the
+// machine-wide one is shared by every program on the machine, and the engine keeps process ids in
+// it, so a test run in another PID namespace (a container, `unshare --pid`) could make programs
+// outside it wait for ever. No two test programs open one database file; the programs a test starts
+// inherit the folder and share it with the test.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -30,6 +35,7 @@ int main(int argc, char **argv) {
         QDir().mkpath(QString::fromLocal8Bit(dir));
         setenv(name, dir.constData(), 1);
     }
+    if (!std::getenv("FIREBIRD_LOCK")) setenv("FIREBIRD_LOCK", (base + "/firebird-lock").constData(), 1);
 #ifdef QXS_TEST_GUI
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
