@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,6 +43,12 @@ QStringList linhasDe(const QString &caminho) {
     QStringList linhas;
     for (const QString &l : QString::fromUtf8(f.readAll()).split("\r\n", Qt::SkipEmptyParts)) linhas << l.mid(19);
     return linhas;
+}
+
+// A POSIX time zone (no zone files needed) in which the local time is now between 12:00 and 13:00.
+QString fusoAoMeioDia() {
+    const int horasAFrente = 12 - QDateTime::currentDateTimeUtc().time().hour();
+    return "QXS" + QString::number(-horasAFrente);  // POSIX counts the hours west of UTC
 }
 
 class ProbadorProcesso : public ::testing::Test {
@@ -77,7 +86,7 @@ TEST_F(ProbadorProcesso, ASilentServiceIsKilledAndStartedAgainThroughTheServiceT
     const auto pid = pidDoServico();
     ASSERT_TRUE(pid.has_value());
 
-    rtl::DateTime relogio = rtl::now();
+    rtl::DateTime relogio = std::floor(rtl::now()) + 10.0 / 24;  // 10:00 today, away from the nightly hours
     rtl::ScopedClock relogioFixo([&] { return relogio; });
     // The pauses shortened, not skipped: a killed process takes a moment to be gone.
     service::ScopedPause pausaCurta([](milliseconds ms) { QThread::msleep(ulong(ms.count() / 20)); });
@@ -236,7 +245,11 @@ TEST_F(ProbadorProcesso, AsAServiceItStartsASilentServerAndTakesOnlyItsHeartbeat
     maquina.writeInteger(QLatin1String(kChaveProbador), "CARENCIA_MS", 0);
     maquina.writeInteger(QLatin1String(kChaveProbador), "INTERVALO_MS", 300);
     ASSERT_EQ(roda(probador, {"/install"}), 0);
-    ASSERT_EQ(roda(pasta.file("qxs-svc"), {"net", "start", kNomeProbador}), 0);
+    // The service reads the machine's clock, and between 01:00 and 03:00 its passes do the nightly work
+    // first: it runs in a time zone where it is about midday now.
+    QProcessEnvironment aoMeioDia = QProcessEnvironment::systemEnvironment();
+    aoMeioDia.insert("TZ", fusoAoMeioDia());
+    ASSERT_EQ(roda(pasta.file("qxs-svc"), {"net", "start", kNomeProbador}, aoMeioDia), 0);
 
     // Never spoke: the first pass starts it through the service table (2 s and 10 s of pauses).
     EXPECT_TRUE(service::waitFor([&] { return pidDoServico().has_value(); }, milliseconds(30000)));
