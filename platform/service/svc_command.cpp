@@ -16,6 +16,7 @@ namespace {
 constexpr int kSuccess = 0;
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
+constexpr std::chrono::milliseconds kForcedEndWait{10000};
 
 const char *const kUsageText =
     "uso: qxs-svc sc start|stop|query|pause|continue|delete <serviço>\n"
@@ -127,8 +128,13 @@ int taskkill(Context &c, const QStringList &args) {
     if (images.isEmpty() && pids.isEmpty()) return usage(c);
     const int signal = force ? SIGKILL : SIGTERM;
     int result = kSuccess;
+    // A forced end is told once the process is gone: a killed process takes a moment to be torn down, and a
+    // service start right after (a restart script's next line) would find it still running.
+    const auto gone = [&](qint64 pid) {
+        return !force || waitFor([pid] { return !processInfo(pid).has_value(); }, kForcedEndWait);
+    };
     const auto end = [&](qint64 pid, const QString &name) {
-        if (signalProcess(pid, signal)) {
+        if (signalProcess(pid, signal) && gone(pid)) {
             c.out << "ÊXITO: o processo \"" << name << "\" com PID " << pid << " foi finalizado.\n";
         } else {
             c.err << "ERRO: não foi possível finalizar o processo com PID " << pid << ".\n";

@@ -68,14 +68,15 @@ TEST_F(ServiceLifecycle, InstalledStartedQueriedStoppedKilledAndUninstalledThrou
     EXPECT_EQ(events(), (QStringList{"afterInstall", "start", "pause", "continue", "stop"}));
     EXPECT_TRUE(svc({"net", "stop", name_}).err.contains("1062"));
 
-    // sc start returns at once; taskkill leaves stale files that do not stop the next start.
+    // sc start returns at once; taskkill /F returns once the process is gone and leaves stale files that do
+    // not stop the next start, run at once as a restart script does.
     QFile::remove(dir_.file("slow-start"));
     ASSERT_EQ(svc({"sc", "start", name_}).exitCode, 0);
     ASSERT_TRUE(eventually([&] { return files().readState() == ServiceState::Running; }));
     const qint64 killed = *files().readPid();
     const SvcRun kill = svc({"taskkill.exe", "/F", "/IM", name_ + ".exe"});
     EXPECT_EQ(kill.exitCode, 0) << kill.err.toStdString();
-    ASSERT_TRUE(eventually([&] { return !processInfo(killed).has_value(); }));
+    EXPECT_FALSE(processInfo(killed).has_value());
     EXPECT_EQ(files().readState(), ServiceState::Running);  // stale: nobody reported the stop
     EXPECT_EQ(files().readPid(), killed);
     const SvcRun staleQuery = svc({"sc", "query", name_});
@@ -142,7 +143,7 @@ TEST_F(ServiceLifecycle, TaskkillEndsEveryCopyOfAnImage) {
     EXPECT_EQ(svc({"taskkill", "/f", "/im", "NoSuchImage" + name_}).exitCode, 1);
     const SvcRun kill = svc({"taskkill", "/f", "/im", name_});
     EXPECT_EQ(kill.exitCode, 0) << kill.err.toStdString();
-    EXPECT_TRUE(eventually([&] { return processesByImage(name_).empty(); }));
+    EXPECT_TRUE(processesByImage(name_).empty());
     for (const QString &service : {name_ + "A", name_ + "B"})
         EXPECT_TRUE(svc({"sc", "query", service}).out.contains("STOPPED"));
 
@@ -151,7 +152,7 @@ TEST_F(ServiceLifecycle, TaskkillEndsEveryCopyOfAnImage) {
         eventually([&] { return ServiceStateFiles(name_ + "A").readState() == ServiceState::Running; }));
     const qint64 pid = *ServiceStateFiles(name_ + "A").readPid();
     EXPECT_EQ(svc({"taskkill", "/F", "/PID", QString::number(pid)}).exitCode, 0);
-    EXPECT_TRUE(eventually([&] { return !processInfo(pid).has_value(); }));
+    EXPECT_FALSE(processInfo(pid).has_value());
 }
 
 TEST_F(ServiceLifecycle, ASecondCopyStartedByHandDoesNotTakeOver) {
