@@ -58,7 +58,7 @@ public:
     // closed with OK.
     bool LogaUsuario(const QStringList &argumentos);
 
-    // One attempt with the fields as they are: a message for each outcome the Part names; estado() tells
+    // One attempt with the fields as they are: a message for each way it can end; estado() tells
     // whether the dialog closes.
     void btnOkClick();
     // The dialog's Cancel.
