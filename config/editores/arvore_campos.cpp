@@ -40,7 +40,8 @@ QList<NoArvore> MontaArvoreCampos(const QList<LinhaCampo> &linhas) {
         }
         nos.append({linha.codigo, pai, linha.nome, linha.codigo, linha.nome, ocorrencia(linha.tipoValor)});
     }
-    std::stable_sort(nos.begin(), nos.end(), [](const NoArvore &a, const NoArvore &b) { return a.ORDEM < b.ORDEM; });
+    std::stable_sort(nos.begin(), nos.end(),
+                     [](const NoArvore &a, const NoArvore &b) { return a.ORDEM < b.ORDEM; });
     return nos;
 }
 

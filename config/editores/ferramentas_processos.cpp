@@ -11,7 +11,8 @@ std::size_t MemoriaUtilizada() {
 
 QString TextoMemoria(std::size_t inicial, std::size_t atual) {
     return QStringLiteral("Memória inicial utilizada: ") + QString::number(inicial / 1024) +
-           QStringLiteral("K Memória atual utilizada: ") + QString::number(atual / 1024) + QStringLiteral("K");
+           QStringLiteral("K Memória atual utilizada: ") + QString::number(atual / 1024) +
+           QStringLiteral("K");
 }
 
 QString TextoCopiaResultado(dataset::ClientDataSet &cds) {

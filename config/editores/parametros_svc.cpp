@@ -19,8 +19,8 @@ const QString kTabelaDealer = QStringLiteral("ZKB_PARAMETRO");
 
 QString sqlDealers() {
     return QStringLiteral("select NUMERO_DN, ") + DecodificaOpcaoSql(QStringLiteral("ENVIAR_ORDERSERVICE")) +
-           QStringLiteral(", ") + DecodificaOpcaoSql(QStringLiteral("ENVIAR_PRAMELBOX")) + QStringLiteral(", ") +
-           DecodificaOpcaoSql(QStringLiteral("ENVIAR_ORDERSERVICEPARTS")) +
+           QStringLiteral(", ") + DecodificaOpcaoSql(QStringLiteral("ENVIAR_PRAMELBOX")) +
+           QStringLiteral(", ") + DecodificaOpcaoSql(QStringLiteral("ENVIAR_ORDERSERVICEPARTS")) +
            QStringLiteral(", DIRETORIO_LOG, DIRETORIO_TRABALHO from ZKB_PARAMETRO order by NUMERO_DN");
 }
 
@@ -28,7 +28,8 @@ const QString kSqlMonitor =
     QStringLiteral("select EMPRESA, REVENDA, NUMERO_DN, URL_OUVEX from ZKB_PARAMETRO order by NUMERO_DN");
 
 const QString kSqlGravar = QStringLiteral(
-    "update ZKB_PARAMETRO set ENVIAR_ORDERSERVICE = :ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX = :ENVIAR_PRAMELBOX, "
+    "update ZKB_PARAMETRO set ENVIAR_ORDERSERVICE = :ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX = "
+    ":ENVIAR_PRAMELBOX, "
     "ENVIAR_ORDERSERVICEPARTS = :ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG = :DIRETORIO_LOG, "
     "DIRETORIO_TRABALHO = :DIRETORIO_TRABALHO where NUMERO_DN = :NUMERO_DN");
 
@@ -89,11 +90,13 @@ bool LogicaParametrosSvc::CarregaParametrosDN() {
         return false;
     }
     dealers->setReadOnly(true);
-    const std::pair<const char *, const char *> legendas[] = {{"NUMERO_DN", "DN"},
-                                                              {"ENVIAR_ORDERSERVICE", "OrderService"},
-                                                              {"ENVIAR_PRAMELBOX", "Pramelbox"},
-                                                              {"ENVIAR_ORDERSERVICEPARTS", "OrderServiceParts"}};
-    for (const auto &[campo, legenda] : legendas) dealers->setDisplayLabel(QLatin1String(campo), QLatin1String(legenda));
+    const std::pair<const char *, const char *> legendas[] = {
+        {"NUMERO_DN", "DN"},
+        {"ENVIAR_ORDERSERVICE", "OrderService"},
+        {"ENVIAR_PRAMELBOX", "Pramelbox"},
+        {"ENVIAR_ORDERSERVICEPARTS", "OrderServiceParts"}};
+    for (const auto &[campo, legenda] : legendas)
+        dealers->setDisplayLabel(QLatin1String(campo), QLatin1String(legenda));
     monitor->afterPost = [this](dataset::ClientDataSet &cds) { ClientDataSet1AfterPost(cds); };
     cdsPvDN_ = std::move(dealers);
     cdsPvDN2_ = std::move(monitor);
@@ -106,7 +109,8 @@ OpcoesDealer LogicaParametrosSvc::OpcoesAtuais() {
     dataset::ClientDataSet &cds = *cdsPvDN_;
     opcoes.orderService = PosicaoOpcaoEnvio(cds.field(QStringLiteral("ENVIAR_ORDERSERVICE")).asString());
     opcoes.pramelbox = PosicaoOpcaoEnvio(cds.field(QStringLiteral("ENVIAR_PRAMELBOX")).asString());
-    opcoes.orderServiceParts = PosicaoOpcaoEnvio(cds.field(QStringLiteral("ENVIAR_ORDERSERVICEPARTS")).asString());
+    opcoes.orderServiceParts =
+        PosicaoOpcaoEnvio(cds.field(QStringLiteral("ENVIAR_ORDERSERVICEPARTS")).asString());
     opcoes.diretorioLog = cds.field(QStringLiteral("DIRETORIO_LOG")).asString();
     opcoes.diretorioTrabalho = cds.field(QStringLiteral("DIRETORIO_TRABALHO")).asString();
     return opcoes;

@@ -20,10 +20,9 @@ class TdmSvColExp;
 namespace qxs::config {
 
 // The send options, by position: the texts the lists offer and the letters stored.
-inline const QStringList kOpcoesEnvio = {QStringLiteral("Não envia"), QStringLiteral("New"),
-                                         QStringLiteral("Update"),    QStringLiteral("Delete"),
-                                         QStringLiteral("Close"),     QStringLiteral("Lock"),
-                                         QStringLiteral("AllEvents")};
+inline const QStringList kOpcoesEnvio = {
+    QStringLiteral("Não envia"), QStringLiteral("New"),  QStringLiteral("Update"),   QStringLiteral("Delete"),
+    QStringLiteral("Close"),     QStringLiteral("Lock"), QStringLiteral("AllEvents")};
 inline const QString kLetrasEnvio = QStringLiteral("0NUDCLA");
 
 // The letter of a list position; no choice (-1) or a position outside the list gives '0'.

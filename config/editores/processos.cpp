@@ -39,13 +39,15 @@ const QString kSqlGatilhosProcessos = QStringLiteral(
     "inner join QXS_GATILHO G on G.ID_GATILHO = PG.ID_GATILHO order by P.PROCESSO, G.NOME");
 const QString kSqlGatilhos = QStringLiteral("select distinct NOME from QXS_GATILHO order by NOME");
 const QString kSqlIncluiGatilho = QStringLiteral(
-    "insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) select ID_GATILHO, cast(:PROCESSO as varchar(15)) "
+    "insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) select ID_GATILHO, cast(:PROCESSO as "
+    "varchar(15)) "
     "from QXS_GATILHO where NOME = :NOME");
 const QString kSqlExcluiGatilho = QStringLiteral(
     "delete from QXS_PROCESSO_GATILHO where PROCESSO = :PROCESSO and ID_GATILHO in (select ID_GATILHO from "
     "QXS_GATILHO where NOME = :NOME)");
 const QString kSqlComandoTeste = QStringLiteral(
-    "insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, DATAHORA_ENV, NUMERO_DN) values (:ID, :PROCESSO, "
+    "insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, DATAHORA_ENV, NUMERO_DN) values (:ID, "
+    ":PROCESSO, "
     ":COMPLEMENTO_SQL, %1, :NUMERO_DN)");
 
 // A key that no row has: the listeners act on the next change.
@@ -79,7 +81,8 @@ void abre(dataset::ClientDataSet &cds, const QList<rpc::ProviderParam> &parametr
 }
 
 void postaPendente(dataset::ClientDataSet &cds) {
-    if (cds.state() == dataset::DataSetState::Edit || cds.state() == dataset::DataSetState::Insert) cds.post();
+    if (cds.state() == dataset::DataSetState::Edit || cds.state() == dataset::DataSetState::Insert)
+        cds.post();
 }
 
 QString chave(dataset::ClientDataSet &cds, std::initializer_list<const char *> campos) {
@@ -141,9 +144,10 @@ void LogicaProcessos::FormShow() {
 }
 
 void LogicaProcessos::FormClose() {
-    for (dataset::ClientDataSet *cds : {&modulo_.cdsWS, &modulo_.cdsWSCampos, &modulo_.cdsOrigem, &modulo_.cdsCampo,
-                                        &modulo_.cdsGrupos, &modulo_.cdsRegistro, &modulo_.cdsProcesso,
-                                        &modulo_.cdsParam, &modulo_.cdsSAPEnvio, &modulo_.cdsSAPRetorno})
+    for (dataset::ClientDataSet *cds :
+         {&modulo_.cdsWS, &modulo_.cdsWSCampos, &modulo_.cdsOrigem, &modulo_.cdsCampo, &modulo_.cdsGrupos,
+          &modulo_.cdsRegistro, &modulo_.cdsProcesso, &modulo_.cdsParam, &modulo_.cdsSAPEnvio,
+          &modulo_.cdsSAPRetorno})
         cds->close();
     modulo_.cdsWSCampos.setFiltered(false);
 }
@@ -161,8 +165,8 @@ QString LogicaProcessos::textoRegistro(const char *campo) {
 void LogicaProcessos::dtsProcessoDataChange() {
     chaveProcesso_ = chave(modulo_.cdsProcesso, {"PROCESSO"});
     chaveRegistro_ = kChaveNenhuma;
-    abre(modulo_.cdsRegistro,
-         {parametroDoCampo(QStringLiteral("PROCESSO"), modulo_.cdsProcesso, "PROCESSO", rpc::ParamType::Text)});
+    abre(modulo_.cdsRegistro, {parametroDoCampo(QStringLiteral("PROCESSO"), modulo_.cdsProcesso, "PROCESSO",
+                                                rpc::ParamType::Text)});
     modulo_.cdsRegistro.setIndexFieldNames(QStringLiteral("NOME_REGISTRO"));
     if (chaveRegistro_ == kChaveNenhuma) dtsRegistroDataChange();
     if (cdsPvGrGatilho_) {
@@ -179,17 +183,19 @@ void LogicaProcessos::dtsRegistroDataChange() {
     dataset::ClientDataSet &registro = modulo_.cdsRegistro;
     chaveRegistro_ = chave(registro, {"PROCESSO", "CODIGO_WS", "NOME_REGISTRO"});
     reabreCampos();
-    abre(modulo_.cdsGrupos,
-         {parametroDoCampo(QStringLiteral("PROCESSO"), registro, "PROCESSO", rpc::ParamType::Text),
-          parametroDoCampo(QStringLiteral("CODIGO_WS"), registro, "CODIGO_WS", rpc::ParamType::Int32),
-          parametroDoCampo(QStringLiteral("NOME_REGISTRO"), registro, "NOME_REGISTRO", rpc::ParamType::Text)});
+    abre(
+        modulo_.cdsGrupos,
+        {parametroDoCampo(QStringLiteral("PROCESSO"), registro, "PROCESSO", rpc::ParamType::Text),
+         parametroDoCampo(QStringLiteral("CODIGO_WS"), registro, "CODIGO_WS", rpc::ParamType::Int32),
+         parametroDoCampo(QStringLiteral("NOME_REGISTRO"), registro, "NOME_REGISTRO", rpc::ParamType::Text)});
     // A record with a web-service code (0 included) offers that service's fields; without one, all.
-    const bool comCodigo = registro.isActive() && !registro.isEmpty() &&
-                           !registro.field(QStringLiteral("CODIGO_WS")).isNull();
+    const bool comCodigo =
+        registro.isActive() && !registro.isEmpty() && !registro.field(QStringLiteral("CODIGO_WS")).isNull();
     if (comCodigo) {
         const qint64 codigo = registro.field(QStringLiteral("CODIGO_WS")).asInteger();
         modulo_.cdsWSCampos.setFilter([codigo](const dataset::RecordView &linha) {
-            return !linha.isNull(QStringLiteral("CODIGO_WS")) && linha.value(QStringLiteral("CODIGO_WS")).toInt() == codigo;
+            return !linha.isNull(QStringLiteral("CODIGO_WS")) &&
+                   linha.value(QStringLiteral("CODIGO_WS")).toInt() == codigo;
         });
     }
     modulo_.cdsWSCampos.setFiltered(comCodigo);
@@ -197,10 +203,11 @@ void LogicaProcessos::dtsRegistroDataChange() {
 
 void LogicaProcessos::reabreCampos() {
     dataset::ClientDataSet &registro = modulo_.cdsRegistro;
-    abre(modulo_.cdsCampo,
-         {parametroDoCampo(QStringLiteral("PROCESSO"), registro, "PROCESSO", rpc::ParamType::Text),
-          parametroDoCampo(QStringLiteral("CODIGO_WS"), registro, "CODIGO_WS", rpc::ParamType::Int32),
-          parametroDoCampo(QStringLiteral("NOME_REGISTRO"), registro, "NOME_REGISTRO", rpc::ParamType::Text)});
+    abre(
+        modulo_.cdsCampo,
+        {parametroDoCampo(QStringLiteral("PROCESSO"), registro, "PROCESSO", rpc::ParamType::Text),
+         parametroDoCampo(QStringLiteral("CODIGO_WS"), registro, "CODIGO_WS", rpc::ParamType::Int32),
+         parametroDoCampo(QStringLiteral("NOME_REGISTRO"), registro, "NOME_REGISTRO", rpc::ParamType::Text)});
     MontaArvoreCampos();
 }
 
@@ -228,7 +235,8 @@ void LogicaProcessos::DBNavigator4Click() {
 
 void LogicaProcessos::btnTodosClick() {
     dataset::ClientDataSet &registro = modulo_.cdsRegistro;
-    if (!registro.isActive() || registro.isEmpty() || registro.field(QStringLiteral("CODIGO_WS")).isNull()) return;
+    if (!registro.isActive() || registro.isEmpty() || registro.field(QStringLiteral("CODIGO_WS")).isNull())
+        return;
     dataset::ClientDataSet &campos = modulo_.cdsCampo;
     dataset::ClientDataSet &ws = modulo_.cdsWSCampos;
     const int colunaCodigo = dataset::fieldIndex(ws.fieldDefs(), QStringLiteral("CODIGO_WS_CAMPO"));
@@ -343,7 +351,8 @@ void LogicaProcessos::btnTestarClick() {
     QString mensagem;
     QString valorIdentificador;
     try {
-        preparador.Prepara(processo, sPbCompSQL_, ws, textoRegistro("NOME_REGISTRO"), mensagem, valorIdentificador);
+        preparador.Prepara(processo, sPbCompSQL_, ws, textoRegistro("NOME_REGISTRO"), mensagem,
+                           valorIdentificador);
     } catch (const std::exception &erro) {
         utility::mostraErro(rpc::errorText(erro));
         return;
@@ -392,7 +401,8 @@ void LogicaProcessos::EnviaRegistroTeste(bool soGera, const QString &codigo, con
 void LogicaProcessos::GravaComandoTeste(const QString &complemento) {
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
     try {
-        const qint64 id = modulo_.BuscaProximoNumero(1, 1, 1, QStringLiteral("ID"), QStringLiteral("QXS_COMANDO"));
+        const qint64 id =
+            modulo_.BuscaProximoNumero(1, 1, 1, QStringLiteral("ID"), QStringLiteral("QXS_COMANDO"));
         const QString comando =
             kSqlComandoTeste.arg(sqltext::dataHoraPSql(rtl::now(), conexao.sPbBancoRemoto));
         if (!conexao.ExecutaDMLParam({comando,
@@ -442,9 +452,10 @@ void LogicaProcessos::AtualizaGatilhosDisponiveis() {
 void LogicaProcessos::btnIncluirClick() {
     if (!cdsPvGatilho_ || cdsPvGatilho_->isEmpty() || processoAtual().isEmpty()) return;
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
-    if (!conexao.ExecutaDMLParam({kSqlIncluiGatilho,
-                                  {texto(QStringLiteral("PROCESSO"), processoAtual()),
-                                   texto(QStringLiteral("NOME"), cdsPvGatilho_->field(QStringLiteral("NOME")).asString())}})) {
+    if (!conexao.ExecutaDMLParam(
+            {kSqlIncluiGatilho,
+             {texto(QStringLiteral("PROCESSO"), processoAtual()),
+              texto(QStringLiteral("NOME"), cdsPvGatilho_->field(QStringLiteral("NOME")).asString())}})) {
         utility::mostraErro(kErroIncluirRegistro + conexao.GetMensagemErro());
         return;
     }
@@ -454,9 +465,10 @@ void LogicaProcessos::btnIncluirClick() {
 void LogicaProcessos::btnExcluirClick() {
     if (!cdsPvGrGatilho_ || cdsPvGrGatilho_->isEmpty()) return;
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
-    if (!conexao.ExecutaDMLParam({kSqlExcluiGatilho,
-                                  {texto(QStringLiteral("PROCESSO"), processoAtual()),
-                                   texto(QStringLiteral("NOME"), cdsPvGrGatilho_->field(QStringLiteral("NOME")).asString())}})) {
+    if (!conexao.ExecutaDMLParam(
+            {kSqlExcluiGatilho,
+             {texto(QStringLiteral("PROCESSO"), processoAtual()),
+              texto(QStringLiteral("NOME"), cdsPvGrGatilho_->field(QStringLiteral("NOME")).asString())}})) {
         utility::mostraErro(kErroExcluirRegistro + conexao.GetMensagemErro());
         return;
     }

@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "arvore_campos.h"
-#include "ferramentas_processos.h"
 #include "dataset/client_data_set.h"
+#include "ferramentas_processos.h"
 
 namespace qxs::services {
 class TdmSvColExp;
@@ -99,7 +99,7 @@ public:
         bool aberto = false;
         QString areaTransferencia;  // CAMPO_BLOB of the first row, when the result has that column
         bool temAreaTransferencia = false;
-        QString barraStatus;        // "Tempo de execução: " + seconds
+        QString barraStatus;  // "Tempo de execução: " + seconds
     };
     ResultadoOpen btnOpenIClick();
     void btnExecIClick();

@@ -12,8 +12,8 @@ class TdmConexaoQxSZK;
 
 namespace qxs::config {
 
-// One statement of a script: its text without the closing ";" and the blanks around it, its number (from 1) and the line where it
-// starts (from 1).
+// One statement of a script: its text without the closing ";" and the blanks around it, its number (from 1)
+// and the line where it starts (from 1).
 struct ComandoScript {
     QString texto;
     int numero = 0;

@@ -7,8 +7,8 @@ namespace qxs::config {
 
 namespace {
 
-const QString kSqlWS =
-    QStringLiteral("select CODIGO_WS, NOME_WS from QXS_WEBSERVICES where NOME_WS is not null order by NOME_WS");
+const QString kSqlWS = QStringLiteral(
+    "select CODIGO_WS, NOME_WS from QXS_WEBSERVICES where NOME_WS is not null order by NOME_WS");
 const QString kSqlElementos = QStringLiteral(
     "select CODIGO_WS, CODIGO_WS_CAMPO, NOME_CLASSE, NOME_CAMPO, TIPO, DESCRICAO, NIVEL, TIPO_VALOR "
     "from QXS_WS_CAMPOS where CODIGO_WS = :CODIGO_WS");
@@ -16,14 +16,17 @@ const QString kSqlEnderecos = QStringLiteral(
     "select CODIGO_WS, NUMERO_DN, ENDERECOWEB, TESTE from QXS_WS_DN where CODIGO_WS = :CODIGO_WS order by 1");
 
 const std::pair<const char *, const char *> kLegendas[] = {
-    {"CODIGO_WS", "Código"}, {"NOME_WS", "Nome"},          {"NOME_CLASSE", "Classe"},
-    {"NOME_CAMPO", "Campo"}, {"TIPO", "Tipo"},             {"NIVEL", "NV"},
-    {"TIPO_VALOR", "TD"},    {"DESCRICAO", "Descrição"},   {"NUMERO_DN", "Número DN"},
-    {"ENDERECOWEB", "Endereço WEB"}, {"TESTE", "Teste"}};
+    {"CODIGO_WS", "Código"},    {"NOME_WS", "Nome"},
+    {"NOME_CLASSE", "Classe"},  {"NOME_CAMPO", "Campo"},
+    {"TIPO", "Tipo"},           {"NIVEL", "NV"},
+    {"TIPO_VALOR", "TD"},       {"DESCRICAO", "Descrição"},
+    {"NUMERO_DN", "Número DN"}, {"ENDERECOWEB", "Endereço WEB"},
+    {"TESTE", "Teste"}};
 
 void legendas(dataset::ClientDataSet &cds) {
     for (const auto &[campo, legenda] : kLegendas)
-        if (cds.findField(QLatin1String(campo))) cds.setDisplayLabel(QLatin1String(campo), QString::fromUtf8(legenda));
+        if (cds.findField(QLatin1String(campo)))
+            cds.setDisplayLabel(QLatin1String(campo), QString::fromUtf8(legenda));
 }
 
 }  // namespace
@@ -32,11 +35,13 @@ LogicaWebServices::LogicaWebServices(client::TdmConexaoQxSZK &conexao) : conexao
 
 LogicaWebServices::~LogicaWebServices() = default;
 
-std::unique_ptr<dataset::ClientDataSet> LogicaWebServices::abre(const QString &sql, std::optional<qint64> codigo,
+std::unique_ptr<dataset::ClientDataSet> LogicaWebServices::abre(const QString &sql,
+                                                                std::optional<qint64> codigo,
                                                                 const QString &tabela) {
     std::unique_ptr<dataset::ClientDataSet> cds;
     QList<client::ParametroSql> parametros;
-    if (codigo) parametros.append({QStringLiteral("CODIGO_WS"), dataset::FieldType::Integer, db::Value(*codigo)});
+    if (codigo)
+        parametros.append({QStringLiteral("CODIGO_WS"), dataset::FieldType::Integer, db::Value(*codigo)});
     if (!conexao_.RetornaDataset(cds, client::ComandoSql{sql, parametros}, tabela)) {
         utility::mostraErro(conexao_.GetMensagemErro());
         return nullptr;

@@ -51,8 +51,8 @@ public:
     dataset::ClientDataSet *cdsPvWSDN() { return cdsPvWSDN_.get(); }
     const QList<NoArvore> &arvore() const { return arvore_; }
 
-    // Told before the lists above are replaced or freed (a window lets go of them) and after (it shows the new
-    // ones and the tree).
+    // Told before the lists above are replaced or freed (a window lets go of them) and after (it shows the
+    // new ones and the tree).
     std::function<void()> antesDeTrocarListas;
     std::function<void()> listasTrocadas;
 

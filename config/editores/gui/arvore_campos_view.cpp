@@ -10,12 +10,12 @@ namespace {
 
 QIcon icone(const QStyle *estilo, OcorrenciaNo ocorrencia) {
     switch (ocorrencia) {
-    case OcorrenciaNo::Atributo:
-        return estilo->standardIcon(QStyle::SP_FileDialogInfoView);
-    case OcorrenciaNo::Texto:
-        return estilo->standardIcon(QStyle::SP_FileIcon);
-    case OcorrenciaNo::Elemento:
-        break;
+        case OcorrenciaNo::Atributo:
+            return estilo->standardIcon(QStyle::SP_FileDialogInfoView);
+        case OcorrenciaNo::Texto:
+            return estilo->standardIcon(QStyle::SP_FileIcon);
+        case OcorrenciaNo::Elemento:
+            break;
     }
     return estilo->standardIcon(QStyle::SP_DirIcon);
 }

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "acao_segura.h"
 #include "troca_conjunto.h"
 #include "utility/dialogs.h"
 #include "widgets/data_edit.h"
@@ -84,8 +85,8 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     auto *servico = new QGroupBox;
     auto *formServico = new QFormLayout(servico);
     chkLogAtivo_ = caixaSN(dtsParSvc_, "chkLogAtivo", "LOGATIVO", QStringLiteral("Gera arquivo log"));
-    chkApenasXml_ =
-        caixaSN(dtsParSvc_, "chkApenasXml", "WS_APENAS_XML", QStringLiteral("Gera apenas XML dos WebServices"));
+    chkApenasXml_ = caixaSN(dtsParSvc_, "chkApenasXml", "WS_APENAS_XML",
+                            QStringLiteral("Gera apenas XML dos WebServices"));
     edtIndicativoErro_ = campo(dtsParSvc_, "edtIndicativoErro", "INDICATIVO_ERRO");
     edtTempoListener_ = campo(dtsParSvc_, "edtTempoListener", "TEMPO_LISTENER");
     edtTempoMonitor_ = campo(dtsParSvc_, "edtTempoMonitor", "TEMPO_MONITOR");
@@ -94,10 +95,12 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     navParSvc_->setVisibleButtons(botoes({Nav::nbPost, Nav::nbCancel, Nav::nbRefresh}));
     formServico->addRow(chkLogAtivo_);
     formServico->addRow(chkApenasXml_);
-    formServico->addRow(QStringLiteral("Strings Indicativas Erro: (colocar entre separadores <>)"), edtIndicativoErro_);
+    formServico->addRow(QStringLiteral("Strings Indicativas Erro: (colocar entre separadores <>)"),
+                        edtIndicativoErro_);
     formServico->addRow(QStringLiteral("Tempo Listener (em segundos):"), edtTempoListener_);
     formServico->addRow(QStringLiteral("Tempo Refresh Monitor (em segundos):"), edtTempoMonitor_);
-    formServico->addRow(QStringLiteral("Usuários Teluno para receber correio de log de erros"), edtUsuariosMensagem_);
+    formServico->addRow(QStringLiteral("Usuários Teluno para receber correio de log de erros"),
+                        edtUsuariosMensagem_);
     formServico->addRow(navParSvc_);
     colunaGeral->addWidget(servico);
 
@@ -114,7 +117,7 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     edtDiretorioLog_ = nomeado(new QLineEdit, "edtDiretorioLog");
     edtDiretorioTrabalho_ = nomeado(new QLineEdit, "edtDiretorioTrabalho");
     btnGravar_ = nomeado(new QPushButton(QStringLiteral("Gravar")), "btnGravar");
-    connect(btnGravar_, &QPushButton::clicked, this, &TfrmParametrosSvc::btnGravarClick);
+    connect(btnGravar_, &QPushButton::clicked, this, seguro([this] { btnGravarClick(); }));
     auto *formDealer = new QFormLayout;
     formDealer->addRow(QStringLiteral("Enviar Vantel"), cbxOrderService_);
     formDealer->addRow(QStringLiteral("Enviar Travena"), cbxPramelbox_);
@@ -134,10 +137,10 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     grdOuvex_->setColumns({{QStringLiteral("NUMERO_DN"), QStringLiteral("DN")}});
     edtUrlOuvex_ = campo(dtsPvDN2_, "edtUrlOuvex", "URL_OUVEX");
     navOuvex_ = nomeado(new Nav, "navOuvex");
-    navOuvex_->setVisibleButtons(botoes({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit,
-                                         Nav::nbPost, Nav::nbCancel}));
+    navOuvex_->setVisibleButtons(botoes(
+        {Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     btnTestar_ = nomeado(new QPushButton(QStringLiteral("Alive Test")), "btnTestar");
-    connect(btnTestar_, &QPushButton::clicked, this, &TfrmParametrosSvc::btnTestarClick);
+    connect(btnTestar_, &QPushButton::clicked, this, seguro([this] { btnTestarClick(); }));
     colunaOuvex->addWidget(grdOuvex_, 1);
     colunaOuvex->addWidget(new QLabel(QStringLiteral("URL da biblioteca do Collector:")));
     colunaOuvex->addWidget(edtUrlOuvex_);
@@ -208,7 +211,8 @@ void TfrmParametrosSvc::btnTestarClick() {
         resposta = logica_.btnTestarClick(edtUrlOuvex_->text());
     }
     utility::Dialogo dialogo;
-    dialogo.tipo = resposta.startsWith(kErroComunicacao) ? utility::TipoDialogo::Erro : utility::TipoDialogo::Informacao;
+    dialogo.tipo =
+        resposta.startsWith(kErroComunicacao) ? utility::TipoDialogo::Erro : utility::TipoDialogo::Informacao;
     dialogo.texto = resposta;
     utility::mostraDialogo(dialogo);
 }

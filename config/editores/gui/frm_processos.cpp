@@ -14,9 +14,10 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
+#include "acao_segura.h"
 #include "arvore_campos_view.h"
 #include "services/sv_col_exp.h"
 #include "troca_conjunto.h"
@@ -36,7 +37,8 @@ const QStringList kBancos = {QStringLiteral("Oracle"), QStringLiteral("Informix"
 const QString kLetrasBanco = QStringLiteral("OIFS");
 
 const QString kNotaListener = QStringLiteral(
-    "O SQL deve retornar no mínimo uma coluna chamada complemento e deve retornar também empresa e revenda, que "
+    "O SQL deve retornar no mínimo uma coluna chamada complemento e deve retornar também empresa e revenda, "
+    "que "
     "servem para localizar os usuários que recebem as mensagens.");
 const QString kNotaUpdate = QStringLiteral(
     "Os parâmetros são escritos com dois pontos à frente e têm os nomes das colunas do SQL do listener.");
@@ -141,13 +143,13 @@ TfrmProcessos::TfrmProcessos(services::TdmSvColExp &modulo, QWidget *parent)
     auto *btnMemoria = botao(QStringLiteral("Ver Memória"), "btnMemoria");
     auto *btnFechar = botao(QStringLiteral("Fechar"), "btnFechar");
     btnFechar->setToolTip(QStringLiteral("Encerra programa"));
-    connect(btnMemoria, &QPushButton::clicked, this, [this] { logica_.btnMemoriaClick(); });
-    connect(btnFechar, &QPushButton::clicked, this, [this] {
-        if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            janela->close();
-        else
-            close();
-    });
+    connect(btnMemoria, &QPushButton::clicked, this, seguro([this] { logica_.btnMemoriaClick(); }));
+    connect(btnFechar, &QPushButton::clicked, this, seguro([this] {
+                if (auto *janela = qobject_cast<QMdiSubWindow *>(parentWidget()))
+                    janela->close();
+                else
+                    close();
+            }));
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(pgcProcessos_);
     auto *rodape = new QHBoxLayout;
@@ -175,9 +177,12 @@ TfrmProcessos::TfrmProcessos(services::TdmSvColExp &modulo, QWidget *parent)
     // The web services by name, for the record's choice.
     for (int i = 0; i < modulo.cdsWS.recordCount(); ++i)
         cbxWebService_->addItem(
-            modulo.cdsWS.valueAt(i, dataset::fieldIndex(modulo.cdsWS.fieldDefs(), QStringLiteral("NOME_WS"))).toString(),
+            modulo.cdsWS.valueAt(i, dataset::fieldIndex(modulo.cdsWS.fieldDefs(), QStringLiteral("NOME_WS")))
+                .toString(),
             QVariant::fromValue(
-                modulo.cdsWS.valueAt(i, dataset::fieldIndex(modulo.cdsWS.fieldDefs(), QStringLiteral("CODIGO_WS"))).toInt()));
+                modulo.cdsWS
+                    .valueAt(i, dataset::fieldIndex(modulo.cdsWS.fieldDefs(), QStringLiteral("CODIGO_WS")))
+                    .toInt()));
     mostraRegistro();
     pgcProcessos_->setCurrentIndex(0);
 }
@@ -205,7 +210,8 @@ QWidget *TfrmProcessos::abaProcessos() {
     navProcesso_->setDataSource(&dtsProcesso_);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Processo"), campo(dtsProcesso_, "edtProcesso", "PROCESSO", 15));
-    form->addRow(QStringLiteral("Descrição"), campo(dtsProcesso_, "edtDesProcesso", "DES_PROCESSO", 40, true));
+    form->addRow(QStringLiteral("Descrição"),
+                 campo(dtsProcesso_, "edtDesProcesso", "DES_PROCESSO", 40, true));
     grdRegistroProcesso_ =
         grade("grdRegistroProcesso", {{QStringLiteral("NOME_REGISTRO")}, {QStringLiteral("DES_REGISTRO")}});
     grdRegistroProcesso_->setReadOnly(true);
@@ -217,20 +223,25 @@ QWidget *TfrmProcessos::abaProcessos() {
 }
 
 QWidget *TfrmProcessos::abaRegistros() {
-    grdRegistro_ = grade("grdRegistro", {{QStringLiteral("NOME_REGISTRO")}, {QStringLiteral("DES_REGISTRO")}});
+    grdRegistro_ =
+        grade("grdRegistro", {{QStringLiteral("NOME_REGISTRO")}, {QStringLiteral("DES_REGISTRO")}});
     grdRegistro_->setDataSource(&dtsRegistro_);
     navRegistro_ = nomeado(new widgets::DataNavigator, "navRegistro");
     navRegistro_->setDataSource(&dtsRegistro_);
     cbxWebService_ = nomeado(new QComboBox, "cbxWebService");
-    connect(cbxWebService_, &QComboBox::activated, this, [this](int indice) {
-        if (!mostrando_ && indice >= 0)
-            escreve(modulo_.cdsRegistro, QStringLiteral("CODIGO_WS"), db::Value(cbxWebService_->itemData(indice).toLongLong()));
-    });
+    connect(cbxWebService_, &QComboBox::activated, this, seguro([this](int indice) {
+                if (!mostrando_ && indice >= 0)
+                    escreve(modulo_.cdsRegistro, QStringLiteral("CODIGO_WS"),
+                            db::Value(cbxWebService_->itemData(indice).toLongLong()));
+            }));
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Registro"), campo(dtsRegistro_, "edtNomeRegistro", "NOME_REGISTRO", 20, true));
-    form->addRow(QStringLiteral("Descrição"), campo(dtsRegistro_, "edtDesRegistro", "DES_REGISTRO", 40, true));
+    form->addRow(QStringLiteral("Registro"),
+                 campo(dtsRegistro_, "edtNomeRegistro", "NOME_REGISTRO", 20, true));
+    form->addRow(QStringLiteral("Descrição"),
+                 campo(dtsRegistro_, "edtDesRegistro", "DES_REGISTRO", 40, true));
     form->addRow(QStringLiteral("WebService"), cbxWebService_);
-    form->addRow(QStringLiteral("Posição do ID"), campo(dtsRegistro_, "edtPosicaoId", "POSICAO_ID", 40, true));
+    form->addRow(QStringLiteral("Posição do ID"),
+                 campo(dtsRegistro_, "edtPosicaoId", "POSICAO_ID", 40, true));
     form->addRow(QStringLiteral("Posição ID Estrutura"),
                  campo(dtsRegistro_, "edtPosicaoParcela", "POSICAO_CAMPO_PARCELA", 40, true));
 
@@ -249,24 +260,25 @@ QWidget *TfrmProcessos::abaRegistros() {
     rgpBanco_->setTitle(QStringLiteral(" Banco de Dados "));
     rgpBanco_->setItems(kBancos);
     for (auto *radio : rgpBanco_->findChildren<QAbstractButton *>())
-        connect(radio, &QAbstractButton::clicked, this, [this] {
-            if (!mostrando_ && rgpBanco_->itemIndex() >= 0)
-                escreve(modulo_.cdsRegistro, QStringLiteral("BANCO"),
-                        db::Value(kLetrasBanco.mid(rgpBanco_->itemIndex(), 1)));
-        });
+        connect(radio, &QAbstractButton::clicked, this, seguro([this] {
+                    if (!mostrando_ && rgpBanco_->itemIndex() >= 0)
+                        escreve(modulo_.cdsRegistro, QStringLiteral("BANCO"),
+                                db::Value(kLetrasBanco.mid(rgpBanco_->itemIndex(), 1)));
+                }));
     // The stored password is never shown (not even its stored form): a new one typed replaces it.
     edtSenha_ = nomeado(new QLineEdit, "edtSenha");
     edtSenha_->setEchoMode(QLineEdit::Password);
-    connect(edtSenha_, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (!mostrando_) escreve(modulo_.cdsRegistro, QStringLiteral("SENHA"), db::Value(texto));
-    });
+    connect(edtSenha_, &QLineEdit::textEdited, this, seguro([this](const QString &texto) {
+                if (!mostrando_) escreve(modulo_.cdsRegistro, QStringLiteral("SENHA"), db::Value(texto));
+            }));
     auto *banco = new QWidget;
     auto *formBanco = new QFormLayout(banco);
     formBanco->addRow(rgpBanco_);
     formBanco->addRow(QStringLiteral("Conexão/Banco:"), campo(dtsRegistro_, "edtConexao", "CONEXAO"));
     formBanco->addRow(QStringLiteral("Usuário"), campo(dtsRegistro_, "edtUsuario", "USUARIO"));
     formBanco->addRow(QStringLiteral("Senha"), edtSenha_);
-    formBanco->addRow(QStringLiteral("Host: (Informix e SQL Server)"), campo(dtsRegistro_, "edtHost", "HOST"));
+    formBanco->addRow(QStringLiteral("Host: (Informix e SQL Server)"),
+                      campo(dtsRegistro_, "edtHost", "HOST"));
     internas->addTab(banco, QStringLiteral("Config. Banco"));
     grdOrigem_ = grade("grdOrigem");
     grdOrigem_->setReadOnly(true);
@@ -277,16 +289,16 @@ QWidget *TfrmProcessos::abaRegistros() {
     auto *btnExecuta = botao(QStringLiteral("Executa SQL"), "btnExecuta");
     auto *btnExecutaListener = botao(QStringLiteral("Executa SQL Listener"), "btnExecutaListener");
     auto *btnTestar = botao(QStringLiteral("Testar"), "btnTestar");
-    connect(btnTeste, &QPushButton::clicked, this, [this] { logica_.btnTesteClick(); });
-    connect(btnExecuta, &QPushButton::clicked, this, [this, internas] {
-        logica_.btnExecutaClick();
-        if (modulo_.cdsOrigem.isActive()) internas->setCurrentWidget(grdOrigem_);
-    });
-    connect(btnExecutaListener, &QPushButton::clicked, this, [this, internas] {
-        logica_.btnExecutaListenerClick();
-        if (modulo_.cdsOrigem.isActive()) internas->setCurrentWidget(grdOrigem_);
-    });
-    connect(btnTestar, &QPushButton::clicked, this, [this] { logica_.btnTestarClick(); });
+    connect(btnTeste, &QPushButton::clicked, this, seguro([this] { logica_.btnTesteClick(); }));
+    connect(btnExecuta, &QPushButton::clicked, this, seguro([this, internas] {
+                logica_.btnExecutaClick();
+                if (modulo_.cdsOrigem.isActive()) internas->setCurrentWidget(grdOrigem_);
+            }));
+    connect(btnExecutaListener, &QPushButton::clicked, this, seguro([this, internas] {
+                logica_.btnExecutaListenerClick();
+                if (modulo_.cdsOrigem.isActive()) internas->setCurrentWidget(grdOrigem_);
+            }));
+    connect(btnTestar, &QPushButton::clicked, this, seguro([this] { logica_.btnTestarClick(); }));
 
     auto *w = coluna({grdRegistro_, navRegistro_});
     auto *l = static_cast<QVBoxLayout *>(w->layout());
@@ -299,7 +311,8 @@ QWidget *TfrmProcessos::abaRegistros() {
 QWidget *TfrmProcessos::abaCampos() {
     auto *internas = nomeado(new QTabWidget, "pgcCampos");
     tvwCampos_ = nomeado(new ArvoreCamposView, "tvwCampos");
-    connect(tvwCampos_, &ArvoreCamposView::noEscolhido, this, [this](qint64 id) { logica_.dtsSaidaDataChange(id); });
+    connect(tvwCampos_, &ArvoreCamposView::noEscolhido, this,
+            seguro([this](qint64 id) { logica_.dtsSaidaDataChange(id); }));
     internas->addTab(tvwCampos_, QStringLiteral(" TreeView "));
     grdCampo_ = grade("grdCampo", {{QStringLiteral("POSICAO_NO_SQL"), QStringLiteral("Pos")},
                                    {QStringLiteral("NOME_CLASSE"), QStringLiteral("Classe")},
@@ -312,16 +325,16 @@ QWidget *TfrmProcessos::abaCampos() {
     DBNavigator4_->setDataSource(&dtsCampo_);
     // The Post button refreshes the mappings after the post.
     connect(DBNavigator4_->button(widgets::DataNavigator::nbPost), &QAbstractButton::clicked, this,
-            [this] { logica_.DBNavigator4Click(); });
+            seguro([this] { logica_.DBNavigator4Click(); }));
     auto *btnTodos = botao(QStringLiteral("Incluir Todos"), "btnTodos");
-    connect(btnTodos, &QPushButton::clicked, this, [this] { logica_.btnTodosClick(); });
+    connect(btnTodos, &QPushButton::clicked, this, seguro([this] { logica_.btnTodosClick(); }));
 
     cbxCampoWS_ = nomeado(new QComboBox, "cbxCampoWS");
-    connect(cbxCampoWS_, &QComboBox::activated, this, [this](int indice) {
-        if (!mostrando_ && indice >= 0)
-            escreve(modulo_.cdsCampo, QStringLiteral("CODIGO_WS_CAMPO"),
-                    db::Value(cbxCampoWS_->itemData(indice).toLongLong()));
-    });
+    connect(cbxCampoWS_, &QComboBox::activated, this, seguro([this](int indice) {
+                if (!mostrando_ && indice >= 0)
+                    escreve(modulo_.cdsCampo, QStringLiteral("CODIGO_WS_CAMPO"),
+                            db::Value(cbxCampoWS_->itemData(indice).toLongLong()));
+            }));
     lblCampoWS_ = nomeado(new QLabel, "lblCampoWS");
     lblCampoWS_->setWordWrap(true);
     auto *form = new QFormLayout;
@@ -335,7 +348,8 @@ QWidget *TfrmProcessos::abaCampos() {
                        {QStringLiteral("String"), QStringLiteral("Integer"), QStringLiteral("Float"),
                         QStringLiteral("DateTime")},
                        {QStringLiteral("S"), QStringLiteral("I"), QStringLiteral("F"), QStringLiteral("D")}));
-    const auto sn = [](dataset::DataSource &fonte, const char *nome, const char *coluna, const QString &legenda) {
+    const auto sn = [](dataset::DataSource &fonte, const char *nome, const char *coluna,
+                       const QString &legenda) {
         auto *c = nomeado(new widgets::DataCheckBox, nome);
         c->setText(legenda);
         c->setValueChecked(QStringLiteral("S"));
@@ -347,10 +361,12 @@ QWidget *TfrmProcessos::abaCampos() {
     form->addRow(sn(dtsCampo_, "chkPreencher", "PREENCHER", QStringLiteral("Preencher Automático")));
     form->addRow(QStringLiteral("Função (<Valor> será substituido ao avaliar)"),
                  campo(dtsCampo_, "edtFuncao", "FUNCAO", 300));
-    form->addRow(QStringLiteral("Separador Decimal"), campo(dtsCampo_, "edtSeparador", "SEPARADOR_DECIMAL", 30));
+    form->addRow(QStringLiteral("Separador Decimal"),
+                 campo(dtsCampo_, "edtSeparador", "SEPARADOR_DECIMAL", 30));
     form->addRow(sn(dtsCampo_, "chkSequencial", "SEQUENCIAL", QStringLiteral("Sequencia")));
     form->addRow(QStringLiteral("Grupo"), campo(dtsCampo_, "edtGrupo", "CODIGO_GRUPO", 30));
-    form->addRow(QStringLiteral("Posição Não Gera XML"), campo(dtsCampo_, "edtNaoGera", "POSICAO_NAO_GERA_XML"));
+    form->addRow(QStringLiteral("Posição Não Gera XML"),
+                 campo(dtsCampo_, "edtNaoGera", "POSICAO_NAO_GERA_XML"));
 
     auto *direita = new QWidget;
     auto *colunaDireita = new QVBoxLayout(direita);
@@ -365,25 +381,30 @@ QWidget *TfrmProcessos::abaCampos() {
 
 QWidget *TfrmProcessos::abaAuxiliares() {
     auto *internas = nomeado(new QTabWidget, "pgcAuxiliares");
-    grdSAPEnvio_ = grade("grdSAPEnvio", {{QStringLiteral("CODIGO")}, {QStringLiteral("CODIGOSERVICO")},
-                                         {QStringLiteral("NOMECAMPO")}, {QStringLiteral("SEQUENCIA")},
-                                         {QStringLiteral("NOMESUBCAMPO")}, {QStringLiteral("VALOR")}});
+    grdSAPEnvio_ = grade("grdSAPEnvio", {{QStringLiteral("CODIGO")},
+                                         {QStringLiteral("CODIGOSERVICO")},
+                                         {QStringLiteral("NOMECAMPO")},
+                                         {QStringLiteral("SEQUENCIA")},
+                                         {QStringLiteral("NOMESUBCAMPO")},
+                                         {QStringLiteral("VALOR")}});
     grdSAPEnvio_->setDataSource(&dtsSAPEnvio_);
     btnAFSAPEnvio_ = botao(kAbrirEnvio, "btnAFSAPEnvio");
     auto *btnLimpaSAPEnvio = botao(QStringLiteral("Limpar Envio"), "btnLimpaSAPEnvio");
-    connect(btnAFSAPEnvio_, &QPushButton::clicked, this, [this] { btnAFSAPEnvio_->setText(logica_.btnAFSAPEnvioClick()); });
+    connect(btnAFSAPEnvio_, &QPushButton::clicked, this,
+            seguro([this] { btnAFSAPEnvio_->setText(logica_.btnAFSAPEnvioClick()); }));
     connect(btnLimpaSAPEnvio, &QPushButton::clicked, this,
-            [this] { btnAFSAPEnvio_->setText(logica_.btnLimpaSAPEnvioClick()); });
-    internas->addTab(coluna({grdSAPEnvio_, linha({btnAFSAPEnvio_, btnLimpaSAPEnvio})}), QStringLiteral(" Envio "));
+            seguro([this] { btnAFSAPEnvio_->setText(logica_.btnLimpaSAPEnvioClick()); }));
+    internas->addTab(coluna({grdSAPEnvio_, linha({btnAFSAPEnvio_, btnLimpaSAPEnvio})}),
+                     QStringLiteral(" Envio "));
 
     grdSAPRetorno_ = grade("grdSAPRetorno");
     grdSAPRetorno_->setDataSource(&dtsSAPRetorno_);
     btnAFSAPRetorno_ = botao(kAbrirRetorno, "btnAFSAPRetorno");
     auto *btnLimpaSAPRetorno = botao(QStringLiteral("Limpar Retorno"), "btnLimpaSAPRetorno");
     connect(btnAFSAPRetorno_, &QPushButton::clicked, this,
-            [this] { btnAFSAPRetorno_->setText(logica_.btnAFSAPRetornoClick()); });
+            seguro([this] { btnAFSAPRetorno_->setText(logica_.btnAFSAPRetornoClick()); }));
     connect(btnLimpaSAPRetorno, &QPushButton::clicked, this,
-            [this] { btnAFSAPRetorno_->setText(logica_.btnLimpaSAPRetornoClick()); });
+            seguro([this] { btnAFSAPRetorno_->setText(logica_.btnLimpaSAPRetornoClick()); }));
     internas->addTab(coluna({grdSAPRetorno_, linha({btnAFSAPRetorno_, btnLimpaSAPRetorno})}),
                      QStringLiteral(" Retorno "));
 
@@ -391,12 +412,12 @@ QWidget *TfrmProcessos::abaAuxiliares() {
     auto *btnExecI = botao(QStringLiteral("ExecSQL"), "btnExecI");
     auto *btnExecArqI = botao(QStringLiteral("Executa Script SQL"), "btnExecArqI");
     auto *btnCopia = botao(QStringLiteral("Copia Resultado"), "btnCopia");
-    connect(btnOpenI, &QPushButton::clicked, this, &TfrmProcessos::btnOpenIClick);
-    connect(btnExecI, &QPushButton::clicked, this, [this] { logica_.btnExecIClick(); });
-    connect(btnExecArqI, &QPushButton::clicked, this, [this] { logica_.btnExecArqIClick(); });
-    connect(btnCopia, &QPushButton::clicked, this, [this] {
-        if (logica_.cdsLivre()) QApplication::clipboard()->setText(logica_.btnCopiaClick());
-    });
+    connect(btnOpenI, &QPushButton::clicked, this, seguro([this] { btnOpenIClick(); }));
+    connect(btnExecI, &QPushButton::clicked, this, seguro([this] { logica_.btnExecIClick(); }));
+    connect(btnExecArqI, &QPushButton::clicked, this, seguro([this] { logica_.btnExecArqIClick(); }));
+    connect(btnCopia, &QPushButton::clicked, this, seguro([this] {
+                if (logica_.cdsLivre()) QApplication::clipboard()->setText(logica_.btnCopiaClick());
+            }));
     grdLivre_ = grade("grdLivre");
     grdLivre_->setReadOnly(true);
     lblTempo_ = nomeado(new QLabel, "lblTempo");
@@ -413,8 +434,8 @@ QWidget *TfrmProcessos::abaGatilhos() {
     grdGatilho_->setReadOnly(true);
     btnIncluir_ = botao(QStringLiteral("Incluir"), "btnIncluir");
     btnExcluir_ = botao(QStringLiteral("Excluir"), "btnExcluir");
-    connect(btnIncluir_, &QPushButton::clicked, this, [this] { logica_.btnIncluirClick(); });
-    connect(btnExcluir_, &QPushButton::clicked, this, [this] { logica_.btnExcluirClick(); });
+    connect(btnIncluir_, &QPushButton::clicked, this, seguro([this] { logica_.btnIncluirClick(); }));
+    connect(btnExcluir_, &QPushButton::clicked, this, seguro([this] { logica_.btnExcluirClick(); }));
     auto *doProcesso = new QGroupBox(QStringLiteral("Gatilhos do Processo "));
     (new QVBoxLayout(doProcesso))->addWidget(grdGrGatilho_);
     auto *existentes = new QGroupBox(QStringLiteral("Gatilhos Existentes"));
@@ -449,16 +470,19 @@ void TfrmProcessos::atualizaBotoesGatilhos() {
 void TfrmProcessos::mostraRegistro() {
     dataset::ClientDataSet &registro = modulo_.cdsRegistro;
     mostrando_ = true;
-    const bool comLinha = registro.isActive() && !(registro.isEmpty() && registro.state() == dataset::DataSetState::Browse);
+    const bool comLinha =
+        registro.isActive() && !(registro.isEmpty() && registro.state() == dataset::DataSetState::Browse);
     const int ws = comLinha && !registro.field(QStringLiteral("CODIGO_WS")).isNull()
-                       ? cbxWebService_->findData(QVariant::fromValue(registro.field(QStringLiteral("CODIGO_WS")).asInteger()))
+                       ? cbxWebService_->findData(
+                             QVariant::fromValue(registro.field(QStringLiteral("CODIGO_WS")).asInteger()))
                        : -1;
     cbxWebService_->setCurrentIndex(ws);
     const QString letra = comLinha ? registro.field(QStringLiteral("BANCO")).asString() : QString();
     rgpBanco_->setItemIndex(letra.size() == 1 ? int(kLetrasBanco.indexOf(letra)) : -1);
     const bool comSenha = comLinha && !registro.field(QStringLiteral("SENHA")).isNull();
     if (registro.state() == dataset::DataSetState::Browse) edtSenha_->clear();
-    edtSenha_->setPlaceholderText(comSenha && edtSenha_->text().isEmpty() ? QStringLiteral("********") : QString());
+    edtSenha_->setPlaceholderText(comSenha && edtSenha_->text().isEmpty() ? QStringLiteral("********")
+                                                                          : QString());
     // The fields offered for the mapping: the record's web service's (the engine's filtered list).
     cbxCampoWS_->clear();
     dataset::ClientDataSet &campos = modulo_.cdsWSCampos;
@@ -467,7 +491,8 @@ void TfrmProcessos::mostraRegistro() {
         const int classe = dataset::fieldIndex(campos.fieldDefs(), QStringLiteral("NOME_CLASSE"));
         const int nome = dataset::fieldIndex(campos.fieldDefs(), QStringLiteral("NOME_CAMPO"));
         for (int i = 0; i < campos.recordCount(); ++i)
-            cbxCampoWS_->addItem(campos.valueAt(i, classe).toString() + QStringLiteral(">") + campos.valueAt(i, nome).toString(),
+            cbxCampoWS_->addItem(campos.valueAt(i, classe).toString() + QStringLiteral(">") +
+                                     campos.valueAt(i, nome).toString(),
                                  QVariant::fromValue(campos.valueAt(i, codigo).toInt()));
     }
     if (btnIncluir_) atualizaBotoesGatilhos();
@@ -478,9 +503,11 @@ void TfrmProcessos::mostraRegistro() {
 void TfrmProcessos::mostraCampo() {
     dataset::ClientDataSet &campo = modulo_.cdsCampo;
     mostrando_ = true;
-    const bool comLinha = campo.isActive() && !(campo.isEmpty() && campo.state() == dataset::DataSetState::Browse);
-    cbxCampoWS_->setCurrentIndex(
-        comLinha ? cbxCampoWS_->findData(QVariant::fromValue(campo.field(QStringLiteral("CODIGO_WS_CAMPO")).asInteger())) : -1);
+    const bool comLinha =
+        campo.isActive() && !(campo.isEmpty() && campo.state() == dataset::DataSetState::Browse);
+    cbxCampoWS_->setCurrentIndex(comLinha ? cbxCampoWS_->findData(QVariant::fromValue(
+                                                campo.field(QStringLiteral("CODIGO_WS_CAMPO")).asInteger()))
+                                          : -1);
     lblCampoWS_->setText(
         comLinha ? campo.field(QStringLiteral("NOME_CLASSE")).asString() + QStringLiteral(" / ") +
                        campo.field(QStringLiteral("NOME_CAMPO")).asString() + QStringLiteral(" (") +

@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "acao_segura.h"
 #include "arvore_campos_view.h"
 #include "troca_conjunto.h"
 #include "widgets/data_combo_box.h"
@@ -57,8 +58,8 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
                          {QStringLiteral("NIVEL")},
                          {QStringLiteral("TIPO_VALOR")}});
     navWSC_ = nomeado(new widgets::DataNavigator, "navWSC");
-    navWSC_->setVisibleButtons(botoes({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit,
-                                       Nav::nbPost, Nav::nbCancel}));
+    navWSC_->setVisibleButtons(botoes(
+        {Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     cbxTipo_ = nomeado(new widgets::DataComboBox, "cbxTipo");
     cbxTipo_->setItems({QStringLiteral("Unico"), QStringLiteral("Array")});
     cbxTipo_->setValues({QStringLiteral("U"), QStringLiteral("A")});
@@ -80,17 +81,20 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
 
     tvwCampos_ = nomeado(new ArvoreCamposView, "tvwCampos");
     pgcWS_->addTab(tvwCampos_, QStringLiteral(" TreeView "));
-    connect(tvwCampos_, &ArvoreCamposView::noEscolhido, this, [this](qint64 id) { logica_.dtsSaidaDataChange(id); });
+    connect(tvwCampos_, &ArvoreCamposView::noEscolhido, this,
+            seguro([this](qint64 id) { logica_.dtsSaidaDataChange(id); }));
 
     auto *abaEndereco = new QWidget;
     auto *colunaEndereco = new QVBoxLayout(abaEndereco);
     grdWSDN_ = nomeado(new widgets::DataGrid, "grdWSDN");
-    grdWSDN_->setColumns({{QStringLiteral("NUMERO_DN")}, {QStringLiteral("ENDERECOWEB")}, {QStringLiteral("TESTE"), {}, 0, true}});
+    grdWSDN_->setColumns({{QStringLiteral("NUMERO_DN")},
+                          {QStringLiteral("ENDERECOWEB")},
+                          {QStringLiteral("TESTE"), {}, 0, true}});
     navWSDN_ = nomeado(new widgets::DataNavigator, "navWSDN");
     btnTeste_ = nomeado(new QPushButton(QStringLiteral("Testar")), "btnTeste");
     btnRetorno_ = nomeado(new QPushButton(QStringLiteral("Retorno Teste")), "btnRetorno");
-    connect(btnTeste_, &QPushButton::clicked, this, [this] { logica_.btnTesteClick(); });
-    connect(btnRetorno_, &QPushButton::clicked, this, [this] { logica_.btnRetornoClick(); });
+    connect(btnTeste_, &QPushButton::clicked, this, seguro([this] { logica_.btnTesteClick(); }));
+    connect(btnRetorno_, &QPushButton::clicked, this, seguro([this] { logica_.btnRetornoClick(); }));
     auto *linhaBotoes = new QHBoxLayout;
     linhaBotoes->addWidget(navWSDN_);
     linhaBotoes->addStretch();

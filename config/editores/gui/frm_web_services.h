@@ -1,8 +1,9 @@
 #pragma once
 
 // The web-services editor `TfrmWebServices` ("WebServices"): the services on the left, and on the right the
-// current one's elements (" Grid "), their tree (" TreeView ") and its endpoints per dealer ("Endereço"), with
-// the endpoint test ("Testar") and its answer ("Retorno Teste"). The controls only bind to LogicaWebServices.
+// current one's elements (" Grid "), their tree (" TreeView ") and its endpoints per dealer ("Endereço"),
+// with the endpoint test ("Testar") and its answer ("Retorno Teste"). The controls only bind to
+// LogicaWebServices.
 
 #include <QWidget>
 #include <memory>

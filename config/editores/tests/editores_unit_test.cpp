@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "arvore_campos.h"
-#include "parametros_svc.h"
 #include "ferramentas_processos.h"
+#include "parametros_svc.h"
 #include "qstring_printer.h"
 #include "script_sql.h"
 
@@ -37,11 +37,19 @@ TEST(MontaArvoreCampos, ParentsByLevelAndKind) {
     } casos[] = {
         {"empty", {}, {}},
         {"levels 1, 2, 2 attribute, 3, 2 element",
-         {{10, 1, "N", "MESSAGE"}, {20, 2, "N", "ORDER"}, {21, 2, "A", "ID"}, {30, 3, "N", "ITEM"}, {40, 2, "N", "FIM"}},
+         {{10, 1, "N", "MESSAGE"},
+          {20, 2, "N", "ORDER"},
+          {21, 2, "A", "ID"},
+          {30, 3, "N", "ITEM"},
+          {40, 2, "N", "FIM"}},
          {no(10, 10, "MESSAGE", O::Elemento), no(20, 10, "ORDER", O::Elemento), no(21, 20, "ID", O::Atributo),
           no(30, 20, "ITEM", O::Elemento), no(40, 10, "FIM", O::Elemento)}},
         {"attribute and text hang under the element before them; level 1 rows under the root",
-         {{1, 1, "N", "MESSAGE"}, {2, 1, "A", "DTD"}, {3, 1, "N", "OUTRO"}, {4, 2, "N", "ORDER"}, {5, 2, "T", "TXT"},
+         {{1, 1, "N", "MESSAGE"},
+          {2, 1, "A", "DTD"},
+          {3, 1, "N", "OUTRO"},
+          {4, 2, "N", "ORDER"},
+          {5, 2, "T", "TXT"},
           {6, 3, "A", "SOLTO"}},
          {no(1, 1, "MESSAGE", O::Elemento), no(2, 1, "DTD", O::Atributo), no(3, 1, "OUTRO", O::Elemento),
           no(4, 3, "ORDER", O::Elemento), no(5, 4, "TXT", O::Texto), no(6, 4, "SOLTO", O::Atributo)}},
@@ -105,7 +113,8 @@ TEST(SeparaComandosScript, StatementsEndAtASemicolonEndingALineOutsideQuotes) {
 }
 
 TEST(DecodificaScript, Utf8OrWindows1252) {
-    EXPECT_EQ(DecodificaScript("insert into T values ('a\xC3\xA7\xC3\xA3o');"), "insert into T values ('ação');");
+    EXPECT_EQ(DecodificaScript("insert into T values ('a\xC3\xA7\xC3\xA3o');"),
+              "insert into T values ('ação');");
     EXPECT_EQ(DecodificaScript("insert into T values ('a\xE7\xE3o');"), "insert into T values ('ação');");
 }
 

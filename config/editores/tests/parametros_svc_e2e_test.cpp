@@ -22,12 +22,14 @@ protected:
         Envio::SetUp();
         if (HasFatalFailure()) return;
         // Dealer 00001 holds an option letter outside the list and a null one.
-        executa("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
-                "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, DIRETORIO_TRABALHO, URL_OUVEX) values "
-                "(1, 1, '00002', 'N', 'U', 'A', '/log', '/trab', 'http://a')");
-        executa("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
-                "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, URL_OUVEX) values "
-                "(1, 2, '00001', 'X', null, 'L', '/log1', 'http://b')");
+        executa(
+            "insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
+            "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, DIRETORIO_TRABALHO, URL_OUVEX) values "
+            "(1, 1, '00002', 'N', 'U', 'A', '/log', '/trab', 'http://a')");
+        executa(
+            "insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
+            "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, URL_OUVEX) values "
+            "(1, 2, '00001', 'X', null, 'L', '/log1', 'http://b')");
         modulo = criaModulo();
         logica = std::make_unique<LogicaParametrosSvc>(*modulo);
         ASSERT_TRUE(logica->FormShow()) << dialogos.join('|').toStdString();
@@ -37,8 +39,8 @@ protected:
         QStringList linhas;
         dataset::ClientDataSet &cds = *logica->cdsPvDN();
         for (cds.first(); !cds.eof(); cds.next())
-            linhas << cds.field("NUMERO_DN").asString() + "|" + cds.field("ENVIAR_ORDERSERVICE").asString() + "|" +
-                          cds.field("ENVIAR_PRAMELBOX").asString() + "|" +
+            linhas << cds.field("NUMERO_DN").asString() + "|" + cds.field("ENVIAR_ORDERSERVICE").asString() +
+                          "|" + cds.field("ENVIAR_PRAMELBOX").asString() + "|" +
                           cds.field("ENVIAR_ORDERSERVICEPARTS").asString();
         return linhas;
     }
@@ -83,23 +85,27 @@ TEST_F(ParametrosSvc, GravarStoresTheLettersAndFoldersOfTheCurrentDealerBound) {
     for (const auto &c : casos) {
         ASSERT_TRUE(logica->cdsPvDN()->locate("NUMERO_DN", db::Value("00002")));
         EXPECT_TRUE(logica->btnGravarClick(c.opcoes)) << c.caso;
-        EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, "
-                         "DIRETORIO_TRABALHO from ZKB_PARAMETRO where NUMERO_DN = '00002'"),
-                  QStringList{c.esperado})
+        EXPECT_EQ(
+            linhas("select ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, "
+                   "DIRETORIO_TRABALHO from ZKB_PARAMETRO where NUMERO_DN = '00002'"),
+            QStringList{c.esperado})
             << c.caso;
     }
     // The lists were read again, and the other dealer was not touched.
-    EXPECT_EQ(grade(), QStringList({"00001|Não envia|Não envia|Lock", "00002|Não envia|Não envia|AllEvents"}));
-    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE from ZKB_PARAMETRO where NUMERO_DN = '00001'"), QStringList({"X"}));
+    EXPECT_EQ(grade(),
+              QStringList({"00001|Não envia|Não envia|Lock", "00002|Não envia|Não envia|AllEvents"}));
+    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE from ZKB_PARAMETRO where NUMERO_DN = '00001'"),
+              QStringList({"X"}));
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
 }
 
 TEST_F(ParametrosSvc, AnUnknownLetterShownAsNaoEnviaIsStoredAsZero) {
     ASSERT_TRUE(logica->cdsPvDN()->locate("NUMERO_DN", db::Value("00001")));
     EXPECT_TRUE(logica->btnGravarClick(logica->OpcoesAtuais()));
-    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG from "
-                     "ZKB_PARAMETRO where NUMERO_DN = '00001'"),
-              QStringList({"0|0|L|/log1"}));
+    EXPECT_EQ(
+        linhas("select ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG from "
+               "ZKB_PARAMETRO where NUMERO_DN = '00001'"),
+        QStringList({"0|0|L|/log1"}));
 }
 
 TEST_F(ParametrosSvc, ARefusedUpdateShowsTheServersTextAndKeepsTheLists) {
@@ -107,11 +113,13 @@ TEST_F(ParametrosSvc, ARefusedUpdateShowsTheServersTextAndKeepsTheLists) {
     ASSERT_TRUE(antes->locate("NUMERO_DN", db::Value("00002")));
     EXPECT_FALSE(logica->btnGravarClick({1, 1, 1, QString(300, 'x'), "/t"}));
     ASSERT_EQ(dialogos.size(), 1);
-    EXPECT_TRUE(dialogos.first().contains("truncation", Qt::CaseInsensitive)) << dialogos.first().toStdString();
+    EXPECT_TRUE(dialogos.first().contains("truncation", Qt::CaseInsensitive))
+        << dialogos.first().toStdString();
     EXPECT_EQ(logica->cdsPvDN(), antes);
     EXPECT_EQ(antes->field("NUMERO_DN").asString(), "00002");
-    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE, DIRETORIO_LOG from ZKB_PARAMETRO where NUMERO_DN = '00002'"),
-              QStringList({"N|/log"}));
+    EXPECT_EQ(
+        linhas("select ENVIAR_ORDERSERVICE, DIRETORIO_LOG from ZKB_PARAMETRO where NUMERO_DN = '00002'"),
+        QStringList({"N|/log"}));
 }
 
 TEST_F(ParametrosSvc, ACollectorAddressIsAppliedAfterItsPostAndARefusalIsReported) {

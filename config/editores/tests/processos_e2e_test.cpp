@@ -27,16 +27,18 @@ using utility::BotaoNao;
 using utility::BotaoSim;
 
 // The record's query: one document per source row, the complement bound in place of its mark.
-const QString kSqlOrigem =
-    QStringLiteral("select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM where NOME <> <!COMPLE> order by ORDEM");
+const QString kSqlOrigem = QStringLiteral(
+    "select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM where NOME <> <!COMPLE> order by ORDEM");
 
 class Processos : public Envio {
 protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
-        executa("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, DIRETORIO_TRABALHO) values (1, 1, :DN, :T)",
-                {ValorTexto("DN", kDealer), ValorTexto("T", pastaTrabalho())});
+        executa(
+            "insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, DIRETORIO_TRABALHO) values (1, 1, :DN, "
+            ":T)",
+            {ValorTexto("DN", kDealer), ValorTexto("T", pastaTrabalho())});
         registro("R1", kSqlOrigem);
         mapeiaPadrao("R1");
         modulo = criaModulo();
@@ -45,12 +47,15 @@ protected:
         ASSERT_EQ(modulo->cdsProcesso.field("PROCESSO").asString(), kProcesso);
     }
     void origem(int id, const QString &nome) {
-        executa("insert into ORIGEM (ID, NOME, TIPO_ITEM_SP, PRECO, QTD, ORDEM) values (:ID, :NOME, 'S', 1, 1, :ID)",
-                {ValorInteiro("ID", id), ValorTexto("NOME", nome)});
+        executa(
+            "insert into ORIGEM (ID, NOME, TIPO_ITEM_SP, PRECO, QTD, ORDEM) values (:ID, :NOME, 'S', 1, 1, "
+            ":ID)",
+            {ValorInteiro("ID", id), ValorTexto("NOME", nome)});
     }
     QStringList mapeamentos() {
-        return linhas("select CODIGO_WS_CAMPO, POSICAO_NO_SQL, PREENCHER, VALOR_DEFAULT from QXS_CAMPOS_REGISTROS "
-                      "where NOME_REGISTRO = 'R1' order by CODIGO_WS_CAMPO, POSICAO_NO_SQL");
+        return linhas(
+            "select CODIGO_WS_CAMPO, POSICAO_NO_SQL, PREENCHER, VALOR_DEFAULT from QXS_CAMPOS_REGISTROS "
+            "where NOME_REGISTRO = 'R1' order by CODIGO_WS_CAMPO, POSICAO_NO_SQL");
     }
     QStringList nomes(dataset::ClientDataSet *cds) {
         QStringList saida;
@@ -60,8 +65,9 @@ protected:
         return saida;
     }
     QStringList ligacoes() {
-        return linhas("select PG.PROCESSO, G.NOME, G.BANCO from QXS_PROCESSO_GATILHO PG join QXS_GATILHO G on "
-                      "G.ID_GATILHO = PG.ID_GATILHO order by 1, 2, 3");
+        return linhas(
+            "select PG.PROCESSO, G.NOME, G.BANCO from QXS_PROCESSO_GATILHO PG join QXS_GATILHO G on "
+            "G.ID_GATILHO = PG.ID_GATILHO order by 1, 2, 3");
     }
 
     std::unique_ptr<services::TdmSvColExp> modulo;
@@ -74,9 +80,9 @@ TEST_F(Processos, IncluirTodosAddsOnlyTheMissingMappingsOfTheRecordsService) {
     arvore({{4, 1, "OUTRO", "OUTRO", "U", 1, "N"}});
     logica->DBNavigator4Click();
     logica->btnTodosClick();
-    EXPECT_EQ(mapeamentos(), QStringList({"1|0|null|null", "2|0|S|XMLMSG", "3|0|N|null", "4|1|null|null",
-                                          "5|0|N|null", "6|4|null|null", "7|5|null|null", "8|0|null|null",
-                                          "9|0|N|null"}));
+    EXPECT_EQ(mapeamentos(),
+              QStringList({"1|0|null|null", "2|0|S|XMLMSG", "3|0|N|null", "4|1|null|null", "5|0|N|null",
+                           "6|4|null|null", "7|5|null|null", "8|0|null|null", "9|0|N|null"}));
     EXPECT_EQ(logica->arvore().size(), 9);
     logica->btnTodosClick();
     EXPECT_EQ(mapeamentos().size(), 9);
@@ -106,7 +112,8 @@ TEST_F(Processos, TriggerLinksOfANameForTwoKindsAndExcluirKeepsOtherProcesses) {
     executa("insert into QXS_PROCESSOS (PROCESSO) values ('OUTRO')");
     executa("insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) values (1, 'OUTRO')");
     executa("insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) values (2, 'OUTRO')");
-    executa("insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) values (3, :P)", {ValorTexto("P", kProcesso)});
+    executa("insert into QXS_PROCESSO_GATILHO (ID_GATILHO, PROCESSO) values (3, :P)",
+            {ValorTexto("P", kProcesso)});
     logica->FormClose();
     logica->FormShow();
     ASSERT_TRUE(modulo->cdsProcesso.locate("PROCESSO", db::Value(kProcesso)));
@@ -138,9 +145,10 @@ TEST_F(Processos, SourceQueriesOnASecondDatabaseAndAWrongPath) {
         c.execute("create table FONTE (CODIGO integer, NOME varchar(10))");
         c.execute("insert into FONTE values (7, 'sete')");
     }
-    executa("update QXS_REGISTROS set CONEXAO = :C, SQL_REGISTRO = 'select CODIGO, NOME from FONTE', "
-            "SQL_LISTENER = 'select NOME as COMPLEMENTO from FONTE where CODIGO = 0' where NOME_REGISTRO = 'R1'",
-            {ValorTexto("C", segundo.path())});
+    executa(
+        "update QXS_REGISTROS set CONEXAO = :C, SQL_REGISTRO = 'select CODIGO, NOME from FONTE', "
+        "SQL_LISTENER = 'select NOME as COMPLEMENTO from FONTE where CODIGO = 0' where NOME_REGISTRO = 'R1'",
+        {ValorTexto("C", segundo.path())});
     logica->FormClose();
     logica->FormShow();
     {
@@ -164,7 +172,8 @@ TEST_F(Processos, SourceQueriesOnASecondDatabaseAndAWrongPath) {
         respostas.mensagemComecando("Erro na Execução do SQL\rDbError : ");
         logica->btnExecutaClick();
     }
-    executa("update QXS_REGISTROS set CONEXAO = :C", {ValorTexto("C", servidor.pasta().file("nao/existe.fdb"))});
+    executa("update QXS_REGISTROS set CONEXAO = :C",
+            {ValorTexto("C", servidor.pasta().file("nao/existe.fdb"))});
     logica->FormClose();
     logica->FormShow();
     RespostasRoteirizadas respostas;
@@ -175,7 +184,8 @@ TEST_F(Processos, SourceQueriesOnASecondDatabaseAndAWrongPath) {
 
 TEST_F(Processos, ABlankListenerQueryIsRefusedWithoutConnecting) {
     // The connection would fail: only the refusal is shown.
-    executa("update QXS_REGISTROS set SQL_LISTENER = :S, CONEXAO = '/nao/existe.fdb'", {ValorTexto("S", " \r\n\t")});
+    executa("update QXS_REGISTROS set SQL_LISTENER = :S, CONEXAO = '/nao/existe.fdb'",
+            {ValorTexto("S", " \r\n\t")});
     logica->FormClose();
     logica->FormShow();
     RespostasRoteirizadas respostas;
@@ -215,7 +225,8 @@ TEST_F(Processos, FreeQueryOpenExecAndCopy) {
     logica->btnExecIClick();
     logica->btnMemoriaClick();
     ASSERT_EQ(respostas.vistos().size(), 2);
-    EXPECT_TRUE(respostas.vistos().first().texto.contains("NAO_EXISTE")) << respostas.textos().join('|').toStdString();
+    EXPECT_TRUE(respostas.vistos().first().texto.contains("NAO_EXISTE"))
+        << respostas.textos().join('|').toStdString();
     EXPECT_TRUE(respostas.vistos().last().texto.contains("K Memória atual utilizada: "));
 }
 
@@ -224,8 +235,9 @@ TEST_F(Processos, AScriptChosenForTheFormRunsWholeOrNotAtAll) {
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("insert into ORIGEM (ID) values (1);\ninsert into ORIGEM (ID) values (2);\n"
-                "insert into NAO_EXISTE (ID) values (3);\n");
+        f.write(
+            "insert into ORIGEM (ID) values (1);\ninsert into ORIGEM (ID) values (2);\n"
+            "insert into NAO_EXISTE (ID) values (3);\n");
     }
     {
         RespostasRoteirizadas respostas;
@@ -264,8 +276,9 @@ TEST_F(Processos, TestarViaComandoQueuesOnePendingCommandThatTheDealersSenderTak
     EXPECT_EQ(logica->sPbCompSQL(), "O'X");
     EXPECT_EQ(linhas("select PROCESSO, COMPLEMENTO_SQL, NUMERO_DN, STATUS from QXS_COMANDO"),
               QStringList({kProcesso + "|O'X|" + kDealer + "|null"}));
-    EXPECT_EQ(linhas("select count(*) from QXS_COMANDO where DATAHORA_ENV > dateadd(-1 hour to current_timestamp)"),
-              QStringList({"1"}));
+    EXPECT_EQ(
+        linhas("select count(*) from QXS_COMANDO where DATAHORA_ENV > dateadd(-1 hour to current_timestamp)"),
+        QStringList({"1"}));
     EXPECT_TRUE(endpoint.pedidos().isEmpty());
     // The dealer's sender takes it: the complement excludes the second row.
     EXPECT_TRUE(criaModulo()->ExecutaComando(false));
@@ -343,8 +356,10 @@ TEST_F(Processos, ALocalTestBuildsOnlyOrSendsOrStopsAtTheConfirmation) {
     EXPECT_EQ(endpoint.pedidos().first().caminho, "/ws");
     EXPECT_EQ(arquivos("Recebido").size(), 2);
     EXPECT_TRUE(texto(pastaTrabalho() + "/Recebido/" + arquivos("Recebido").last()).contains("aceito"));
-    EXPECT_EQ(linhas("select ID_COMANDO, NUMERO_DN, XML_RECEBIDO from QXS_LOG where XML_RECEBIDO containing 'aceito'"),
-              QStringList({"null|" + kDealer + "|<MESSAGE><RESULT>aceito</RESULT></MESSAGE>"}));
+    EXPECT_EQ(
+        linhas(
+            "select ID_COMANDO, NUMERO_DN, XML_RECEBIDO from QXS_LOG where XML_RECEBIDO containing 'aceito'"),
+        QStringList({"null|" + kDealer + "|<MESSAGE><RESULT>aceito</RESULT></MESSAGE>"}));
     ASSERT_EQ(visto.size(), 2);
     EXPECT_TRUE(visto[1].contains("aceito")) << visto[1].toStdString();
 }
@@ -380,7 +395,8 @@ TEST_F(Processos, AFailingEndpointShowsWhatWasWrittenThenTheError) {
     EXPECT_TRUE(visto[0].contains("<ORDER ID=\"1\"")) << visto[0].toStdString();
     ASSERT_EQ(respostas.vistos().size(), 7);
     EXPECT_EQ(respostas.vistos().last().tipoDialogo, utility::TipoDialogo::Erro);
-    EXPECT_TRUE(respostas.vistos().last().texto.contains("500")) << respostas.vistos().last().texto.toStdString();
+    EXPECT_TRUE(respostas.vistos().last().texto.contains("500"))
+        << respostas.vistos().last().texto.toStdString();
 }
 
 // ---- The listener pass
@@ -393,10 +409,11 @@ protected:
         executa("create table FILA (ID integer, FLAG char(1))");
         executa("insert into FILA values (1, 'N')");
         origem(1, "um");
-        executa("update QXS_REGISTROS set SQL_REGISTRO = :S, SQL_LISTENER = :L, SQL_LISTENER_UPDATE = :U",
-                {ValorTexto("S", "select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM where ID = <!COMPLE>"),
-                 ValorTexto("L", "select ID as COMPLEMENTO from FILA where FLAG = 'N'"),
-                 ValorTexto("U", "update FILA set FLAG = 'S' where ID = :COMPLEMENTO")});
+        executa(
+            "update QXS_REGISTROS set SQL_REGISTRO = :S, SQL_LISTENER = :L, SQL_LISTENER_UPDATE = :U",
+            {ValorTexto("S", "select ID, NOME, TIPO_ITEM_SP, PRECO, QTD from ORIGEM where ID = <!COMPLE>"),
+             ValorTexto("L", "select ID as COMPLEMENTO from FILA where FLAG = 'N'"),
+             ValorTexto("U", "update FILA set FLAG = 'S' where ID = :COMPLEMENTO")});
         logica->FormClose();
         logica->FormShow();
         // The dealer's sender runs while the pass waits.

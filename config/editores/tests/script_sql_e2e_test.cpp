@@ -31,7 +31,8 @@ TEST_F(ScriptSql, EveryStatementRunsAndTheFileIsReportedProcessed) {
     const ResultadoScript resultado = ExecutaScriptSql(conexao, caminho);
     EXPECT_TRUE(resultado.sucesso);
     EXPECT_EQ(resultado.mensagem, "Arquivo: [" + caminho + "] processado!");
-    EXPECT_EQ(linhas("select ID, NOME, QTD from ORIGEM order by ID"), QStringList({"1|ação;|7", "2|it's|null"}));
+    EXPECT_EQ(linhas("select ID, NOME, QTD from ORIGEM order by ID"),
+              QStringList({"1|ação;|7", "2|it's|null"}));
 }
 
 TEST_F(ScriptSql, AFailingStatementKeepsNothingAndIsNamed) {

@@ -46,7 +46,8 @@ TEST(AliveTestColektra, TheWholeAnswerOfTheDeployedCollector) {
     EXPECT_TRUE(resposta.trimmed().endsWith("</MESSAGE>")) << resposta.toStdString();
     // Another program at the address answers 404: the prefixed error.
     const QString outro = TestaCollector(QStringLiteral("http://127.0.0.1:%1/outro").arg(porta), {});
-    EXPECT_TRUE(outro.startsWith("Erro na comunicação com o serviço:\r\nHTTP/1.1 404")) << outro.toStdString();
+    EXPECT_TRUE(outro.startsWith("Erro na comunicação com o serviço:\r\nHTTP/1.1 404"))
+        << outro.toStdString();
     apache.stop();
     for (const char *falha : {"Sanitizer", "runtime error:", "segfault"})
         EXPECT_FALSE(apache.errorLog().contains(falha)) << apache.errorLog().toStdString();

@@ -20,7 +20,8 @@ protected:
         if (HasFatalFailure()) return;
         // Service 3 (from the fixture) and 2 are listed by code; 7 has no name.
         executa("insert into QXS_WEBSERVICES (CODIGO_WS, NOME_WS) values (2, 'AliveTest')");
-        executa("insert into QXS_WEBSERVICES (CODIGO_WS, NOME_WS) values (7, :N)", {services::ValorTexto("N", "")});
+        executa("insert into QXS_WEBSERVICES (CODIGO_WS, NOME_WS) values (7, :N)",
+                {services::ValorTexto("N", "")});
         arvore({{3, 1, "MESSAGE", "MESSAGE", "U", 1, "N"},
                 {3, 2, "MESSAGE", "DTD", "U", 1, "A"},
                 {3, 3, "ORDER", "ORDER", "U", 2, "N"},
@@ -61,10 +62,9 @@ TEST_F(WebServices, NamedServicesByCodeWithTheCurrentOnesElementsTreeAndEndpoint
               QStringList({"3|1|MESSAGE", "3|2|DTD", "3|3|ORDER", "3|4|ID"}));
     EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "ENDERECOWEB"}),
               QStringList({kDealer + "|" + endpoint.url()}));
-    EXPECT_EQ(logica->arvore(), MontaArvoreCampos({{1, 1, "N", "MESSAGE"},
-                                                   {2, 1, "A", "DTD"},
-                                                   {3, 2, "N", "ORDER"},
-                                                   {4, 2, "A", "ID"}}));
+    EXPECT_EQ(logica->arvore(),
+              MontaArvoreCampos(
+                  {{1, 1, "N", "MESSAGE"}, {2, 1, "A", "DTD"}, {3, 2, "N", "ORDER"}, {4, 2, "A", "ID"}}));
     // A tree node moves the element grid.
     logica->dtsSaidaDataChange(3);
     EXPECT_EQ(logica->cdsPvWSC()->field("NOME_CAMPO").asString(), "ORDER");
@@ -91,7 +91,8 @@ TEST_F(WebServices, TestarPostsTheEditAndTheMarkTogetherAndTheSenderAnswers) {
     endpoint.padrao({200, "<RESPONSE DTD=\"Pramelbox\"/>"});
     executa("insert into QXS_WS_DN (CODIGO_WS, NUMERO_DN, ENDERECOWEB) values (2, :DN, :URL)",
             {services::ValorTexto("DN", kDealer),
-             services::ValorTexto("URL", QStringLiteral("http://127.0.0.1:%1/Pramelbox.tv").arg(qxs::testing::freePort()))});
+             services::ValorTexto(
+                 "URL", QStringLiteral("http://127.0.0.1:%1/Pramelbox.tv").arg(qxs::testing::freePort()))});
     ASSERT_TRUE(logica->cdsPvWS()->locate("CODIGO_WS", db::Value(qint64(3))));
     dataset::ClientDataSet &enderecos = *logica->cdsPvWSDN();
     enderecos.edit();
@@ -107,10 +108,12 @@ TEST_F(WebServices, TestarPostsTheEditAndTheMarkTogetherAndTheSenderAnswers) {
 
     // Before the sender's tick the mark is still there.
     logica->btnRetornoClick();
-    EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "TESTE"}), QStringList({"00009|", kDealer + "|PENDENTE"}));
+    EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "TESTE"}),
+              QStringList({"00009|", kDealer + "|PENDENTE"}));
     criaModulo()->VerificaTestePendente();
     logica->btnRetornoClick();
-    EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "TESTE"}), QStringList({"00009|", kDealer + "|ERRO"}));
+    EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "TESTE"}),
+              QStringList({"00009|", kDealer + "|ERRO"}));
     ASSERT_TRUE(logica->cdsPvWS()->locate("CODIGO_WS", db::Value(qint64(3))));
     EXPECT_EQ(valores(logica->cdsPvWSDN(), {"NUMERO_DN", "TESTE"}), QStringList({kDealer + "|OK"}));
     EXPECT_EQ(endpoint.pedidos().size(), 1);
@@ -119,7 +122,8 @@ TEST_F(WebServices, TestarPostsTheEditAndTheMarkTogetherAndTheSenderAnswers) {
 
 TEST_F(WebServices, ARefusedDeleteComesBackWithTheServersText) {
     executa("create exception E_WS_EM_USO 'servico em uso'");
-    executa("create trigger T_WS_EM_USO for QXS_WEBSERVICES before delete as begin exception E_WS_EM_USO; end");
+    executa(
+        "create trigger T_WS_EM_USO for QXS_WEBSERVICES before delete as begin exception E_WS_EM_USO; end");
     ASSERT_TRUE(logica->cdsPvWS()->locate("CODIGO_WS", db::Value(qint64(2))));
     logica->cdsPvWS()->deleteRecord();
     ASSERT_EQ(dialogos.size(), 1);

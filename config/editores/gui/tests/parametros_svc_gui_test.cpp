@@ -25,12 +25,15 @@ protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
-        executa("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
-                "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, URL_OUVEX) values (1, 1, '00001', 'N', 'Q', 'D', '/log', "
-                ":URL)",
-                {services::ValorTexto("URL", endpoint.url("/QorvDms/Colektra.dll"))});
-        executa("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE) values (1, 2, "
-                "'00002', 'L')");
+        executa(
+            "insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE, ENVIAR_PRAMELBOX, "
+            "ENVIAR_ORDERSERVICEPARTS, DIRETORIO_LOG, URL_OUVEX) values (1, 1, '00001', 'N', 'Q', 'D', "
+            "'/log', "
+            ":URL)",
+            {services::ValorTexto("URL", endpoint.url("/QorvDms/Colektra.dll"))});
+        executa(
+            "insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN, ENVIAR_ORDERSERVICE) values (1, 2, "
+            "'00002', 'L')");
         modulo = criaModulo();
         janela = std::make_unique<TfrmParametrosSvc>(*modulo);
         janela->resize(700, 600);

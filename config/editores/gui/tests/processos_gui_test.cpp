@@ -96,7 +96,8 @@ TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
     aba(2);
     EXPECT_EQ(arvore->topLevelItemCount(), 0);
     controle<QPushButton>("btnTodos")->click();
-    EXPECT_EQ(linhas("select count(*) from QXS_CAMPOS_REGISTROS where NOME_REGISTRO = 'R1'"), QStringList({"9"}));
+    EXPECT_EQ(linhas("select count(*) from QXS_CAMPOS_REGISTROS where NOME_REGISTRO = 'R1'"),
+              QStringList({"9"}));
     EXPECT_EQ(arvore->topLevelItemCount(), 1);
 }
 
@@ -139,6 +140,16 @@ TEST_F(ProcessosJanela, TheRecordsConnectionTestAndTheFreeQuery) {
     EXPECT_EQ(abrir->text(), "Abrir Envio");
     EXPECT_FALSE(modulo->cdsSAPEnvio.isActive());
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_sql_livre", *janela).isEmpty());
+
+    // An open the server refuses is shown; the window goes on.
+    executa("drop table QXS_RETORNO");
+    RespostasRoteirizadas respostas;
+    respostas.mensagemComecando("");
+    controle<QPushButton>("btnAFSAPRetorno")->click();
+    EXPECT_EQ(respostas.vistos().first().tipoDialogo, utility::TipoDialogo::Erro);
+    EXPECT_TRUE(respostas.vistos().first().texto.contains("QXS_RETORNO", Qt::CaseInsensitive))
+        << respostas.textos().join('|').toStdString();
+    EXPECT_EQ(controle<QPushButton>("btnAFSAPRetorno")->text(), "Abrir Retorno");
 }
 
 }  // namespace

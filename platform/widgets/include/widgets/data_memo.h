@@ -1,9 +1,9 @@
 #pragma once
 
-// A multi-line text bound to one field of a data source (the platform's data-aware memo): it shows the field's
-// text; a change by the user puts the set into edit state (nothing can be typed when the field cannot be
-// written) and marks the link modified; leaving the memo, or the set's post, writes the text into the field.
-// The data source must outlive the memo or be unset first.
+// A multi-line text bound to one field of a data source (the platform's data-aware memo): it shows the
+// field's text; a change by the user puts the set into edit state (nothing can be typed when the field cannot
+// be written) and marks the link modified; leaving the memo, or the set's post, writes the text into the
+// field. The data source must outlive the memo or be unset first.
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
