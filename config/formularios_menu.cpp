@@ -20,7 +20,7 @@ namespace qxs::config {
 
 void registraFormularios(TabelaMenu &tabela) {
     tabela.filho(45054, "TfrmExpImpConf", [](ContextoAjustor &c) -> QWidget * { return new TfrmExpImpConf(c.conexao); });
-    tabela.filho(45032, "TfrmXMLConfig", [](ContextoAjustor &c) -> QWidget * { return new TfrmXMLConfig(c.conexao); });
+    tabela.filho(45032, "TfrmXMLConfig", [](ContextoAjustor &c) -> QWidget * { return new TfrmXMLConfig(c.conexao, c.modulos); });
     tabela.filho(45014, "TfrmProcessos", [](ContextoAjustor &c) -> QWidget * { return new TfrmProcessos(c.motor); });
     tabela.filho(45016, "TfrmWebServices", [](ContextoAjustor &c) -> QWidget * { return new TfrmWebServices(c.conexao); });
     tabela.modal(45062, "TfrmParametrosSvc", [](ContextoAjustor &c, QWidget *pai) {

@@ -7,6 +7,8 @@
 
 #include "config_layout/arvore_layout.h"
 #include "config_layout/editor_layout.h"
+#include "config_layout/teste_funcao_layout.h"
+#include "engine/message/qxc_modulos.h"
 #include "config_layout/valida_configuracao.h"
 #include "qstring_printer.h"
 #include "script_fixture.h"
@@ -190,6 +192,30 @@ TEST_F(EditorFirebird, LibraryFunctionsAreCopiedIntoTheDocument) {
     EXPECT_EQ(editor->documento().funcoes[0].nome, "Zeta: string;");
     EXPECT_TRUE(editor->alterado());
     EXPECT_EQ(dialogos.textos, QStringList{"I: " + kFuncaoIncluida});
+}
+
+TEST_F(EditorFirebird, TheFunctionTestAsksForEachParameterInTheCommandTestAndInItsDialogMode) {
+    executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('OSVAT', 'ORDEM')");
+    montaDocumento();
+    editor->documento().comandos.append(
+        {3, "TESTE", "select PROCESSO from QXS_PROCESSOS where DES_PROCESSO = '<FT>Maiuscula[<IN>DEALER</IN>]</FT>'"});
+    engine::TdmQxCModulos modulos{pasta.file(QStringLiteral("sem.ini"))};
+    QStringList perguntas;
+    QStringList respostas{"ordem", "abc"};
+    utility::ApresentadorTextoTemporario pedidos{[&](const utility::PedidoTexto &pedido) -> std::optional<QString> {
+        perguntas.append(pedido.prompt);
+        return respostas.isEmpty() ? std::nullopt : std::optional<QString>(respostas.takeFirst());
+    }};
+    const EditorLayout::TesteComando teste = editor->TestaComando(3, ResultadoDoTeste(modulos));
+    EXPECT_EQ(teste.comando, "select PROCESSO from QXS_PROCESSOS where DES_PROCESSO = 'ORDEM'");
+    ASSERT_TRUE(teste.executado) << dialogos.textos.join(u'\n').toStdString();
+    ASSERT_EQ(teste.linhas->recordCount(), 1);
+    EXPECT_EQ(perguntas, QStringList{"Informe o valor do parâmetro <a>"});
+
+    dialogos.textos.clear();
+    EXPECT_EQ(TestaFuncaoDocumento(editor->documento().funcoes[0].nome, true, editor->documento().funcoes, modulos),
+              "ABC");
+    EXPECT_EQ(dialogos.textos, QStringList{"I: Resultado da função:\r\nABC."});
 }
 
 TEST(ConfigTxt, WidthsComeFromTheUsersFolderAndANonNumberLineGives265) {

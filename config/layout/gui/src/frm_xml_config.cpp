@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "config_layout/arvore_layout.h"
+#include "config_layout/teste_funcao_layout.h"
 #include "dataset/table_model.h"
 #include "utility/dialogs.h"
 #include "widgets/data_combo_box.h"
@@ -65,8 +66,11 @@ void aviso(utility::TipoDialogo tipo, const QString &texto) {
 
 }  // namespace
 
-TfrmXMLConfig::TfrmXMLConfig(client::TdmConexaoQxSZK &conexao, QWidget *parent)
-    : QWidget(parent), editor_(conexao), modeloSaida_(std::make_unique<ModeloArvoreSaida>(editor_.documento())) {
+TfrmXMLConfig::TfrmXMLConfig(client::TdmConexaoQxSZK &conexao, engine::TdmQxCModulos *modulos, QWidget *parent)
+    : QWidget(parent),
+      editor_(conexao),
+      modulos_(modulos),
+      modeloSaida_(std::make_unique<ModeloArvoreSaida>(editor_.documento())) {
     setObjectName(QStringLiteral("frmXMLConfig"));
     setWindowTitle(kTituloXmlConfig);
     auto *layout = new QVBoxLayout(this);
@@ -410,6 +414,7 @@ QWidget *TfrmXMLConfig::criaFuncoes() {
         mostraDocumento();
     });
     auto *testa = botao(pagina, QStringLiteral("btnTestarFuncao"), QStringLiteral("Testar função"));
+    testa->setEnabled(modulos_ != nullptr);
     connect(testa, &QPushButton::clicked, this, &TfrmXMLConfig::btnTestarFuncaoClick);
     botoes->addWidget(nova);
     botoes->addWidget(exclui);
@@ -628,7 +633,8 @@ void TfrmXMLConfig::btnAtualizaConfiguracaoClick() {
 
 void TfrmXMLConfig::btnTestarComandoClick() {
     const int id = idComandoAtual();
-    EditorLayout::TesteComando teste = editor_.TestaComando(id, resultadoFuncao);
+    EditorLayout::TesteComando teste =
+        editor_.TestaComando(id, modulos_ ? ResultadoDoTeste(*modulos_) : ResultadoFuncao());
     if (!teste.comando.isEmpty() && ckbAreaTransferencia_->isChecked())
         QApplication::clipboard()->setText(teste.comando);
     if (!teste.executado) return;
@@ -645,7 +651,7 @@ void TfrmXMLConfig::btnTestarComandoClick() {
 void TfrmXMLConfig::btnTestarFuncaoClick() {
     const int id = idFuncaoAtual();
     for (const common::FuncaoFonte &f : editor_.documento().funcoes)
-        if (f.id == id && testaFuncao) testaFuncao(f.nome, editor_.documento().funcoes);
+        if (f.id == id && modulos_) TestaFuncaoDocumento(f.nome, true, editor_.documento().funcoes, *modulos_);
 }
 
 }  // namespace qxs::config

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -16,6 +17,7 @@
 
 #include "config_layout/arvore_layout.h"
 #include "config_layout_gui/frm_xml_config.h"
+#include "engine/message/qxc_modulos.h"
 #include "qstring_printer.h"
 #include "script_fixture.h"
 #include "testsupport/screenshot.h"
@@ -140,6 +142,28 @@ TEST_F(FormularioLayout, TheLayoutPagesShowOnlyForAConfiguredMethod) {
     EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetZ");
     EXPECT_FALSE(filho<QTabWidget>("pcLayout")->isVisible());
     EXPECT_FALSE(filho<QPushButton>("btnAtualizaConfiguracao")->isVisible());
+    // Without the message engine there is no function test.
+    EXPECT_FALSE(filho<QPushButton>("btnTestarFuncao")->isEnabled());
+}
+
+TEST_F(FormularioLayout, TestarFuncaoRunsTheSharedTestOfTheCurrentFunction) {
+    engine::TdmQxCModulos modulos{pasta.file(QStringLiteral("sem.ini"))};
+    formulario = std::make_unique<TfrmXMLConfig>(*modulo, &modulos);
+    formulario->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(formulario.get()));
+    filho<QTabWidget>("pcPrincipal")->setCurrentIndex(1);
+    filho<QTabWidget>("pcLayout")->setCurrentIndex(2);
+    clica("btnNovaFuncao");
+    filho<QPlainTextEdit>("memFuncao")->setPlainText("function Dobra(a: string): string;\nbegin Result := a + a; end;");
+    EXPECT_EQ(filho<QLineEdit>("edtNomeFuncao")->text(), "Dobra(a: string): string;");
+    QStringList perguntas;
+    utility::ApresentadorTextoTemporario pedidos{[&perguntas](const utility::PedidoTexto &pedido) -> std::optional<QString> {
+        perguntas.append(pedido.prompt);
+        return QStringLiteral("xy");
+    }};
+    clica("btnTestarFuncao");
+    EXPECT_EQ(perguntas, QStringList{"Informe o valor do parâmetro <a>"});
+    EXPECT_EQ(dialogos.textos, QStringList{"I: Resultado da função:\r\nxyxy."});
 }
 
 }  // namespace

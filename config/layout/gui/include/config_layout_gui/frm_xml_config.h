@@ -25,6 +25,9 @@ class QTreeView;
 namespace qxs::dataset {
 class TableModel;
 }
+namespace qxs::engine {
+class TdmQxCModulos;
+}
 namespace qxs::widgets {
 class DataGrid;
 }
@@ -36,14 +39,14 @@ inline const QString kTituloXmlConfig = QStringLiteral("Layout de Serviços");
 class TfrmXMLConfig : public QWidget {
     Q_OBJECT
 public:
-    explicit TfrmXMLConfig(client::TdmConexaoQxSZK &conexao, QWidget *parent = nullptr);
+    // `modulos`: the message engine that runs the function test (command test and "Testar função"); without
+    // it function calls stay as written and "Testar função" is disabled.
+    explicit TfrmXMLConfig(client::TdmConexaoQxSZK &conexao, engine::TdmQxCModulos *modulos = nullptr,
+                           QWidget *parent = nullptr);
     ~TfrmXMLConfig() override;
 
     EditorLayout &editor() { return editor_; }
     ModeloArvoreSaida &modeloSaida() { return *modeloSaida_; }
-    // The function test in its returning mode (the command test) and in its dialog mode ("Testar função").
-    ResultadoFuncao resultadoFuncao;
-    std::function<void(const QString &nome, const QList<common::FuncaoFonte> &funcoes)> testaFuncao;
 
     // The operations of the form's buttons (public for the offscreen tests).
     void CarregaServicos();
@@ -77,6 +80,7 @@ private:
     void alterado();
 
     EditorLayout editor_;
+    engine::TdmQxCModulos *modulos_;
     dataset::DataSource fonte_;
     std::unique_ptr<ModeloArvoreSaida> modeloSaida_;
     std::unique_ptr<dataset::ClientDataSet> resultado_;
