@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "config/menu_principal_logica.h"
+#include "config/testing/arvore_texto.h"
 #include "config/testing/respostas_roteirizadas.h"
 #include "config/testing/servidor_ajustor.h"
 #include "testsupport/temp_dir.h"
@@ -15,16 +16,7 @@ namespace {
 using testing::RespostasRoteirizadas;
 using testing::ServidorAjustor;
 
-// A tree as text: "code" per entry, children in brackets, separators as "-".
-QString emTexto(const QList<ItemMenu> &itens) {
-    QStringList partes;
-    for (const ItemMenu &item : itens) {
-        QString parte = item.separador ? QStringLiteral("-") : QString::number(item.codigo);
-        if (!item.filhos.isEmpty()) parte += QStringLiteral("[") + emTexto(item.filhos) + QStringLiteral("]");
-        partes.append(parte);
-    }
-    return partes.join(u' ');
-}
+using testing::emTexto;
 
 class AjustorMenu : public ::testing::Test {
 protected:

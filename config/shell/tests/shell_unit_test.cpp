@@ -12,6 +12,7 @@
 #include "config/menu.h"
 #include "config/menu_principal_logica.h"
 #include "config/senha_linha_comando.h"
+#include "config/testing/arvore_texto.h"
 #include "config/testing/respostas_roteirizadas.h"
 #include "rtl/codepage.h"
 #include "testsupport/temp_dir.h"
@@ -19,16 +20,7 @@
 namespace qxs::config {
 namespace {
 
-// A tree as text: "code" per entry, children in brackets, separators as "-".
-QString emTexto(const QList<ItemMenu> &itens) {
-    QStringList partes;
-    for (const ItemMenu &item : itens) {
-        QString parte = item.separador ? QStringLiteral("-") : QString::number(item.codigo);
-        if (!item.filhos.isEmpty()) parte += QStringLiteral("[") + emTexto(item.filhos) + QStringLiteral("]");
-        partes.append(parte);
-    }
-    return partes.join(u' ');
-}
+using testing::emTexto;
 
 LinhaMenu linha(qint32 menu, std::optional<qint32> pai, const QString &descricao = QStringLiteral("x")) {
     return {menu, descricao, {}, {}, pai};
