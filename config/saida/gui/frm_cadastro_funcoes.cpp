@@ -33,10 +33,12 @@ TfrmCadastroFuncoes::TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engin
                                                    Nav::nbCancel}));
     auto *btnAtualiza = nomeado(new QPushButton(QStringLiteral("Atualiza")), "btnAtualiza");
     auto *btnValidaCodigo = nomeado(new QPushButton(QStringLiteral("Testar função")), "btnValidaCodigo");
+    // "Atualiza": the pending edit is posted while the controls still hold it, then the list is read again.
     connect(btnAtualiza, &QPushButton::clicked, this, [this] {
+        if (!logica_.GravaPendente()) return;
         desligaControles(this);
         dtsFuncoes_.setDataSet(nullptr);
-        logica_.btnAtualizaClick();
+        logica_.CarregaFuncoes();
         liga();
     });
     connect(btnValidaCodigo, &QPushButton::clicked, this, [this] { logica_.btnValidaCodigoClick(); });

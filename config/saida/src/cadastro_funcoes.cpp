@@ -122,9 +122,12 @@ bool CadastroFuncoesLogica::CarregaFuncoes() {
     return true;
 }
 
+bool CadastroFuncoesLogica::GravaPendente() {
+    return !cdsFuncoes || gravaPendente(*cdsFuncoes);
+}
+
 bool CadastroFuncoesLogica::btnAtualizaClick() {
-    if (cdsFuncoes && !gravaPendente(*cdsFuncoes)) return false;
-    return CarregaFuncoes();
+    return GravaPendente() && CarregaFuncoes();
 }
 
 QString CadastroFuncoesLogica::btnValidaCodigoClick() {

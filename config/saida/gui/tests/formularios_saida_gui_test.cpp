@@ -98,9 +98,17 @@ TEST_F(FormulariosSaida, TheFunctionFormTestsTheCurrentFunction) {
     clica(janela, "btnValidaCodigo");
     EXPECT_EQ(perguntas, QStringList{"Informe o valor do parâmetro <a>"});
     EXPECT_EQ(dialogos, QStringList{"Resultado da função:\r\nabab."});
+    // Text typed in the editor is saved by "Atualiza" (line breaks stored as CR LF), which reads the list again.
+    auto *memo = controle<QPlainTextEdit>(janela, "memComando");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, "// fim");
     executa("insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (2, 'Outra: string;', 'function Outra: string;')");
     clica(janela, "btnAtualiza");
     EXPECT_EQ(controle<widgets::DataGrid>(janela, "grdFuncoes")->model()->rowCount(), 2);
+    EXPECT_EQ(linhas("select COMANDO from QXS_FUNCAO where CODIGO = 1"),
+              QStringList{"function Dobro(a: string): string;\r\nbegin Result := a + a; end;\r\n// fim"});
 }
 
 TEST_F(FormulariosSaida, TheMonitorViewRefreshesByReadingTheListAgain) {

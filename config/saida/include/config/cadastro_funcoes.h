@@ -49,6 +49,8 @@ public:
     bool CarregaFuncoes();
     // "Atualiza": a pending edit posted, the list read again.
     bool btnAtualizaClick();
+    // Posts a pending edit of the list; false when the post was refused (the edit stays).
+    bool GravaPendente();
     // "Testar função" on the current row.
     QString btnValidaCodigoClick();
     // The greatest CODIGO plus 1 (1 for an empty table), read through the server; 0 when the read failed.
