@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -238,6 +239,10 @@ TEST_F(AjustorJanelaPrincipal, MenuBarChildFormsBroughtForwardAndTheEnd) {
     janela.FormShow();
     ASSERT_EQ(janela.inicio(), MenuPrincipalLogica::Inicio::Trabalhando);
     EXPECT_EQ(janela.windowTitle(), "Configuração de Serviços de Integração");
+    // The offscreen screen is narrower than 1030 pixels: 97 % of its width, 90 % of its height.
+    const QRect tela = janela.screen()->geometry();
+    ASSERT_LT(tela.width(), 1030);
+    EXPECT_EQ(janela.size(), QSize(tela.width() * 97 / 100, tela.height() * 90 / 100));
     EXPECT_TRUE(janela.findChild<QLabel *>("stbPrincipal")->text().endsWith("]   Usuário -> [vesk]  [Conexão OK]"));
 
     // The bar: the submenu "Cadastros" with its entries and separator, "Sair", the help submenu.
