@@ -307,7 +307,7 @@ void TUEscutor::VerificaAtualizacoes() {
         if (!iniciaAtualizador(atualizador, {QStringLiteral("/AUT=S"), QStringLiteral("/DN=") + GNumeroDN},
                                &erro))
             GravaLog(QStringLiteral("Exception ao verficar atualizações: [") + erro + u']');
-    } catch (const ErroListaAusente &erro) {
+    } catch (const common::ErroListaAusente &erro) {
         AvisoAtualizacao(QString::fromStdString(erro.what()));
     } catch (const std::exception &erro) {
         GravaLog(QStringLiteral("Exception ao verficar atualizações: [") + rpc::errorText(erro) + u']');
@@ -317,7 +317,7 @@ void TUEscutor::VerificaAtualizacoes() {
 
 bool TUEscutor::ExistemAtualizacoes(const QString &pastaAtualiza, const QString &pastaPrograma,
                                     const QString &pastaWeb) {
-    const ListaAtualizacao lista = LeListaAtualizacao(pastaAtualiza + u'/' + kListaAtualizacao);
+    const common::ListaPacote lista = common::LeListaPacote(pastaAtualiza + u'/' + common::kListaDN);
     // Folders that another account may change are not compared at all: nothing of them is copied or run.
     if (!Confiavel({pastaAtualiza, pastaPrograma})) return false;
     const QString novoAtualizador = pastaAtualiza + u'/' + kAtualizador;

@@ -27,16 +27,20 @@ TEST(Atualizacoes, TheUpdateList) {
             "[APLICACAO]=Envidor, Escutor,,Mestrio \r\n"
             "outra linha\r\n"
             "[WEB]=Colektra\r\n");
-    const ListaAtualizacao lida = LeListaAtualizacao(lista);
+    const common::ListaPacote lida = common::LeListaPacote(lista);
     EXPECT_EQ(lida.aplicacao, QStringList({"Envidor", "Escutor", "Mestrio"}));
     EXPECT_EQ(lida.web, QStringList({"Colektra"}));
     escreve(lista, "[APLICACAO]=" + QByteArray(3995, 'x') + ",Cortado\r\n");
-    EXPECT_EQ(LeListaAtualizacao(lista).aplicacao.size(), 2);
-    EXPECT_EQ(LeListaAtualizacao(lista).aplicacao.last(), "Cort");  // 4000 characters after the "="
+    EXPECT_EQ(common::LeListaPacote(lista).aplicacao.size(), 2);
+    EXPECT_EQ(common::LeListaPacote(lista).aplicacao.last(), "Cort");  // 4000 characters after the "="
+    // The list the installer copies from: names apart by blanks, a name with blanks in quotes.
+    escreve(lista, "[APLICACAO]=Envidor Escutor\r\n[WEB]=\"Modulo Web.so\", Colektra\r\n");
+    EXPECT_EQ(common::LeListaPacote(lista).aplicacao, QStringList({"Envidor", "Escutor"}));
+    EXPECT_EQ(common::LeListaPacote(lista).web, QStringList({"Modulo Web.so", "Colektra"}));
     try {
-        LeListaAtualizacao(pasta.file("falta.dat"));
+        common::LeListaPacote(pasta.file("falta.dat"));
         ADD_FAILURE() << "no error";
-    } catch (const ErroListaAusente &erro) {
+    } catch (const common::ErroListaAusente &erro) {
         EXPECT_EQ(QString::fromStdString(erro.what()), "Erro ao abrir o arquivo [" + pasta.file("falta.dat") + "].");
     }
 }
