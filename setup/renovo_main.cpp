@@ -2,7 +2,6 @@
 // (the listener starts it so): no window, no display, exit status 1 when a step failed.
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdlib>
 
 #include "engine/message/qxc_modulos.h"
 #include "setup/frm_atualiza_dn.h"
@@ -10,13 +9,9 @@
 
 int main(int argc, char **argv) {
     using namespace qxs;
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
-    const setup::LinhaComando linha = setup::LeLinhaComando(argumentos);
+    const setup::LinhaComando linha = setup::LeLinhaComando(argc, argv);
     if (linha.bPvExecutaAut) {
-        // Nobody watches an unattended run: neither it nor the programs it starts wait for a window.
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        setup::DeixaSemTela();
         QCoreApplication aplicacao(argc, argv);
         utility::defineDesassistido(true);
         const engine::TdmQxCModulos modulos;

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
-#include <cstdlib>
 
 #include "setup/frm_semeio.h"
 #include "utility/gui/apresentador_qt.h"
@@ -20,12 +19,9 @@ QByteArray semente() {
 
 int main(int argc, char **argv) {
     using namespace qxs;
-    QStringList argumentos;
-    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
-    const setup::LinhaComando linha = setup::LeLinhaComando(argumentos);
+    const setup::LinhaComando linha = setup::LeLinhaComando(argc, argv);
     if (linha.bPvExecutaAut) {
-        unsetenv("DISPLAY");
-        unsetenv("WAYLAND_DISPLAY");
+        setup::DeixaSemTela();
         QCoreApplication aplicacao(argc, argv);
         utility::defineDesassistido(true);
         setup::ImportacaoSemente execucao(QCoreApplication::applicationDirPath(), linha, semente());

@@ -1,6 +1,5 @@
 #include "setup/frm_atualiza_dn.h"
 
-#include <QApplication>
 #include <QInputDialog>
 #include <QPushButton>
 
@@ -18,13 +17,7 @@ TfrmAtualizaDN::TfrmAtualizaDN(AtualizacaoDN &execucao, QWidget *parent)
 }
 
 bool TfrmAtualizaDN::btnExecutaClick() {
-    moveParaCanto();
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = execucao_.btnExecutaClick();
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
-    return ok;
+    return executaNaJanela([this] { return execucao_.btnExecutaClick(); });
 }
 
 }  // namespace qxs::setup

@@ -1,6 +1,5 @@
 #include "setup/frm_atualiza_server.h"
 
-#include <QApplication>
 #include <QPushButton>
 
 #include "setup/frm_mnt_parametro.h"
@@ -20,13 +19,7 @@ TfrmAtualizaServer::TfrmAtualizaServer(AtualizacaoServidor &execucao, QWidget *p
 }
 
 bool TfrmAtualizaServer::btnExecutaClick() {
-    moveParaCanto();
-    setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = execucao_.btnExecutaClick();
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
-    return ok;
+    return executaNaJanela([this] { return execucao_.btnExecutaClick(); });
 }
 
 }  // namespace qxs::setup

@@ -1,5 +1,6 @@
 #include "setup/janela_instalacao.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,6 +69,16 @@ void JanelaInstalacao::moveParaCanto() {
     if (telas.isEmpty()) return;
     const QRect area = telas.last()->geometry();
     move(area.x() + area.width() - frameGeometry().width(), area.y());
+}
+
+bool JanelaInstalacao::executaNaJanela(const std::function<bool()> &execucao) {
+    moveParaCanto();
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = execucao();
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+    return ok;
 }
 
 }  // namespace qxs::setup

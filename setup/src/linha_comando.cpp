@@ -1,5 +1,7 @@
 #include "setup/linha_comando.h"
 
+#include <cstdlib>
+
 #include "common/string_routines.h"
 #include "rtl/text.h"
 
@@ -17,6 +19,17 @@ LinhaComando LeLinhaComando(const QStringList &argumentos) {
             linha.sPvNumeroDN = valor;
     }
     return linha;
+}
+
+LinhaComando LeLinhaComando(int argc, char **argv) {
+    QStringList argumentos;
+    for (int i = 1; i < argc; ++i) argumentos << QString::fromLocal8Bit(argv[i]);
+    return LeLinhaComando(argumentos);
+}
+
+void DeixaSemTela() {
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
 }
 
 }  // namespace qxs::setup

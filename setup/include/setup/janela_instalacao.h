@@ -5,6 +5,7 @@
 // `pbAndamentoArquivo` (the bytes of the current file), driven by the signals of a run.
 
 #include <QWidget>
+#include <functional>
 
 class QProgressBar;
 class QPushButton;
@@ -25,6 +26,11 @@ public:
 
     // At the top of the last screen, against its right edge, as the run begins.
     void moveParaCanto();
+
+protected:
+    // A run from the window's button: the window moved to its corner and disabled, the hourglass cursor
+    // while it runs; the run's result.
+    bool executaNaJanela(const std::function<bool()> &execucao);
 };
 
 }  // namespace qxs::setup

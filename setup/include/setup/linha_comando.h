@@ -15,5 +15,11 @@ struct LinhaComando {
 
 // The arguments without the program's own name.
 LinhaComando LeLinhaComando(const QStringList &argumentos);
+// The program's own command line (argv[1] on, in the local encoding).
+LinhaComando LeLinhaComando(int argc, char **argv);
+
+// Nobody watches an unattended run: neither it nor the programs it starts wait for a window (the display
+// variables are removed from the environment).
+void DeixaSemTela();
 
 }  // namespace qxs::setup
