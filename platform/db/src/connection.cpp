@@ -371,6 +371,14 @@ void Connection::ping() {
     state().open().ping();
 }
 
+void Connection::endIdleReads() {
+    if (isOpen()) state_->driver->endIdleReads();
+}
+
+void Connection::dropKeptStatements() {
+    if (state_) state_->cache.clear();
+}
+
 void Connection::setObserver(StatementObserver observer) {
     state().observer = std::move(observer);
 }

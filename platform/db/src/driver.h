@@ -35,6 +35,9 @@ public:
     virtual bool inTransaction() const = 0;
     // A cheap round trip to the database; throws DbError when the connection is gone.
     virtual void ping() = 0;
+    // Ends what the connection keeps open for statements outside a transaction, when no rows are being
+    // read in it (Firebird's read-only transaction); the next such statement starts it again.
+    virtual void endIdleReads() {}
 };
 
 std::unique_ptr<DriverConnection> openFirebird(const ConnectionParams &params);

@@ -124,6 +124,19 @@ public:
         }
     }
 
+    void endIdleReads() override {
+        if (!readOnly_ || !readCursors_.empty()) return;
+        Firebird::ITransaction *ending = readOnly_;
+        readOnly_ = nullptr;
+        try {
+            FirebirdStatus status;
+            ending->commit(&status);
+        } catch (const FbException &error) {
+            ending->release();
+            throwDbError(error);
+        }
+    }
+
     Firebird::IAttachment *attachment() const { return attachment_; }
     Firebird::ITransaction *transaction() const { return transaction_; }
 
@@ -149,9 +162,18 @@ public:
         return readOnly_;
     }
 
-    // Cursors open in the explicit transaction close before it ends.
-    void cursorOpened(FirebirdStatement *statement) { cursors_.insert(statement); }
-    void cursorClosed(FirebirdStatement *statement) { cursors_.erase(statement); }
+    // Cursors open in the explicit transaction close before it ends; the read-only one is not ended while
+    // cursors read in it.
+    void cursorOpened(FirebirdStatement *statement, Firebird::ITransaction *in) {
+        if (in == transaction_)
+            cursors_.insert(statement);
+        else if (in == readOnly_)
+            readCursors_.insert(statement);
+    }
+    void cursorClosed(FirebirdStatement *statement) {
+        cursors_.erase(statement);
+        readCursors_.erase(statement);
+    }
 
 private:
     void endTransaction(bool commit);
@@ -160,6 +182,7 @@ private:
     Firebird::ITransaction *transaction_ = nullptr;
     Firebird::ITransaction *readOnly_ = nullptr;
     std::set<FirebirdStatement *> cursors_;
+    std::set<FirebirdStatement *> readCursors_;  // open in readOnly_
 };
 
 class FirebirdStatement : public DriverStatement {
@@ -352,7 +375,7 @@ private:
         affected_ = 0;
         if (isQuery() || type_ == isc_info_sql_stmt_select_for_upd) {
             cursor_ = statement_->openCursor(&status, transaction_, input.p, inputBuffer.data(), output_, 0);
-            if (transaction_ == connection_.transaction()) connection_.cursorOpened(this);
+            connection_.cursorOpened(this, transaction_);
             return true;
         }
         const bool returnsRow = !columns_.empty();

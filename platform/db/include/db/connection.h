@@ -126,6 +126,15 @@ public:
     // connection is gone (DbError::connectionLost() then says so).
     void ping();
 
+    // Ends what the connection keeps open between statements outside a transaction (Firebird's read-only
+    // transaction), unless rows are still being read in it: a connection kept idle then holds nothing on
+    // the tables it read, which would make another connection's schema change of them wait. Throws
+    // DbError when the database refuses.
+    void endIdleReads();
+    // Lets go of the kept prepared statements (the capacity stays): on Firebird a prepared statement keeps
+    // the tables it names in use, so that another connection's drop of one of them waits until it goes.
+    void dropKeptStatements();
+
     void setObserver(StatementObserver observer);  // an empty function removes it
 
     // Keeps up to `capacity` prepared statements of execute(), query() and open(), by text, so that a text
