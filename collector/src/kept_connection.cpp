@@ -57,6 +57,7 @@ void ConexaoMantida::encerraPedido() {
     try {
         conexao_.setObserver({});
         if (conexao_.inTransaction()) conexao_.rollback();
+        conexao_.endIdleReads();
     } catch (const db::DbError &) {
         naoReaproveitar_ = true;
     }

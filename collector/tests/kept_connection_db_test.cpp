@@ -262,6 +262,48 @@ TEST_F(ConexaoMantidaNaBase, ARequestLeavesNoTransactionOpenAndASessionStatement
     }
 }
 
+// Between requests the kept connection holds nothing on the tables a request used: on Firebird the
+// driver's read-only transaction (in which statements are also prepared) would make another program's drop
+// of such a table wait for as long as the process lives. The drop here waits at most 2 s.
+TEST_F(ConexaoMantidaNaBase, AnIdleKeptConnectionHoldsBackNoDropOfATableARequestUsed) {
+    const struct {
+        const char *what;
+        const char *sql;
+    } pedidos[] = {
+        {"read", "select A from T_USADA"},
+        {"written", "insert into T_USADA (A) values (1)"},
+    };
+    ConexaoMantida mantida;
+    const ConfiguracaoColetor config = leConfiguracao(perfil().iniPath());
+    qint64 id = 0;
+    for (const auto &p : pedidos) {
+        SCOPED_TRACE(p.what);
+        base.connect().execute("create table T_USADA (A integer)");
+        {
+            DataModule modulo(perfil(), config, mantida);
+            modulo.AbrirConexao();
+            modulo.conexao().execute(p.sql);
+            if (id == 0) id = idConexao(modulo.conexao());
+        }
+        ASSERT_TRUE(mantida.conexao().isOpen());
+        db::Connection outra = base.connect();
+        const db::ResultSet abertas =
+            outra.query("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = ?", {id});
+        EXPECT_EQ(abertas.rows.at(0).at(0), db::Value(0));
+        try {
+            outra.begin(2);
+            outra.execute("drop table T_USADA");
+            outra.commit();
+        } catch (const db::DbError &erro) {
+            ADD_FAILURE() << erro.what();
+        }
+    }
+    DataModule modulo(perfil(), config, mantida);
+    modulo.AbrirConexao();
+    EXPECT_THROW(modulo.conexao().query("select A from T_USADA"), db::DbError);
+    EXPECT_EQ(idConexao(modulo.conexao()), id);
+}
+
 TEST_F(ConexaoMantidaNaBase, AConnectionIdleForTheCheckTimeIsPingedAndOpenedAgainWhenGone) {
     qint64 agora = 0;
     ConexaoMantida mantida([&agora] { return agora; });

@@ -8,8 +8,10 @@
 // The database connection of a collector host process, kept from one request to the next: a host process
 // answers one request at a time, and opening a connection costs far more than a request's statements.
 // It is opened at the first request with the connection values of that request, reused while they are
-// unchanged, and closed and opened again when they change. Between requests no transaction stays open and
-// no SQL trace is attached; a connection on which a request ran a statement that may change the session
+// unchanged, and closed and opened again when they change. Between requests no transaction stays open (not
+// even the driver's read-only one, in which it also prepares statements: kept, it would make another
+// program's drop of a table a request used wait as long as the process lives) and no SQL trace is attached;
+// a connection on which a request ran a statement that may change the session
 // (anything but select, insert, update, delete, merge, with) is closed at the request's end instead of
 // being reused. A connection idle for kVerificaAposOciosoMs is checked with a ping before it serves again
 // and opened anew when the check fails. Statements are prepared anew for every run: a statement kept
