@@ -35,6 +35,8 @@ private:
     void refuse(const QString &text);
     void send(const QCborMap &message);
     void notifyRequest(RequestKind kind, const QString &name);
+    // The request was answered: the answered hook, and the wait for a pause starts again.
+    void notifyAnswered(RequestKind kind, const QString &name);
     // The connection proved the pair: it no longer counts against the cap, and its time limit ends.
     void authenticated();
 
@@ -51,6 +53,7 @@ private:
     bool finished_ = false;
     bool countedUnauthenticated_ = true;  // the listener counted it before its thread started
     QTimer *authTimer_ = nullptr;
+    QTimer *idleTimer_ = nullptr;  // from the last answer to the idle hook
 };
 
 // The thread of one connection; the worker lives and dies on it.

@@ -354,6 +354,32 @@ TEST(RpcSession, PerCallHookSeesEveryRequest) {
         EXPECT_EQ(requests[i].name, expected[i].second) << i;
         EXPECT_EQ(requests[i].session, client.sessionId()) << i;
     }
+    // Every request after the connect is reported answered too (after its reply went out), the failed ones
+    // included.
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.answered).size() >= expected.size() - 1; }));
+    const auto answered = log.copy(log.answered);
+    ASSERT_EQ(answered.size(), expected.size() - 1);
+    for (size_t i = 0; i < answered.size(); ++i) {
+        EXPECT_EQ(answered[i].kind, expected[i + 1].first) << i;
+        EXPECT_EQ(answered[i].name, expected[i + 1].second) << i;
+        EXPECT_EQ(answered[i].session, client.sessionId()) << i;
+    }
+}
+
+TEST(RpcSession, ASessionIsReportedIdleOncePerPauseAfterItsAnswers) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.idleAfter = std::chrono::milliseconds(100);
+    ServerThread server(log, options);
+    Client client;
+    client.open(server.clientOptions());
+    client.call(QStringLiteral("TdmTeste.Soma"), {1, 2});
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.idle).size() == 1; }));
+    EXPECT_EQ(log.copy(log.idle)[0], client.sessionId());
+    QThread::msleep(500);
+    EXPECT_EQ(log.copy(log.idle).size(), 1u);  // one pause, one report
+    EXPECT_THROW(client.call(QStringLiteral("TdmTeste.Falha"), {QStringLiteral("x")}), Error);
+    ASSERT_TRUE(waitUntil([&] { return log.copy(log.idle).size() == 2; }));
 }
 
 TEST(RpcSession, TwoHundredClientsFromSeveralThreadsEachGetTheirOwnSession) {

@@ -31,6 +31,8 @@ struct ServerOptions {
     // Connections not yet authenticated at one time; past it a new connection is closed at once (and a
     // line goes to the log hook), while authenticated sessions are served as before.
     int maxUnauthenticated = 256;
+    // A session that has sent nothing for this long since its last answer is idle (ServerHooks::idle).
+    std::chrono::milliseconds idleAfter{1000};
 };
 
 enum class RequestKind { Connect, Call, Open, Apply, Execute };
@@ -64,6 +66,12 @@ struct ServerHooks {
     std::function<void(const SessionInfo &)> kicked;
     // Every request of an admitted session, and each admitted connect, before it runs.
     std::function<void(const RequestInfo &)> request;
+    // A request of an admitted session was answered: on the session's thread, right after its reply went
+    // out, so that what the session holds only while it works can be let go without keeping the client.
+    std::function<void(const RequestInfo &)> answered;
+    // An admitted session has sent nothing for ServerOptions::idleAfter since its last answer (on the
+    // session's thread, once per pause).
+    std::function<void(SessionId)> idle;
     // A line for the program's log (on the listener's thread): new connections are being closed because
     // too many are not authenticated yet (once each time the cap is reached).
     std::function<void(const QString &)> log;
