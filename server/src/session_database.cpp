@@ -49,6 +49,16 @@ db::Connection &ConexaoSessao::conexao() {
     return *conexao_;
 }
 
+void ConexaoSessao::libera(bool comandosMantidos) noexcept {
+    if (!aberta()) return;
+    try {
+        if (comandosMantidos) conexao_->dropKeptStatements();
+        conexao_->endIdleReads();
+    } catch (const db::DbError &) {
+        // A connection that fails here fails its next statement too, which reports it.
+    }
+}
+
 void ConexaoSessao::observa(db::StatementObserver observador) {
     observador_ = std::move(observador);
     if (conexao_) conexao_->setObserver(observador_);

@@ -106,6 +106,27 @@ TEST_F(MestrioSql, TransactionsAndTheClonedConnection) {
     EXPECT_FALSE(erro().isEmpty());
 }
 
+// A session holds nothing between requests that makes another program's drop of a table it used wait: its
+// read-only transaction ends after each answer and its kept statements once it pauses. The drop waits 5 s at
+// most.
+TEST_F(MestrioSql, AnIdleSessionHoldsBackNoDropOfATableItUsed) {
+    db::Connection outra = servidor.banco().connect();
+    outra.execute("create table T_USADA (A integer)");
+    EXPECT_TRUE(dml("insert into T_USADA (A) values (1)"));
+    EXPECT_EQ(inteiro("select count(*) from T_USADA"), 1);
+    EXPECT_EQ(inteiro("select count(*) from T_USADA"), 1);  // the kept statement
+    try {
+        outra.begin(5);
+        outra.execute("drop table T_USADA");
+        outra.commit();
+    } catch (const db::DbError &erroDrop) {
+        ADD_FAILURE() << erroDrop.what();
+    }
+    EXPECT_EQ(inteiro("select count(*) from T_USADA"), -1);
+    EXPECT_TRUE(erro().contains("T_USADA")) << erro().toStdString();
+    EXPECT_EQ(contaProcessos(), 0);
+}
+
 TEST_F(MestrioSql, DatabaseTimeAndConfigurationAnswers) {
     const QCborValue agora = cliente->chama("DataHoraBD");
     ASSERT_TRUE(agora.isString());

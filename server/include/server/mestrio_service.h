@@ -106,6 +106,9 @@ public:
 
 private:
     rpc::ServerHooks ganchos();
+    // On the session's thread: ends its connection's read-only transaction, and with `comandosMantidos` drops
+    // its kept statements too.
+    void liberaConexao(rpc::SessionId sessao, bool comandosMantidos);
     void conectou(const rpc::SessionInfo &sessao);
     void desconectou(const rpc::DisconnectInfo &info);
     bool kick(qint64 pId);

@@ -36,6 +36,11 @@ public:
     // The open connection, opened now when it is configured and closed. Throws db::DbError when it has no
     // settings or does not open.
     db::Connection &conexao();
+    // Lets go of what the open connection holds on the tables its statements used, which would make another
+    // program's drop of one of them wait: the read-only transaction of reads outside a transaction (unless
+    // rows are still being read in it) and, with `comandosMantidos`, the kept prepared statements. A
+    // database error is left for the next statement to meet.
+    void libera(bool comandosMantidos) noexcept;
     // A new connection with the same settings, open. Throws db::DbError.
     db::Connection clona() const;
 
