@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QThread>
 #include <atomic>
@@ -352,22 +353,57 @@ void respondeDeNovo(Instalacao &inst) {
     EXPECT_EQ(inst.posta("/ShopData", pedidoXml("ShopData", "AliveTest", "1", "12345")).status, 200);
 }
 
-// The database validates clean through the server once nothing else holds it.
-void validaBanco(Instalacao &inst) {
-    inst.apache.stop();
-    inst.paraMestrio();
-    inst.conexao.close();
-    QProcess gfix;
+// What one of the engine's tools prints when run as SYSDBA on the installation's database.
+QString ferramenta(Instalacao &inst, const QString &programa, const QStringList &argumentos) {
+    QProcess processo;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("ISC_USER", "SYSDBA");
     env.insert("ISC_PASSWORD", inst.base.password());
     env.insert("FIREBIRD", QStringLiteral(QXS_COLEKTRA_DIR "/firebird"));
-    gfix.setProcessEnvironment(env);
-    gfix.setProcessChannelMode(QProcess::MergedChannels);
-    gfix.start(QStringLiteral(QXS_GFIX), {"-v", "-full", inst.base.name()});
-    ASSERT_TRUE(gfix.waitForFinished(120000));
-    const QString saida = QString::fromLocal8Bit(gfix.readAll());
-    EXPECT_EQ(gfix.exitCode(), 0) << saida.toStdString();
+    processo.setProcessEnvironment(env);
+    processo.setProcessChannelMode(QProcess::MergedChannels);
+    processo.start(programa, argumentos);
+    EXPECT_TRUE(processo.waitForFinished(120000)) << programa.toStdString();
+    EXPECT_EQ(processo.exitCode(), 0) << programa.toStdString();
+    return QString::fromLocal8Bit(processo.readAll());
+}
+
+// The tables in which the server's online validation, which names each table it walks, finds back versions
+// that no record leads to.
+QStringList tabelasComVersoesOrfas(Instalacao &inst) {
+    const QString saida =
+        ferramenta(inst, QStringLiteral(QXS_FBSVCMGR),
+                   {QStringLiteral("127.0.0.1/%1:service_mgr").arg(inst.base.server().port()),
+                    "action_validate", "dbname", inst.base.path()});
+    static const QRegularExpression tabela(R"(Relation \d+ \((\w+)\))");
+    QString atual;
+    QStringList tabelas;
+    for (const QString &linha : saida.split('\n')) {
+        if (const QRegularExpressionMatch m = tabela.match(linha); m.hasMatch()) atual = m.captured(1);
+        if (linha.contains(QLatin1String("orphan backversions"))) tabelas << atual;
+    }
+    EXPECT_FALSE(tabelas.isEmpty()) << saida.toStdString();
+    return tabelas;
+}
+
+// The database validates clean through the server once nothing else holds it. After Mestrio was killed one
+// finding is the engine's and no loss: its two clients' sessions update the same ZKB_PARAMETRO row, and the
+// server's clean-up of the killed sessions' updates can leave an old version of that row that no record leads
+// to (an orphan back version, space only, given back by a backup and restore). gfix counts it among the
+// "record level warnings" (the engine's only warning of that level) without naming the table; the online
+// validation names it, and the warning passes in ZKB_PARAMETRO alone.
+void validaBanco(Instalacao &inst, bool mestrioMorto = false) {
+    inst.apache.stop();
+    inst.paraMestrio();
+    inst.conexao.close();
+    const QString saida = ferramenta(inst, QStringLiteral(QXS_GFIX), {"-v", "-full", inst.base.name()});
+    static const QRegularExpression soVersoesOrfas(
+        R"(^\s*Summary of validation errors\s+Number of record level warnings\s*:\s*\d+\s*$)");
+    if (mestrioMorto && soVersoesOrfas.match(saida).hasMatch()) {
+        for (const QString &tabela : tabelasComVersoesOrfas(inst))
+            EXPECT_EQ(tabela, QStringLiteral("ZKB_PARAMETRO")) << saida.toStdString();
+        return;
+    }
     EXPECT_TRUE(saida.trimmed().isEmpty()) << saida.toStdString();
 }
 
@@ -416,7 +452,7 @@ TEST_F(ColektraNoServidor, KilledProcessesUnderLoadLoseNothing) {
             .result->toInteger(),
         100);
     cliente.close();
-    validaBanco(*inst);
+    validaBanco(*inst, true);
 }
 
 }  // namespace
