@@ -79,11 +79,12 @@ public:
 
 private:
     struct Usuario;
-    // Prepares the fields as step 1 of LogaUsuario.
+    // The fields as the dialog opens: version, the session's date, empty user and password, no attempts.
     void inicia();
     bool tentaLinhaDeComando(const QStringList &argumentos);
     void falhou();
-    // Steps 9 of an attempt: false when the user has no company or branch.
+    // The company, branch and dealer number of the user who logged in; false when it has no company or
+    // branch.
     bool escolheEmpresa();
     qint32 criterioSenha();
     // The query's rows, or nullopt after showing the server's error (the dialog stays open).

@@ -56,7 +56,8 @@ public:
     MenuPrincipalLogica(OpcoesAjustor opcoes, const TabelaMenu &tabela);
     ~MenuPrincipalLogica();
 
-    // Steps 2 to 8 of FormShow (the window's size is the window's).
+    // The start-up when the window is first shown: the session, conexao.dat, the connection test, the engine
+    // module, the login, the menu and the status text (the window's size is the window's own).
     Inicio FormShow();
 
     // The dispatch of a menu code. A child form: the window's abreFilho (it brings forward the form it
