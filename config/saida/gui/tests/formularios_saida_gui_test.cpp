@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "config/janelas_modais.h"
 #include "envio_fixture.h"
@@ -226,6 +227,27 @@ TEST_F(FormulariosSaida, TheScheduleFormsAndTheAgendaWithItsFilterDialog) {
         EXPECT_EQ(controle<QComboBox>(agenda, "cbxProcesso")->currentText(), "Ordens");
         EXPECT_EQ(controle<QLineEdit>(agenda, "edtHoraInicial")->text(), "08:30:00");
         foto("TfrmAgenda", agenda);
+
+        // A new schedule typed in and posted from the navigator: the limits are checked at the post.
+        auto *navegador = controle<widgets::DataNavigator>(agenda, "navAgenda");
+        navegador->button(widgets::DataNavigator::nbInsert)->click();
+        auto *codigo = controle<QLineEdit>(agenda, "edtCodigo");
+        codigo->setFocus();
+        QTest::keyClicks(codigo, "2");
+        auto *intervalo = controle<QLineEdit>(agenda, "edtIntervalo");
+        intervalo->setFocus();
+        intervalo->selectAll();
+        QTest::keyClicks(intervalo, "1");
+        navegador->button(widgets::DataNavigator::nbPost)->click();
+        EXPECT_EQ(dialogos, QStringList{kErroIntervaloAgenda});
+        EXPECT_EQ(linhas("select count(*) from QXS_AGENDA"), QStringList{"1"});
+        intervalo->setFocus();
+        intervalo->selectAll();
+        QTest::keyClicks(intervalo, "15");
+        navegador->button(widgets::DataNavigator::nbPost)->click();
+        EXPECT_EQ(linhas("select CODIGO, INTERVALO_MINUTOS from QXS_AGENDA order by CODIGO"),
+                  (QStringList{"1|30", "2|15"}));
+        dialogos.clear();
     }
     EXPECT_FALSE(motor->cdsAgenda.isActive());
     {
