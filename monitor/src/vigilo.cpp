@@ -113,8 +113,8 @@ bool VigiloLogica::CarregaParametros() {
     Porta = conexao->Porta;
     UsuarioBD = conexao->Usuario;
     SenhaBD = conexao->Senha;
-    LoginPadrao = conexao->LoginPadrao;
-    SenhaPadrao = conexao->SenhaPadrao;
+    apl_.LoginPadrao = conexao->LoginPadrao;
+    apl_.SenhaPadrao = conexao->SenhaPadrao;
     DNsAMonitorar = leDNsMonitorar(QDir(pasta_).filePath(kArquivoVigiloIni));
     dealers_ = entradasDNs(DNsAMonitorar);
     return true;

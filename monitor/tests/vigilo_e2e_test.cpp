@@ -62,7 +62,7 @@ protected:
     }
     void escreveConexao(const QByteArray &banco) {
         pasta.write("conexao.dat", "[HOST]=maquina\r\n[BANCODADOS]=" + banco + "\r\n[DATABASE]=127.0.0.1:" +
-                                       QByteArray::number(servidor.porta()) + "\r\n[USUARIO]=vesk\r\n");
+                                       QByteArray::number(servidor.porta()) + "\r\n[USUARIO]=vesk\r\n[LOGINPADRAO]=Operador\r\n[SENHAPADRAO]=Senha\r\n");
     }
     void executa(const QString &sql) {
         ASSERT_TRUE(cliente.chama("ExecutaDireto", {sql}).toBool())
@@ -137,6 +137,9 @@ TEST_F(VigiloE2e, GridClockAndAlertsAsInternalMessages) {
     EXPECT_EQ(janela->windowTitle(), "Monitor dos Serviços da Camada de Integração");
     EXPECT_EQ(logica->tmrMonitor().interval(), 3000);
     EXPECT_EQ(logica->usuariosMensagem(), (QStringList{"5", "7"}));
+    EXPECT_EQ(logica->apl().LoginPadrao, "Operador") << "values keep their case";
+    EXPECT_EQ(logica->apl().SenhaPadrao, "Senha");
+    EXPECT_TRUE(logica->apl().LoginUsuario.isEmpty()) << "Vigilo logs nobody in";
     EXPECT_TRUE(janela->findChild<QLabel *>("pnlBottom")->text().endsWith("  [Conexão OK]"));
     EXPECT_FALSE(janela->findChild<QCheckBox *>("chkTodos")->isEnabled());
 

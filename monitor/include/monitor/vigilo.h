@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "client/conexao_qxszk.h"
+#include "config/apl_qxs.h"
 #include "monitor/msg_engine.h"
 #include "monitor/vigilo_regras.h"
 
@@ -77,8 +78,10 @@ public:
     bool todosHabilitado() const { return !dealers_.isEmpty(); }
     QString textoEdtDNS() const { return textoDNs(dealers_); }
 
+    // The session object: Vigilo logs nobody in; it keeps conexao.dat's default login and password.
+    config::TAplQxS &apl() { return apl_; }
+
     QString Host, BancoDados, DataBase, UsuarioBD, SenhaBD, Porta, DNsAMonitorar;
-    QString LoginPadrao, SenhaPadrao;
     bool bPvParouMonitor = false;
     bool bPvTentandoConexao = false;
 
@@ -96,6 +99,7 @@ private:
     void pausa(std::chrono::milliseconds tempo);
 
     OpcoesVigilo opcoes_;
+    config::TAplQxS apl_;
     QString pasta_;
     QString arquivoLog_;
     std::unique_ptr<client::TdmConexaoQxSZK> dmConexao_;
