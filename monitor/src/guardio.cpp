@@ -16,6 +16,7 @@
 #include "rtl/clock.h"
 #include "rtl/datetime_format.h"
 #include "settings/registry.h"
+#include "monitor/arquivo_conexao.h"
 #include "utility/dialogs.h"
 
 namespace qxs::monitor {
@@ -108,13 +109,8 @@ bool GuardioLogica::CarregaParametros() {
     SenhaBD.clear();
     BancoDados.clear();
     DataBase.clear();
-    const auto conexao = client::leConexaoDat(pasta_, client::LeituraLinhas::ComoEscritas);
-    if (!conexao) {
-        utility::mostraErro(QStringLiteral("Arquivo \r\n[") +
-                            QDir(pasta_).absoluteFilePath(QString::fromLatin1(client::kArquivoConexaoCliente)) +
-                            QStringLiteral("]\r\nnão foi localizado."));
-        return false;
-    }
+    const auto conexao = LeArquivoConexao(pasta_);
+    if (!conexao) return false;
     Host = conexao->Host;
     BancoDados = conexao->BancoDados;
     DataBase = conexao->DataBase;

@@ -15,37 +15,18 @@
 namespace qxs::monitor {
 
 CamposTela TelaConfig::FormShow() {
-    const ConfiguracaoAlerta c = leConfiguracaoAlerta();
     CamposTela t;
-    t.Ativo = c.HostAtivo;
-    t.HostSMTP = c.HostSMTP;
-    t.Porta = QString::number(c.Porta);
-    t.Usuario = c.Usuario;
-    t.SSL = c.SSL;
-    t.TLS = c.TLS;
-    t.NomeOrigem = c.NomeOrigem;
-    t.EmailOrigem = c.EmailOrigem;
-    t.EmailDestino1 = c.EmailDestino1;
-    t.EmailDestino2 = c.EmailDestino2;
-    t.EmailDestino3 = c.EmailDestino3;
+    t.valores = leConfiguracaoAlerta();
+    t.valores.Senha.clear();
+    t.Porta = QString::number(t.valores.Porta);
     return t;
 }
 
 void TelaConfig::Salvar(const CamposTela &t) {
-    ConfiguracaoAlerta c;
-    c.HostAtivo = t.Ativo;
-    c.HostSMTP = t.HostSMTP;
+    ConfiguracaoAlerta c = t.valores;
     bool numero = false;
     const qint32 porta = t.Porta.trimmed().toInt(&numero);
     c.Porta = numero ? porta : kPortaCampoInvalido;
-    c.Usuario = t.Usuario;
-    c.SSL = t.SSL;
-    c.TLS = t.TLS;
-    c.NomeOrigem = t.NomeOrigem;
-    c.EmailOrigem = t.EmailOrigem;
-    c.EmailDestino1 = t.EmailDestino1;
-    c.EmailDestino2 = t.EmailDestino2;
-    c.EmailDestino3 = t.EmailDestino3;
     gravaConfiguracaoAlerta(c, t.Senha);
 }
 
@@ -155,36 +136,38 @@ void TfrmTelaConfig::FormShow() {
     } catch (const std::exception &erro) {
         utility::mostraErro(QString::fromUtf8(erro.what()));
     }
-    chkAtivo_->setChecked(t.Ativo);
-    edtHost_->setText(t.HostSMTP);
+    const ConfiguracaoAlerta &v = t.valores;
+    chkAtivo_->setChecked(v.HostAtivo);
+    edtHost_->setText(v.HostSMTP);
     edtPorta_->setText(t.Porta);
-    edtUsuario_->setText(t.Usuario);
+    edtUsuario_->setText(v.Usuario);
     edtSenha_->clear();
     edtSenha_->setEchoMode(QLineEdit::Password);
     cxCheckBox1_->setChecked(false);
-    chkSSL_->setChecked(t.SSL);
-    cbxTLS_->setCurrentIndex(t.TLS >= 0 && t.TLS < cbxTLS_->count() ? t.TLS : -1);
-    edtNome_->setText(t.NomeOrigem);
-    edtEmail_->setText(t.EmailOrigem);
-    edtEmail1_->setText(t.EmailDestino1);
-    edtEmail2_->setText(t.EmailDestino2);
-    edtEmail3_->setText(t.EmailDestino3);
+    chkSSL_->setChecked(v.SSL);
+    cbxTLS_->setCurrentIndex(v.TLS >= 0 && v.TLS < cbxTLS_->count() ? v.TLS : -1);
+    edtNome_->setText(v.NomeOrigem);
+    edtEmail_->setText(v.EmailOrigem);
+    edtEmail1_->setText(v.EmailDestino1);
+    edtEmail2_->setText(v.EmailDestino2);
+    edtEmail3_->setText(v.EmailDestino3);
 }
 
 CamposTela TfrmTelaConfig::campos() const {
     CamposTela t;
-    t.Ativo = chkAtivo_->isChecked();
-    t.HostSMTP = edtHost_->text();
+    ConfiguracaoAlerta &v = t.valores;
+    v.HostAtivo = chkAtivo_->isChecked();
+    v.HostSMTP = edtHost_->text();
+    v.Usuario = edtUsuario_->text();
+    v.SSL = chkSSL_->isChecked();
+    v.TLS = cbxTLS_->currentIndex();
+    v.NomeOrigem = edtNome_->text();
+    v.EmailOrigem = edtEmail_->text();
+    v.EmailDestino1 = edtEmail1_->text();
+    v.EmailDestino2 = edtEmail2_->text();
+    v.EmailDestino3 = edtEmail3_->text();
     t.Porta = edtPorta_->text();
-    t.Usuario = edtUsuario_->text();
     t.Senha = edtSenha_->text();
-    t.SSL = chkSSL_->isChecked();
-    t.TLS = cbxTLS_->currentIndex();
-    t.NomeOrigem = edtNome_->text();
-    t.EmailOrigem = edtEmail_->text();
-    t.EmailDestino1 = edtEmail1_->text();
-    t.EmailDestino2 = edtEmail2_->text();
-    t.EmailDestino3 = edtEmail3_->text();
     return t;
 }
 

@@ -9,6 +9,7 @@
 #include "files/drive_path.h"
 #include "rtl/clock.h"
 #include "rtl/datetime_format.h"
+#include "monitor/arquivo_conexao.h"
 #include "utility/dialogs.h"
 
 namespace qxs::monitor {
@@ -100,13 +101,8 @@ bool VigiloLogica::FormShow() {
 }
 
 bool VigiloLogica::CarregaParametros() {
-    const auto conexao = client::leConexaoDat(pasta_, client::LeituraLinhas::ComoEscritas);
-    if (!conexao) {
-        utility::mostraErro(QStringLiteral("Arquivo \r\n[") +
-                            QDir(pasta_).absoluteFilePath(QString::fromLatin1(client::kArquivoConexaoCliente)) +
-                            QStringLiteral("]\r\nnão foi localizado."));
-        return false;
-    }
+    const auto conexao = LeArquivoConexao(pasta_);
+    if (!conexao) return false;
     Host = conexao->Host;
     BancoDados = conexao->BancoDados;
     DataBase = conexao->DataBase;

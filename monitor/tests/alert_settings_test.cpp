@@ -84,15 +84,15 @@ TEST_F(AlertSettings, BooleansAndDefaultsAsRead) {
 
 TEST_F(AlertSettings, SaveWritesTheFieldsAsTheDialogHoldsThem) {
     CamposTela t;
-    t.Ativo = true;
-    t.HostSMTP = "smtp.revenda.com.br";
+    t.valores.HostAtivo = true;
+    t.valores.HostSMTP = "smtp.revenda.com.br";
     t.Porta = "abc";
-    t.Usuario = "alertas";
-    t.SSL = true;
-    t.TLS = -1;
-    t.NomeOrigem = "Monitor";
-    t.EmailOrigem = "monitor@revenda.com.br";
-    t.EmailDestino3 = "ti@revenda.com.br";
+    t.valores.Usuario = "alertas";
+    t.valores.SSL = true;
+    t.valores.TLS = -1;
+    t.valores.NomeOrigem = "Monitor";
+    t.valores.EmailOrigem = "monitor@revenda.com.br";
+    t.valores.EmailDestino3 = "ti@revenda.com.br";
     TelaConfig::Salvar(t);
     const auto r = usuario();
     EXPECT_EQ(r.readString(kChave, "HostAtivo"), "TRUE");
@@ -104,20 +104,20 @@ TEST_F(AlertSettings, SaveWritesTheFieldsAsTheDialogHoldsThem) {
     EXPECT_FALSE(r.valueExists(kChave, "Senha")) << "an empty password field writes no password";
 
     t.Porta = " 2525 ";
-    t.Ativo = false;
+    t.valores.HostAtivo = false;
     TelaConfig::Salvar(t);
     EXPECT_EQ(r.readInteger(kChave, "Porta"), 2525);
     EXPECT_EQ(r.readString(kChave, "HostAtivo"), "FALSE");
     const CamposTela mostrados = TelaConfig::FormShow();
     EXPECT_EQ(mostrados.Porta, "2525");
-    EXPECT_EQ(mostrados.TLS, -1);
-    EXPECT_EQ(mostrados.EmailOrigem, "monitor@revenda.com.br");
+    EXPECT_EQ(mostrados.valores.TLS, -1);
+    EXPECT_EQ(mostrados.valores.EmailOrigem, "monitor@revenda.com.br");
 }
 
 TEST_F(AlertSettings, ThePasswordIsKeptSealed) {
     const QString senha = QStringLiteral("Segr3do-da-Conta");
     CamposTela t;
-    t.HostSMTP = "smtp.revenda.com.br";
+    t.valores.HostSMTP = "smtp.revenda.com.br";
     t.Porta = "25";
     t.Senha = senha;
     TelaConfig::Salvar(t);
@@ -132,7 +132,7 @@ TEST_F(AlertSettings, ThePasswordIsKeptSealed) {
 
     // An empty field keeps the stored password.
     t.Senha.clear();
-    t.HostSMTP = "outro.host";
+    t.valores.HostSMTP = "outro.host";
     TelaConfig::Salvar(t);
     EXPECT_EQ(usuario().readString(kChave, "Senha"), armazenada);
     EXPECT_EQ(leConfiguracaoAlerta().Senha, senha);

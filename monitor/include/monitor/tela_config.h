@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "monitor/alert_settings.h"
 #include "monitor/msg_engine.h"
 
 class QCheckBox;
@@ -21,20 +22,12 @@ inline const QString kMensagemTesteEnviada =
 inline const QStringList kLegendasTls = {QStringLiteral("Sem TLS"), QStringLiteral("Explícito"),
                                          QStringLiteral("Implícito"), QStringLiteral("Requerido")};
 
-// What the dialog's controls hold.
+// What the dialog's controls hold: the settings, except that the port is the field's text and the password
+// what was typed (empty keeps the stored password); `valores.Porta` and `valores.Senha` are not used.
 struct CamposTela {
-    bool Ativo = false;
-    QString HostSMTP;
-    QString Porta;  // the field's text
-    QString Usuario;
-    QString Senha;  // what was typed; empty keeps the stored password
-    bool SSL = false;
-    qint32 TLS = 0;  // the choice's index; -1: none chosen
-    QString NomeOrigem;
-    QString EmailOrigem;
-    QString EmailDestino1;
-    QString EmailDestino2;
-    QString EmailDestino3;
+    ConfiguracaoAlerta valores;
+    QString Porta;
+    QString Senha;
 };
 
 class TelaConfig {
