@@ -6,6 +6,7 @@
 
 #include "testsupport/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -182,6 +183,7 @@ TEST_F(GuardioE2e, SessionsKickTraceAndInterval) {
     for (int c = 0; c < modelo->columnCount(); ++c) legendas << modelo->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(legendas, (QStringList{"Id", "Nome Usuário", "Nome Computador", "IP Cliente", "Data/Hora Compilação",
                                      "Data/Hora Conexão", "Última Requisição"}));
+    QCoreApplication::processEvents();  // the labels take their new widths
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_guardio", *janela).isEmpty());
 
     // The trace: switched on for Envidor's session, a statement from it, viewed into its file and the editor.

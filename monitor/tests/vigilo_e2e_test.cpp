@@ -6,6 +6,7 @@
 #include "testsupport/qt_printers.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -191,6 +192,7 @@ TEST_F(VigiloE2e, GridClockAndAlertsAsInternalMessages) {
         EXPECT_EQ(mensagens(), esperadas) << p.passo;
     }
     EXPECT_EQ(linhasNaGrade(), 4);
+    QCoreApplication::processEvents();  // the labels take their new widths
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_vigilo", *janela).isEmpty());
 }
 
