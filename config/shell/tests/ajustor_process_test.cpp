@@ -160,5 +160,10 @@ TEST_F(AjustorProcesso, CommandLineLoginWithoutTheDialogAndItsRefusals) {
     for (const auto &caso : casos) EXPECT_EQ(executa(caso.argumentos, caso.entrada, caso.teclas), caso.saida) << caso.caso;
 }
 
+TEST_F(AjustorProcesso, WithoutConexaoDatItEndsAfterTheMessage) {
+    ASSERT_TRUE(QFile::remove(pasta.file("programa/conexao.dat")));
+    EXPECT_EQ(executa({"adm", "-"}, "certa\n", {kTeclaEnter}), 1);
+}
+
 }  // namespace
 }  // namespace qxs::config
