@@ -6,6 +6,7 @@
 #include "config/filtro_consulta.h"
 #include "config/mnt_log.h"
 #include "qstring_printer.h"
+#include "servicos_reenvio.h"
 
 namespace qxs::config {
 namespace {
@@ -87,19 +88,7 @@ TEST(FiltroConsulta, ALogRowIsFoundAgainByItsThreeValuesPerKind) {
 }
 
 TEST(FiltroConsulta, TheResendTableCoversTheSixOutboundServicesOnly) {
-    const struct {
-        const char *servico;
-        const char *tabela;
-        const char *flag;
-    } casos[] = {
-        {"OrderService -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_ORDERSERVICE"},
-        {"Pramelbox -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_PRAMELBOX"},
-        {"OrderServiceParts -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_ORDERSERVICEPARTS"},
-        {"WarrantyProcessing -> DeleteOrder", "QXS_WARRANTY_DELSET", "ENVIADO"},
-        {"WarrantyProcessing -> SetClaimStatus", "QXS_WARRANTY_DELSET", "ENVIADO"},
-        {"WarrantyProcessing -> ProcessOrder", "QXS_WARRANTY_ENV", "ENVIADO"},
-    };
-    for (const auto &caso : casos) {
+    for (const auto &caso : testing::kServicosReenvio) {
         const auto destino = destinoReenvio(QString::fromUtf8(caso.servico));
         ASSERT_TRUE(destino) << caso.servico;
         EXPECT_EQ(destino->tabela, caso.tabela);

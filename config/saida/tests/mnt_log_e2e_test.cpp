@@ -5,6 +5,7 @@
 #include "config/mnt_log.h"
 #include "envio_fixture.h"
 #include "qstring_printer.h"
+#include "servicos_reenvio.h"
 #include "utility/dialogs.h"
 
 namespace qxs::config {
@@ -124,20 +125,8 @@ TEST_F(MntLog, TwoIdenticalRowsAreNeverChangedTogether) {
 }
 
 TEST_F(MntLog, ResendPutsTheRightQueueRowBackAndMarksTheCommand) {
-    const struct {
-        const char *servico;
-        const char *tabela;
-        const char *flag;
-    } casos[] = {
-        {"OrderService -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_ORDERSERVICE"},
-        {"Pramelbox -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_PRAMELBOX"},
-        {"OrderServiceParts -> SubscriptionData", "QXS_ORDER_ENV", "ENVIADO_ORDERSERVICEPARTS"},
-        {"WarrantyProcessing -> DeleteOrder", "QXS_WARRANTY_DELSET", "ENVIADO"},
-        {"WarrantyProcessing -> SetClaimStatus", "QXS_WARRANTY_DELSET", "ENVIADO"},
-        {"WarrantyProcessing -> ProcessOrder", "QXS_WARRANTY_ENV", "ENVIADO"},
-    };
     int id = 0;
-    for (const auto &caso : casos) {
+    for (const auto &caso : testing::kServicosReenvio) {
         SCOPED_TRACE(caso.servico);
         ++id;
         const QString tabela = QString::fromUtf8(caso.tabela);
