@@ -114,6 +114,8 @@ protected:
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(porta));
         ajustor.setProcessEnvironment(ambiente);
         ajustor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The connection module's IP history goes to the current folder: the program's, not the test's.
+        ajustor.setWorkingDirectory(pasta.file("programa"));
         ajustor.start(programa, argumentos);
         if (!ajustor.waitForStarted()) return -1;
         ajustor.write(entrada);
