@@ -96,12 +96,17 @@ TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent) : QWid
         if (auto *l = qobject_cast<QLineEdit *>(w)) connect(l, &QLineEdit::textChanged, this, [this] { EdtConsultaChange(); });
         if (auto *d = qobject_cast<QDateEdit *>(w)) connect(d, &QDateEdit::dateChanged, this, [this] { EdtConsultaChange(); });
         if (auto *b = qobject_cast<QAbstractButton *>(w)) connect(b, &QAbstractButton::toggled, this, [this] { EdtConsultaChange(); });
-        if (auto *c = qobject_cast<QComboBox *>(w))
+        if (auto *c = qobject_cast<QComboBox *>(w)) {
             connect(c, &QComboBox::currentIndexChanged, this, [this] { EdtConsultaChange(); });
+            connect(c, &QComboBox::editTextChanged, this, [this] { EdtConsultaChange(); });
+        }
     }
 }
 
 TfrmMntLog::~TfrmMntLog() {
+    // The filter controls may still signal while the window goes (a combo box losing the focus): not to this
+    // form any more.
+    for (QObject *controle : tabFiltro_->findChildren<QObject *>()) QObject::disconnect(controle, nullptr, this, nullptr);
     desligaControles(this);
     dtsLog_.setDataSet(nullptr);
 }

@@ -206,6 +206,11 @@ TEST_F(FormulariosSaida, TheLogViewFiltersOpensOneRowAndResends) {
     EXPECT_FALSE(procurar->isEnabled());
     EXPECT_TRUE(controle<QLineEdit>(janela, "edtIdDms")->text().isEmpty());
     EXPECT_EQ(controle<widgets::RadioGroup>(janela, "rgpStatus")->itemIndex(), -1);
+    // A service name typed into its list is a filter too.
+    auto *servico = controle<QComboBox>(janela, "cbxServico");
+    servico->setFocus();
+    QTest::keyClicks(servico, "Order");
+    EXPECT_TRUE(procurar->isEnabled());
 
     // The clean-up asks for both dates.
     clica(janela, "btnExcluir");
