@@ -119,6 +119,39 @@ TEST_F(ProcessosJanela, TheSourcePasswordIsNeverShownAndATypedOneIsStoredSealed)
     EXPECT_EQ(linhas("select SENHA from QXS_REGISTROS where NOME_REGISTRO = 'R2'"), QStringList({"x"}));
 }
 
+TEST_F(ProcessosJanela, TestarAndTheListenerPassFromTheRecordsControls) {
+    executa("create table FILA (ID integer, FLAG char(1))");
+    executa("insert into FILA values (7, 'N')");
+    executa("update QXS_REGISTROS set SQL_LISTENER = :L, SQL_LISTENER_UPDATE = :U where NOME_REGISTRO = 'R1'",
+            {ValorTexto("L", "select ID as COMPLEMENTO from FILA where FLAG = 'N'"),
+             ValorTexto("U", "update FILA set FLAG = 'S' where ID = :COMPLEMENTO")});
+    // The sender answers while the pass waits.
+    modulo->Escuta.pausa = [this](std::chrono::milliseconds) {
+        executa("update QXS_COMANDO set STATUS = 'S' where STATUS is null");
+    };
+    escolhe("grdProcesso", 1);
+    aba(1);
+    escolhe("grdRegistro", 0);
+    modulo->cdsRegistro.close();
+    modulo->cdsRegistro.open();
+    {
+        RespostasRoteirizadas respostas;
+        respostas.mensagem("Testar via QXS_COMANDO?", utility::BotaoSim)
+            .texto("Complemento", QStringLiteral("5"));
+        controle<QPushButton>("btnTestar")->click();
+    }
+    EXPECT_EQ(linhas("select COMPLEMENTO_SQL, NUMERO_DN, STATUS from QXS_COMANDO"),
+              QStringList({"5|" + services::testing::kDealer + "|null"}));
+
+    controle<QTabWidget>("pgcRegistro")->setCurrentIndex(1);
+    auto *memo = controle<widgets::DataMemo>("DBMemo5");
+    EXPECT_EQ(memo->toPlainText(), "select ID as COMPLEMENTO from FILA where FLAG = 'N'");
+    QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(linhas("select COMPLEMENTO_SQL, STATUS from QXS_COMANDO order by ID"),
+              QStringList({"5|S", "7|S"}));
+    EXPECT_EQ(linhas("select FLAG from FILA"), QStringList({"S"}));
+}
+
 TEST_F(ProcessosJanela, TheRecordsConnectionTestAndTheFreeQuery) {
     escolhe("grdProcesso", 1);
     {
