@@ -15,4 +15,18 @@ std::optional<client::ArquivoConexao> LeArquivoConexao(const QString &pasta) {
     return conexao;
 }
 
+ConexaoMonitor ConexaoMonitor::de(const client::ArquivoConexao &arquivo) {
+    return {arquivo.Host, arquivo.BancoDados, arquivo.DataBase, arquivo.Usuario, arquivo.Senha, arquivo.Porta};
+}
+
+client::ArgumentosConexao ConexaoMonitor::argumentos() const {
+    return {.pBanco = DataBase, .pHost = Host, .pDataBase = BancoDados, .pUsuario = UsuarioBD, .pSenha = SenhaBD,
+            .pPorta = Porta};
+}
+
+QString ConexaoMonitor::textoPainel(const QString &databaseRemoto) const {
+    return QStringLiteral("Banco -> [") + DataBase + QLatin1Char('/') + databaseRemoto +
+           QStringLiteral("]   Usuário -> [") + UsuarioBD + QStringLiteral("]");
+}
+
 }  // namespace qxs::monitor

@@ -105,18 +105,10 @@ GuardioLogica::~GuardioLogica() {
 }
 
 bool GuardioLogica::CarregaParametros() {
-    UsuarioBD = QStringLiteral("vesk");
-    SenhaBD.clear();
-    BancoDados.clear();
-    DataBase.clear();
-    const auto conexao = LeArquivoConexao(pasta_);
-    if (!conexao) return false;
-    Host = conexao->Host;
-    BancoDados = conexao->BancoDados;
-    DataBase = conexao->DataBase;
-    Porta = conexao->Porta;
-    UsuarioBD = conexao->Usuario;
-    SenhaBD = conexao->Senha;
+    conexao = {};
+    const auto arquivo = LeArquivoConexao(pasta_);
+    if (!arquivo) return false;
+    conexao = ConexaoMonitor::de(*arquivo);
     return true;
 }
 
@@ -134,12 +126,7 @@ bool GuardioLogica::FormShow() {
     }
     bool conectado = false;
     try {
-        conectado = dmConexao_->TestaConexaoBD({.pBanco = DataBase,
-                                                .pHost = Host,
-                                                .pDataBase = BancoDados,
-                                                .pUsuario = UsuarioBD,
-                                                .pSenha = SenhaBD,
-                                                .pPorta = Porta});
+        conectado = dmConexao_->TestaConexaoBD(conexao.argumentos());
     } catch (const std::exception &) {
         conectado = false;
     }
@@ -147,10 +134,13 @@ bool GuardioLogica::FormShow() {
     CriaProxyServidor();
     dm_ = std::make_unique<TdmServerInterfaceGUI>();
     emit gradeLigada(&dm_->cdsUsuarios);
-    emit painel(QStringLiteral("Banco -> [") + DataBase + QLatin1Char('/') + dmConexao_->sPbDatabaseRemoto +
-                QStringLiteral("]   Usuário -> [") + UsuarioBD + QStringLiteral("]") +
+    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto) +
                 (conectado ? QStringLiteral("  [Conexão OK]") : QString()));
-    Timer1Timer();
+    try {
+        Timer1Timer();
+    } catch (const std::exception &erro) {  // as an error of a later refresh: shown, and the timer goes on
+        utility::mostraErro(QString::fromUtf8(erro.what()));
+    }
     Timer1_.start();
     return true;
 }

@@ -70,10 +70,7 @@ void VigiloLogica::pausa(std::chrono::milliseconds tempo) {
 }
 
 bool VigiloLogica::FormShow() {
-    UsuarioBD = QStringLiteral("vesk");
-    SenhaBD.clear();
-    BancoDados.clear();
-    DataBase.clear();
+    conexao = {};
     try {
         if (!CarregaParametros()) return false;
         dmConexao_ = novoModulo(true);
@@ -101,16 +98,11 @@ bool VigiloLogica::FormShow() {
 }
 
 bool VigiloLogica::CarregaParametros() {
-    const auto conexao = LeArquivoConexao(pasta_);
-    if (!conexao) return false;
-    Host = conexao->Host;
-    BancoDados = conexao->BancoDados;
-    DataBase = conexao->DataBase;
-    Porta = conexao->Porta;
-    UsuarioBD = conexao->Usuario;
-    SenhaBD = conexao->Senha;
-    apl_.LoginPadrao = conexao->LoginPadrao;
-    apl_.SenhaPadrao = conexao->SenhaPadrao;
+    const auto arquivo = LeArquivoConexao(pasta_);
+    if (!arquivo) return false;
+    conexao = ConexaoMonitor::de(*arquivo);
+    apl_.LoginPadrao = arquivo->LoginPadrao;
+    apl_.SenhaPadrao = arquivo->SenhaPadrao;
     DNsAMonitorar = leDNsMonitorar(QDir(pasta_).filePath(kArquivoVigiloIni));
     dealers_ = entradasDNs(DNsAMonitorar);
     return true;
@@ -118,17 +110,12 @@ bool VigiloLogica::CarregaParametros() {
 
 bool VigiloLogica::TentaConexao() {
     GravaLogMonitor(QStringLiteral("Tentando conectar..."));
-    GravaLogMonitor(QStringLiteral("DataBase: [") + DataBase + QStringLiteral("] Host [") + Host +
-                    QStringLiteral("] BD [") + BancoDados + QStringLiteral("] Usuario [") + UsuarioBD +
-                    QStringLiteral("] Porta [") + Porta + QStringLiteral("]"));
+    GravaLogMonitor(QStringLiteral("DataBase: [") + conexao.DataBase + QStringLiteral("] Host [") + conexao.Host +
+                    QStringLiteral("] BD [") + conexao.BancoDados + QStringLiteral("] Usuario [") +
+                    conexao.UsuarioBD + QStringLiteral("] Porta [") + conexao.Porta + QStringLiteral("]"));
     bool ok = false;
     try {
-        ok = dmConexao_->TestaConexaoBD({.pBanco = DataBase,
-                                         .pHost = Host,
-                                         .pDataBase = BancoDados,
-                                         .pUsuario = UsuarioBD,
-                                         .pSenha = SenhaBD,
-                                         .pPorta = Porta});
+        ok = dmConexao_->TestaConexaoBD(conexao.argumentos());
         if (ok) {
             dmConexao_->cdsMonitor.close();
             dmConexao_->cdsMonitor.open();
@@ -144,9 +131,7 @@ bool VigiloLogica::TentaConexao() {
         emit refreshHabilitado(false);
         return false;
     }
-    emit painel(QStringLiteral("Banco -> [") + DataBase + QLatin1Char('/') + dmConexao_->sPbDatabaseRemoto +
-                QStringLiteral("]   Usuário -> [") + UsuarioBD + QStringLiteral("]") +
-                QStringLiteral("  [Conexão OK]"));
+    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto) + QStringLiteral("  [Conexão OK]"));
     aplicaFiltro();
     emit gradeLigada(&dmConexao_->cdsMonitor);
     emit refreshHabilitado(true);

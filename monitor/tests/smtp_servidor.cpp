@@ -116,4 +116,15 @@ QList<MensagemRecebida> ServidorSmtp::mensagens() const {
     return lista;
 }
 
+ConfiguracaoAlerta ligaAlertasPorEmail(quint16 porta) {
+    ConfiguracaoAlerta c;
+    c.HostAtivo = true;
+    c.HostSMTP = QStringLiteral("127.0.0.1");
+    c.Porta = porta;
+    c.EmailOrigem = QStringLiteral("vigilo@revenda.com.br");
+    c.EmailDestino1 = QStringLiteral("ti@revenda.com.br");
+    gravaConfiguracaoAlerta(c, {});
+    return c;
+}
+
 }  // namespace qxs::monitor::testing

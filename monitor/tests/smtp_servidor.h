@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "monitor/alert_settings.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::monitor::testing {
@@ -58,5 +59,9 @@ private:
     bool iniciou_ = false;
     QString erro_;
 };
+
+// Alerts by mail switched on towards the server's port on 127.0.0.1 (plain, no login), from
+// vigilo@revenda.com.br to ti@revenda.com.br; the values written, for a test to change.
+ConfiguracaoAlerta ligaAlertasPorEmail(quint16 porta);
 
 }  // namespace qxs::monitor::testing

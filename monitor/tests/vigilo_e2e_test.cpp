@@ -220,13 +220,7 @@ TEST_F(VigiloE2e, DealerFilterAndTodos) {
 TEST_F(VigiloE2e, AlertsByMailAndLostAlertsInTheLog) {
     testing::ServidorSmtp smtp(testing::ModoServidor::Plano);
     ASSERT_TRUE(smtp.iniciou()) << smtp.erro().toStdString();
-    ConfiguracaoAlerta c;
-    c.HostAtivo = true;
-    c.HostSMTP = "127.0.0.1";
-    c.Porta = smtp.porta();
-    c.EmailOrigem = "vigilo@revenda.com.br";
-    c.EmailDestino1 = "ti@revenda.com.br";
-    gravaConfiguracaoAlerta(c, {});
+    ConfiguracaoAlerta c = testing::ligaAlertasPorEmail(smtp.porta());
     ASSERT_TRUE(inicia()) << dialogos.join("|").toStdString();
 
     linha("12345", "Integracao qxs_comando", "P");

@@ -83,13 +83,7 @@ protected:
 TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     testing::ServidorSmtp smtp(testing::ModoServidor::Plano);
     ASSERT_TRUE(smtp.iniciou()) << smtp.erro().toStdString();
-    ConfiguracaoAlerta c;
-    c.HostAtivo = true;
-    c.HostSMTP = "127.0.0.1";
-    c.Porta = smtp.porta();
-    c.EmailOrigem = "vigilo@revenda.com.br";
-    c.EmailDestino1 = "ti@revenda.com.br";
-    gravaConfiguracaoAlerta(c, {});
+    ConfiguracaoAlerta c = testing::ligaAlertasPorEmail(smtp.porta());
 
     QString saida;
     ASSERT_EQ(roda(QStringLiteral(QXS_SVC), {"net", "start", kServicoEnvidor}, &saida), 0) << saida.toStdString();

@@ -8,10 +8,28 @@
 #include <QString>
 #include <optional>
 
+#include "client/conexao_qxszk.h"
 #include "client/parametros_conexao.h"
 
 namespace qxs::monitor {
 
 std::optional<client::ArquivoConexao> LeArquivoConexao(const QString &pasta);
+
+// A monitor's connection values (the fields of its window), from conexao.dat.
+struct ConexaoMonitor {
+    QString Host;
+    QString BancoDados;
+    QString DataBase;
+    QString UsuarioBD = QStringLiteral("vesk");
+    QString SenhaBD;
+    QString Porta;
+
+    static ConexaoMonitor de(const client::ArquivoConexao &arquivo);
+    // TestaConexaoBD's arguments: DataBase as the server's host, BancoDados as the kind.
+    client::ArgumentosConexao argumentos() const;
+    // The status panel after a connection: "Banco -> [" + DataBase + "/" + the server's database + "]   Usuário
+    // -> [" + UsuarioBD + "]".
+    QString textoPainel(const QString &databaseRemoto) const;
+};
 
 }  // namespace qxs::monitor

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "client/conexao_qxszk.h"
+#include "monitor/arquivo_conexao.h"
 #include "client/qxss_client.h"
 #include "config/apl_qxs.h"
 #include "dataset/client_data_set.h"
@@ -88,7 +89,7 @@ public:
     client::TdmConexaoQxSZK &modulo() { return *dmConexao_; }
     config::TAplQxS &apl() { return apl_; }
 
-    QString Host, BancoDados, DataBase, UsuarioBD, SenhaBD, Porta;
+    ConexaoMonitor conexao;
     std::unique_ptr<client::TdmQxSSClient> xPbQxSSSC;
 
 signals:

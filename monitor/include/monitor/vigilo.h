@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "client/conexao_qxszk.h"
+#include "monitor/arquivo_conexao.h"
 #include "config/apl_qxs.h"
 #include "monitor/msg_engine.h"
 #include "monitor/vigilo_regras.h"
@@ -81,7 +82,8 @@ public:
     // The session object: Vigilo logs nobody in; it keeps conexao.dat's default login and password.
     config::TAplQxS &apl() { return apl_; }
 
-    QString Host, BancoDados, DataBase, UsuarioBD, SenhaBD, Porta, DNsAMonitorar;
+    ConexaoMonitor conexao;
+    QString DNsAMonitorar;
     bool bPvParouMonitor = false;
     bool bPvTentandoConexao = false;
 
