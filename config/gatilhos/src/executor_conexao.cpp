@@ -8,8 +8,8 @@ bool ExecutorConexao::executaDireto(const QString &comando) {
     return conexao_.ExecutaDireto(comando);
 }
 
-std::optional<std::vector<QStringList>> ExecutorConexao::consulta(const QString &sql,
-                                                                  const QList<client::ParametroSql> &valores) {
+std::optional<std::vector<QStringList>> ExecutorConexao::consulta(
+    const QString &sql, const QList<client::ParametroSql> &valores) {
     std::unique_ptr<dataset::ClientDataSet> cds;
     if (!RetornaDatasetParametros(conexao_, cds, sql, valores)) return std::nullopt;
     std::vector<QStringList> linhas;

@@ -54,12 +54,12 @@ namespace sql_gatilhos {
 
 QString letraDoBanco(DatabaseKind tipo) {
     switch (tipo) {
-    case DatabaseKind::Oracle:
-        return QStringLiteral("O");
-    case DatabaseKind::SqlServer:
-        return QStringLiteral("S");
-    case DatabaseKind::Firebird:
-        break;
+        case DatabaseKind::Oracle:
+            return QStringLiteral("O");
+        case DatabaseKind::SqlServer:
+            return QStringLiteral("S");
+        case DatabaseKind::Firebird:
+            break;
     }
     return QStringLiteral("F");
 }
@@ -85,15 +85,16 @@ QString excluiGatilho(DatabaseKind tipo, const QString &nome) {
 
 QString consultaGatilhosQxs(DatabaseKind tipo) {
     switch (tipo) {
-    case DatabaseKind::Oracle:
-        return QStringLiteral(
-            "select TRIGGER_NAME from user_triggers where TRIGGER_NAME like 'QXS%' order by TRIGGER_NAME");
-    case DatabaseKind::SqlServer:
-        return QStringLiteral(
-            "select T.name, O.name from sys.triggers T join sys.objects O on T.parent_id = O.object_id "
-            "where T.name like 'QXS%' order by T.name");
-    case DatabaseKind::Firebird:
-        break;
+        case DatabaseKind::Oracle:
+            return QStringLiteral(
+                "select TRIGGER_NAME from user_triggers where TRIGGER_NAME like 'QXS%' order by "
+                "TRIGGER_NAME");
+        case DatabaseKind::SqlServer:
+            return QStringLiteral(
+                "select T.name, O.name from sys.triggers T join sys.objects O on T.parent_id = O.object_id "
+                "where T.name like 'QXS%' order by T.name");
+        case DatabaseKind::Firebird:
+            break;
     }
     return QStringLiteral(
         "select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 "
@@ -103,14 +104,15 @@ QString consultaGatilhosQxs(DatabaseKind tipo) {
 QString alteraGatilho(DatabaseKind tipo, AcaoGatilhos acao, const QString &nome, const QString &tabela) {
     const bool habilita = acao == AcaoGatilhos::Habilita;
     switch (tipo) {
-    case DatabaseKind::Oracle:
-        return QStringLiteral("ALTER TRIGGER ") + identificador(tipo, nome) +
-               (habilita ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE"));
-    case DatabaseKind::SqlServer:
-        return (habilita ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")) + QStringLiteral(" TRIGGER ") +
-               identificador(tipo, nome) + QStringLiteral(" ON ") + identificador(tipo, tabela);
-    case DatabaseKind::Firebird:
-        break;
+        case DatabaseKind::Oracle:
+            return QStringLiteral("ALTER TRIGGER ") + identificador(tipo, nome) +
+                   (habilita ? QStringLiteral(" ENABLE") : QStringLiteral(" DISABLE"));
+        case DatabaseKind::SqlServer:
+            return (habilita ? QStringLiteral("ENABLE") : QStringLiteral("DISABLE")) +
+                   QStringLiteral(" TRIGGER ") + identificador(tipo, nome) + QStringLiteral(" ON ") +
+                   identificador(tipo, tabela);
+        case DatabaseKind::Firebird:
+            break;
     }
     return QStringLiteral("ALTER TRIGGER ") + identificador(tipo, nome) + (habilita ? kAtivo : kInativo);
 }
@@ -161,8 +163,9 @@ void TInstaladorGatilhos::instala(const Gatilho &gatilho, ResultadoGatilhos &res
 // drop is undone, so the table never stays without its trigger.
 void TInstaladorGatilhos::recriaSqlServer(const Gatilho &gatilho, const QString &criacao,
                                           ResultadoGatilhos &resultado) {
-    const auto existentes = executor_.consulta(sql_gatilhos::consultaExistencia(),
-                                                {{QStringLiteral("NOME"), dataset::FieldType::String, gatilho.nome}});
+    const auto existentes =
+        executor_.consulta(sql_gatilhos::consultaExistencia(),
+                           {{QStringLiteral("NOME"), dataset::FieldType::String, gatilho.nome}});
     if (!existentes) {
         falha(kErroExcluirGatilho, resultado);
         return;

@@ -46,7 +46,8 @@ protected:
 
     void catalogo(qint64 id, const QString &nome, const QString &banco, const QString &comando) {
         client::ComandoSql insere{
-            QStringLiteral("insert into QXS_GATILHO (ID_GATILHO, NOME, BANCO, COMANDO) values (:ID, :NOME, :BANCO, :COMANDO)"),
+            QStringLiteral("insert into QXS_GATILHO (ID_GATILHO, NOME, BANCO, COMANDO) values (:ID, :NOME, "
+                           ":BANCO, :COMANDO)"),
             {{QStringLiteral("ID"), dataset::FieldType::Integer, db::Value(id)},
              {QStringLiteral("NOME"), dataset::FieldType::String, db::Value(nome)},
              {QStringLiteral("BANCO"), dataset::FieldType::String, db::Value(banco)},
@@ -74,7 +75,8 @@ protected:
 
     int inativo(const QString &nome) {
         return modulo->ExecutaSQLInteger(
-            QStringLiteral("select coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS where RDB$TRIGGER_NAME = '%1'")
+            QStringLiteral(
+                "select coalesce(RDB$TRIGGER_INACTIVE, 0) from RDB$TRIGGERS where RDB$TRIGGER_NAME = '%1'")
                 .arg(nome));
     }
 
@@ -125,8 +127,10 @@ TEST_F(GatilhosFirebird, InstalledTriggerQueuesADmsChangeAndTheSwitchesTurnItOff
 
 TEST_F(GatilhosFirebird, OneFailingRowAmongThreeLetsTheOthersInstallAndEndsWithWarnings) {
     catalogo(1, "QXS_UM", "F", "CREATE OR ALTER TRIGGER QXS_UM FOR CAC_CONTATO AFTER UPDATE AS BEGIN END");
-    catalogo(2, "QXS_DOIS", "F", "CREATE OR ALTER TRIGGER QXS_DOIS FOR TABELA_QUE_NAO_EXISTE AFTER UPDATE AS BEGIN END");
-    catalogo(3, "QXS_TRES", "F", "CREATE OR ALTER TRIGGER QXS_TRES FOR CAC_CONTATO AFTER DELETE AS BEGIN END");
+    catalogo(2, "QXS_DOIS", "F",
+             "CREATE OR ALTER TRIGGER QXS_DOIS FOR TABELA_QUE_NAO_EXISTE AFTER UPDATE AS BEGIN END");
+    catalogo(3, "QXS_TRES", "F",
+             "CREATE OR ALTER TRIGGER QXS_TRES FOR CAC_CONTATO AFTER DELETE AS BEGIN END");
     ExecutorConexao executor(*modulo);
     TInstaladorGatilhos instalador(executor, modulo->sPbBancoRemoto, avisos.sink());
     const ResultadoGatilhos resultado = instalador.AtualizaBD(leCatalogo());
@@ -145,14 +149,16 @@ TEST_F(GatilhosFirebird, TheConnectionExecutorBindsItsValuesAndReportsAFailedQue
     catalogo(1, "QXS_O'Brien", "F", "x");
     catalogo(2, "QXS_OUTRO", "F", "y");
     ExecutorConexao executor(*modulo);
-    const auto linhas = executor.consulta("select ID_GATILHO, NOME from QXS_GATILHO where NOME = :NOME and BANCO = :BANCO",
-                                          {{"NOME", dataset::FieldType::String, db::Value("QXS_O'Brien")},
-                                           {"BANCO", dataset::FieldType::String, db::Value("F")}});
+    const auto linhas =
+        executor.consulta("select ID_GATILHO, NOME from QXS_GATILHO where NOME = :NOME and BANCO = :BANCO",
+                          {{"NOME", dataset::FieldType::String, db::Value("QXS_O'Brien")},
+                           {"BANCO", dataset::FieldType::String, db::Value("F")}});
     ASSERT_TRUE(linhas);
     EXPECT_EQ(*linhas, (std::vector<QStringList>{{"1", "QXS_O'Brien"}}));
 
     EXPECT_FALSE(executor.consulta("select NADA from TABELA_QUE_NAO_EXISTE", {}));
-    EXPECT_TRUE(executor.mensagemErro().contains("TABELA_QUE_NAO_EXISTE")) << executor.mensagemErro().toStdString();
+    EXPECT_TRUE(executor.mensagemErro().contains("TABELA_QUE_NAO_EXISTE"))
+        << executor.mensagemErro().toStdString();
     // The module's query set is left without the executor's values for its next user.
     EXPECT_TRUE(modulo->cdsConsulta.params().isEmpty());
 }

@@ -19,8 +19,10 @@ const std::vector<Gatilho> kCatalogo = {
      QStringLiteral("CREATE OR ALTER TRIGGER QXS_OS FOR CAC_CONTATO\r\nAS BEGIN\r\n  V = :V;\r\nEND")},
     {2, QStringLiteral("QXS_OS"), QStringLiteral("O"),
      QStringLiteral("CREATE OR REPLACE TRIGGER QXS_OS\r\nBEGIN\r\n  NULL;\r\nEND;")},
-    {3, QStringLiteral("QXS_OS"), QStringLiteral("S"), QStringLiteral("CREATE TRIGGER QXS_OS ON CAC_CONTATO\r\nAS X")},
-    {4, QStringLiteral("QXS_NOVO"), QStringLiteral("S"), QStringLiteral("CREATE TRIGGER QXS_NOVO ON OFI\r\nAS Y")},
+    {3, QStringLiteral("QXS_OS"), QStringLiteral("S"),
+     QStringLiteral("CREATE TRIGGER QXS_OS ON CAC_CONTATO\r\nAS X")},
+    {4, QStringLiteral("QXS_NOVO"), QStringLiteral("S"),
+     QStringLiteral("CREATE TRIGGER QXS_NOVO ON OFI\r\nAS Y")},
 };
 
 struct CasoInstalacao {
@@ -37,8 +39,8 @@ TEST(InstaladorGatilhos, EachKindRunsOnlyItsOwnRowsWithoutCarriageReturns) {
         // QXS_OS exists and is dropped and created in one transaction; QXS_NOVO is only created.
         {"SQLSERVER",
          {"consulta: " + existe + " [NOME=QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
-          "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita", "consulta: " + existe + " [NOME=QXS_NOVO]",
-          "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}},
+          "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita",
+          "consulta: " + existe + " [NOME=QXS_NOVO]", "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}},
     };
     for (const CasoInstalacao &caso : casos) {
         SCOPED_TRACE(caso.banco);
@@ -65,7 +67,8 @@ TEST(InstaladorGatilhos, KindWithoutTriggerFormRunsNothingAndSaysSo) {
         EXPECT_FALSE(atualiza.ok());
         EXPECT_FALSE(desabilita.suportado);
         EXPECT_TRUE(executor.chamadas.isEmpty()) << executor.chamadas.join('\n').toStdString();
-        const QString texto = "E: Tipo de banco de dados sem suporte a gatilhos: " + QString::fromLatin1(banco);
+        const QString texto =
+            "E: Tipo de banco de dados sem suporte a gatilhos: " + QString::fromLatin1(banco);
         EXPECT_EQ(avisos.textos, (QStringList{texto, texto}));
     }
 }
@@ -79,10 +82,11 @@ TEST(InstaladorGatilhos, SqlServerFailedCreateRollsTheDropBack) {
     const ResultadoGatilhos resultado = instalador.AtualizaBD(kCatalogo);
 
     const QString existe = sql_gatilhos::consultaExistencia();
-    EXPECT_EQ(executor.chamadas,
-              (QStringList{"consulta: " + existe + " [NOME=QXS_OS]", "inicia", "direto: drop trigger [QXS_OS];",
-                           "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "desfaz",
-                           "consulta: " + existe + " [NOME=QXS_NOVO]", "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}));
+    EXPECT_EQ(executor.chamadas, (QStringList{"consulta: " + existe + " [NOME=QXS_OS]", "inicia",
+                                              "direto: drop trigger [QXS_OS];",
+                                              "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "desfaz",
+                                              "consulta: " + existe + " [NOME=QXS_NOVO]",
+                                              "direto: CREATE TRIGGER QXS_NOVO ON OFI\nAS Y"}));
     EXPECT_EQ(resultado.erros, 1);
     EXPECT_EQ(avisos.textos,
               (QStringList{"E: Erro ao criar gatilho no banco de dados - falhou: CREATE TRIGGER QXS_OS",
@@ -96,11 +100,13 @@ TEST(InstaladorGatilhos, SqlServerFailedDropIsToldAndCountedAndTheCreateStillDec
     AvisosGravados avisos;
     TInstaladorGatilhos instalador(executor, QStringLiteral("SQLSERVER"), avisos.sink());
     const ResultadoGatilhos resultado = instalador.RecriaGatilho({kCatalogo[2]});
-    EXPECT_EQ(executor.chamadas.mid(1), (QStringList{"inicia", "direto: drop trigger [QXS_OS];",
-                                                     "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita"}));
+    EXPECT_EQ(executor.chamadas.mid(1),
+              (QStringList{"inicia", "direto: drop trigger [QXS_OS];",
+                           "direto: CREATE TRIGGER QXS_OS ON CAC_CONTATO\nAS X", "comita"}));
     EXPECT_EQ(resultado.erros, 1);
     // The import's step has no closing message of its own.
-    EXPECT_EQ(avisos.textos, QStringList{"E: Erro ao excluir gatilho no banco de dados - falhou: drop trigger"});
+    EXPECT_EQ(avisos.textos,
+              QStringList{"E: Erro ao excluir gatilho no banco de dados - falhou: drop trigger"});
 }
 
 TEST(InstaladorGatilhos, SqlServerLookupThatFailsLeavesTheRowAlone) {
@@ -111,7 +117,8 @@ TEST(InstaladorGatilhos, SqlServerLookupThatFailsLeavesTheRowAlone) {
     const ResultadoGatilhos resultado = instalador.RecriaGatilho({kCatalogo[2]});
     EXPECT_EQ(executor.chamadas.size(), 1);
     EXPECT_EQ(resultado.erros, 1);
-    EXPECT_EQ(avisos.textos, QStringList{"E: Erro ao excluir gatilho no banco de dados - catálogo indisponível"});
+    EXPECT_EQ(avisos.textos,
+              QStringList{"E: Erro ao excluir gatilho no banco de dados - catálogo indisponível"});
 }
 
 TEST(InstaladorGatilhos, OneFailingRowAmongThreeLetsTheOthersRun) {
@@ -144,17 +151,35 @@ struct CasoAlteracao {
 
 TEST(InstaladorGatilhos, EnableAndDisableRunTheKindsStatementForEveryListedTrigger) {
     const std::vector<CasoAlteracao> casos = {
-        {"ORACLE", AcaoGatilhos::Habilita, {{"QXS_OS"}, {"QXS_Misto"}},
-         {R"(ALTER TRIGGER "QXS_OS" ENABLE)", R"(ALTER TRIGGER "QXS_Misto" ENABLE)"}, "Gatilhos habilitados com sucesso!"},
-        {"ORACLE", AcaoGatilhos::Desabilita, {{"QXS_OS"}}, {R"(ALTER TRIGGER "QXS_OS" DISABLE)"},
+        {"ORACLE",
+         AcaoGatilhos::Habilita,
+         {{"QXS_OS"}, {"QXS_Misto"}},
+         {R"(ALTER TRIGGER "QXS_OS" ENABLE)", R"(ALTER TRIGGER "QXS_Misto" ENABLE)"},
+         "Gatilhos habilitados com sucesso!"},
+        {"ORACLE",
+         AcaoGatilhos::Desabilita,
+         {{"QXS_OS"}},
+         {R"(ALTER TRIGGER "QXS_OS" DISABLE)"},
          "Gatilhos desabilitados com sucesso!"},
-        {"SQLSERVER", AcaoGatilhos::Habilita, {{"QXS_OS", "OFI_ORDEM_SERVICO"}},
-         {"ENABLE TRIGGER [QXS_OS] ON [OFI_ORDEM_SERVICO]"}, "Gatilhos habilitados com sucesso!"},
-        {"SQLSERVER", AcaoGatilhos::Desabilita, {{"QXS]X", "T]"}}, {"DISABLE TRIGGER [QXS]]X] ON [T]]]"},
+        {"SQLSERVER",
+         AcaoGatilhos::Habilita,
+         {{"QXS_OS", "OFI_ORDEM_SERVICO"}},
+         {"ENABLE TRIGGER [QXS_OS] ON [OFI_ORDEM_SERVICO]"},
+         "Gatilhos habilitados com sucesso!"},
+        {"SQLSERVER",
+         AcaoGatilhos::Desabilita,
+         {{"QXS]X", "T]"}},
+         {"DISABLE TRIGGER [QXS]]X] ON [T]]]"},
          "Gatilhos desabilitados com sucesso!"},
-        {"INTERBASE", AcaoGatilhos::Habilita, {{"QXS_OS"}, {R"(QXS"Q)"}},
-         {R"(ALTER TRIGGER "QXS_OS" ACTIVE)", R"(ALTER TRIGGER "QXS""Q" ACTIVE)"}, "Gatilhos habilitados com sucesso!"},
-        {"IB", AcaoGatilhos::Desabilita, {{"QXS_OS"}}, {R"(ALTER TRIGGER "QXS_OS" INACTIVE)"},
+        {"INTERBASE",
+         AcaoGatilhos::Habilita,
+         {{"QXS_OS"}, {R"(QXS"Q)"}},
+         {R"(ALTER TRIGGER "QXS_OS" ACTIVE)", R"(ALTER TRIGGER "QXS""Q" ACTIVE)"},
+         "Gatilhos habilitados com sucesso!"},
+        {"IB",
+         AcaoGatilhos::Desabilita,
+         {{"QXS_OS"}},
+         {R"(ALTER TRIGGER "QXS_OS" INACTIVE)"},
          "Gatilhos desabilitados com sucesso!"},
         {"FIREBIRD", AcaoGatilhos::Desabilita, {}, {}, "Gatilhos desabilitados com sucesso!"},
     };
@@ -204,7 +229,8 @@ TEST(InstaladorGatilhos, AListThatCannotBeReadSwitchesNothingAndClaimsNoSuccess)
     AvisosGravados avisos;
     TInstaladorGatilhos instalador(executor, QStringLiteral("INTERBASE"), avisos.sink());
     EXPECT_EQ(instalador.AlteraGatilhos(AcaoGatilhos::Habilita).erros, 1);
-    EXPECT_EQ(avisos.textos, QStringList{"E: Erro ao excluir gatilho no banco de dados - catálogo indisponível"});
+    EXPECT_EQ(avisos.textos,
+              QStringList{"E: Erro ao excluir gatilho no banco de dados - catálogo indisponível"});
 }
 
 TEST(InstaladorGatilhos, NamesAreQuotedByTheKindsRules) {

@@ -25,8 +25,8 @@ constexpr uint botoesNavegador(std::initializer_list<widgets::DataNavigator::Nav
     return bits;
 }
 
-// Binds every data-aware control inside the widget (grids, navigators, edits, combo boxes, memos, check boxes)
-// to the source; nullptr unbinds them.
+// Binds every data-aware control inside the widget (grids, navigators, edits, combo boxes, memos, check
+// boxes) to the source; nullptr unbinds them.
 void ligaControles(QWidget *formulario, dataset::DataSource *fonte);
 // Unbinds them, before the form's sources and sets go (the controls themselves go later, with the form's
 // widget).

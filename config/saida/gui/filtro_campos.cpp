@@ -41,7 +41,8 @@ bool temValor(const QWidget *w) {
     if (auto *texto = qobject_cast<const QPlainTextEdit *>(w)) return !texto->toPlainText().isEmpty();
     if (auto *texto = qobject_cast<const QTextEdit *>(w)) return !texto->toPlainText().isEmpty();
     if (auto *botao = qobject_cast<const QAbstractButton *>(w))
-        return (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) && botao->isChecked();
+        return (qobject_cast<const QCheckBox *>(w) || qobject_cast<const QRadioButton *>(w)) &&
+               botao->isChecked();
     if (auto *lista = qobject_cast<const QListWidget *>(w)) return listaMarcada(lista);
     return false;
 }
@@ -70,8 +71,10 @@ void esvazia(QWidget *w) {
         if (grupo) grupo->setExclusive(false);
         botao->setAutoExclusive(false);
         botao->setChecked(false);
-        if (grupo) grupo->setExclusive(exclusivo);
-        else botao->setAutoExclusive(exclusivo);
+        if (grupo)
+            grupo->setExclusive(exclusivo);
+        else
+            botao->setAutoExclusive(exclusivo);
     } else if (auto *lista = qobject_cast<QListWidget *>(w)) {
         for (int i = 0; i < lista->count(); ++i) lista->item(i)->setCheckState(Qt::Unchecked);
     }

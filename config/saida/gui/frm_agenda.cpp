@@ -4,8 +4,8 @@
 #include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -51,8 +51,8 @@ widgets::DataEdit *campo(const char *nome, const char *campoDoConjunto) {
 
 Nav *navegadorEdicao(const char *nome) {
     auto *navegador = nomeado(new Nav, nome);
-    navegador->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert,
-                                                  Nav::nbDelete, Nav::nbPost, Nav::nbCancel}));
+    navegador->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
+                                                  Nav::nbInsert, Nav::nbDelete, Nav::nbPost, Nav::nbCancel}));
     return navegador;
 }
 
@@ -144,15 +144,17 @@ FiltroAgDiaLogica::FiltroAgDiaLogica(client::TdmConexaoQxSZK &conexao) {
     filtro.dataInicial = rtl::toQDateTime(rtl::date()).date();
     filtro.dataFinal = filtro.dataInicial;
     std::unique_ptr<dataset::ClientDataSet> lista;
-    if (!conexao.RetornaDataset(lista, QStringLiteral("select PROCESSO, DES_PROCESSO from QXS_PROCESSOS order by DES_PROCESSO"),
-                                QString()))
+    if (!conexao.RetornaDataset(
+            lista, QStringLiteral("select PROCESSO, DES_PROCESSO from QXS_PROCESSOS order by DES_PROCESSO"),
+            QString()))
         return;
     for (lista->first(); !lista->eof(); lista->next())
         processos.append({lista->field(QStringLiteral("DES_PROCESSO")).asString(),
                           lista->field(QStringLiteral("PROCESSO")).asString()});
 }
 
-TfrmFiltroAgDia::TfrmFiltroAgDia(FiltroAgDiaLogica &logica, QWidget *parent) : QDialog(parent), logica_(logica) {
+TfrmFiltroAgDia::TfrmFiltroAgDia(FiltroAgDiaLogica &logica, QWidget *parent)
+    : QDialog(parent), logica_(logica) {
     setObjectName(QStringLiteral("frmFiltroAgDia"));
     setWindowTitle(QStringLiteral("Selecione"));
     edtDataInicial_ = nomeado(new QDateEdit(logica.filtro.dataInicial), "edtDataInicial");
@@ -162,7 +164,8 @@ TfrmFiltroAgDia::TfrmFiltroAgDia(FiltroAgDiaLogica &logica, QWidget *parent) : Q
         d->setCalendarPopup(true);
     }
     cbxProcesso_ = nomeado(new QComboBox, "cbxProcesso");
-    for (const auto &[descricao, codigo] : logica.processos) cbxProcesso_->addItem(descricao + QStringLiteral(" - ") + codigo, codigo);
+    for (const auto &[descricao, codigo] : logica.processos)
+        cbxProcesso_->addItem(descricao + QStringLiteral(" - ") + codigo, codigo);
     cbxProcesso_->setCurrentIndex(-1);
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     botoes->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
@@ -179,7 +182,8 @@ TfrmFiltroAgDia::TfrmFiltroAgDia(FiltroAgDiaLogica &logica, QWidget *parent) : Q
 void TfrmFiltroAgDia::btnOkClick() {
     logica_.filtro.dataInicial = edtDataInicial_->date();
     logica_.filtro.dataFinal = edtDataFinal_->date();
-    logica_.filtro.sPbProcSel = cbxProcesso_->currentIndex() >= 0 ? cbxProcesso_->currentData().toString() : QString();
+    logica_.filtro.sPbProcSel =
+        cbxProcesso_->currentIndex() >= 0 ? cbxProcesso_->currentData().toString() : QString();
     accept();
 }
 
@@ -208,7 +212,8 @@ TfrmAgendaDia::TfrmAgendaDia(client::TdmConexaoQxSZK &conexao, services::TdmSvCo
                           {QStringLiteral("DES_PROCESSO"), QStringLiteral("Descrição do Processo")},
                           {QStringLiteral("STATUS"), QStringLiteral("Status")}});
     auto *navAgDia = nomeado(new Nav, "navAgDia");
-    navAgDia->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbRefresh}));
+    navAgDia->setVisibleButtons(
+        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbRefresh}));
     navAgDia->beforeAction = [this](Nav::NavigateBtn botao) {
         if (botao != Nav::nbRefresh) return true;
         logica_.Atualiza();

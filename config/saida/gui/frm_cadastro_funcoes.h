@@ -15,7 +15,8 @@ class TfrmCadastroFuncoes : public QWidget {
     Q_OBJECT
 
 public:
-    TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engine::TdmQxCModulos &modulos, QWidget *parent = nullptr);
+    TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engine::TdmQxCModulos &modulos,
+                        QWidget *parent = nullptr);
     ~TfrmCadastroFuncoes() override;
 
     CadastroFuncoesLogica &logica() { return logica_; }

@@ -7,8 +7,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-#include "cursor_espera.h"
 #include "controles.h"
+#include "cursor_espera.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -28,9 +28,9 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
     grdGatilhos->setReadOnly(true);
     auto *navGatilhos = nomeado(new widgets::DataNavigator, "navGatilhos");
     using Nav = widgets::DataNavigator;
-    navGatilhos->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
-                                                    Nav::nbInsert, Nav::nbDelete, Nav::nbEdit, Nav::nbPost,
-                                                    Nav::nbCancel}));
+    navGatilhos->setVisibleButtons(
+        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
+                         Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     auto *edtNome = nomeado(new widgets::DataEdit, "edtNome");
     edtNome->setDataField(QStringLiteral("NOME"));
     auto *cbxBanco = nomeado(new widgets::DataComboBox, "cbxBanco");
@@ -50,7 +50,8 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
         logica_.btnAtualizaClick();
     });
     connect(btnHabilita, &QPushButton::clicked, this, [this, btnHabilita] { btnHabilitaClick(btnHabilita); });
-    connect(btnDesabilita, &QPushButton::clicked, this, [this, btnDesabilita] { btnHabilitaClick(btnDesabilita); });
+    connect(btnDesabilita, &QPushButton::clicked, this,
+            [this, btnDesabilita] { btnHabilitaClick(btnDesabilita); });
 
     auto *esquerda = new QWidget;
     auto *lista = new QVBoxLayout(esquerda);

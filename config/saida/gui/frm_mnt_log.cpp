@@ -33,10 +33,10 @@ const QStringList kStatusEnvio = {QStringLiteral("Erro"), QStringLiteral("Enviad
                                   QStringLiteral("Reenviado")};
 const QStringList kValoresStatusEnvio = {QStringLiteral("E"), QStringLiteral("S"), QStringLiteral("R")};
 
-
 }  // namespace
 
-TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent) : QWidget(parent), logica_(conexao) {
+TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent)
+    : QWidget(parent), logica_(conexao) {
     setObjectName(QStringLiteral("frmMntLog"));
     setWindowTitle(QStringLiteral("Log de Serviços"));
 
@@ -93,9 +93,12 @@ TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent) : QWid
     }
     cbxServico_->setCurrentIndex(-1);
     for (QWidget *w : tabFiltro_->findChildren<QWidget *>()) {
-        if (auto *l = qobject_cast<QLineEdit *>(w)) connect(l, &QLineEdit::textChanged, this, [this] { EdtConsultaChange(); });
-        if (auto *d = qobject_cast<QDateEdit *>(w)) connect(d, &QDateEdit::dateChanged, this, [this] { EdtConsultaChange(); });
-        if (auto *b = qobject_cast<QAbstractButton *>(w)) connect(b, &QAbstractButton::toggled, this, [this] { EdtConsultaChange(); });
+        if (auto *l = qobject_cast<QLineEdit *>(w))
+            connect(l, &QLineEdit::textChanged, this, [this] { EdtConsultaChange(); });
+        if (auto *d = qobject_cast<QDateEdit *>(w))
+            connect(d, &QDateEdit::dateChanged, this, [this] { EdtConsultaChange(); });
+        if (auto *b = qobject_cast<QAbstractButton *>(w))
+            connect(b, &QAbstractButton::toggled, this, [this] { EdtConsultaChange(); });
         if (auto *c = qobject_cast<QComboBox *>(w)) {
             connect(c, &QComboBox::currentIndexChanged, this, [this] { EdtConsultaChange(); });
             connect(c, &QComboBox::editTextChanged, this, [this] { EdtConsultaChange(); });
@@ -106,7 +109,8 @@ TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent) : QWid
 TfrmMntLog::~TfrmMntLog() {
     // The filter controls may still signal while the window goes (a combo box losing the focus): not to this
     // form any more.
-    for (QObject *controle : tabFiltro_->findChildren<QObject *>()) QObject::disconnect(controle, nullptr, this, nullptr);
+    for (QObject *controle : tabFiltro_->findChildren<QObject *>())
+        QObject::disconnect(controle, nullptr, this, nullptr);
     desligaControles(this);
     dtsLog_.setDataSet(nullptr);
 }
@@ -137,10 +141,15 @@ void TfrmMntLog::criaFiltro(QWidget *aba) {
 
 void TfrmMntLog::criaManutencao(QWidget *aba) {
     auto *ficha = new QFormLayout;
-    const std::pair<const char *, const char *> campos[] = {
-        {"ID_SERVICO", "Serviço"},   {"ID_REGISTRO", "ID Registro"}, {"NOME_REGISTRO", "Nome Registro"},
-        {"NUMERO_DN", "Número DN"},  {"DATA_HORA", "Data/Hora"},     {"ID_COMANDO", "ID Comando"},
-        {"ID_DMS", "ID DMS"},        {"CONVERSATION_ID", "ID de Conversação"}, {"ENVIO_MANUAL", "Envio Manual"}};
+    const std::pair<const char *, const char *> campos[] = {{"ID_SERVICO", "Serviço"},
+                                                            {"ID_REGISTRO", "ID Registro"},
+                                                            {"NOME_REGISTRO", "Nome Registro"},
+                                                            {"NUMERO_DN", "Número DN"},
+                                                            {"DATA_HORA", "Data/Hora"},
+                                                            {"ID_COMANDO", "ID Comando"},
+                                                            {"ID_DMS", "ID DMS"},
+                                                            {"CONVERSATION_ID", "ID de Conversação"},
+                                                            {"ENVIO_MANUAL", "Envio Manual"}};
     for (const auto &[campo, rotulo] : campos) {
         auto *edita = new widgets::DataEdit;
         edita->setObjectName(QStringLiteral("edt") + QLatin1String(campo));
@@ -149,7 +158,8 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
         ficha->addRow(QString::fromUtf8(rotulo), edita);
     }
     auto *cbxTipoServico = nomeado(new widgets::DataComboBox, "cbxTipoServico");
-    cbxTipoServico->setItems({QStringLiteral("Consumidor de webservice"), QStringLiteral("WebService que é consumido")});
+    cbxTipoServico->setItems(
+        {QStringLiteral("Consumidor de webservice"), QStringLiteral("WebService que é consumido")});
     cbxTipoServico->setValues({QStringLiteral("C"), QStringLiteral("W")});
     cbxTipoServico->setDataField(QStringLiteral("TIPO_SERVICO"));
     cbxTipoServico->setEnabled(false);
@@ -177,8 +187,9 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
 
     auto *navManutencao = nomeado(new widgets::DataNavigator, "navManutencao");
     using Nav = widgets::DataNavigator;
-    navManutencao->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
-                                                      Nav::nbDelete, Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
+    navManutencao->setVisibleButtons(
+        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbDelete, Nav::nbEdit,
+                         Nav::nbPost, Nav::nbCancel}));
     // navManutencaoClick: a delete or a post is written to QXS_LOG; a move shows the new row.
     navManutencao->afterAction = [this](Nav::NavigateBtn botao) {
         if (botao == Nav::nbDelete || botao == Nav::nbPost) logica_.navManutencaoGrava();
@@ -217,12 +228,9 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
 
 FiltroLog TfrmMntLog::filtro() const {
     const int status = rgpStatus_->itemIndex();
-    return {cbxServico_->currentText(),
-            dataDoCampo(edtDataInicial_),
-            dataDoCampo(edtDataFinal_),
-            status >= 0 ? kValoresStatusLog.value(status) : QString(),
-            edtIdDms_->text(),
-            edtIdRegistro_->text(),
+    return {cbxServico_->currentText(),  dataDoCampo(edtDataInicial_),
+            dataDoCampo(edtDataFinal_),  status >= 0 ? kValoresStatusLog.value(status) : QString(),
+            edtIdDms_->text(),           edtIdRegistro_->text(),
             ckbSomenteErro_->isChecked()};
 }
 
@@ -261,7 +269,8 @@ void TfrmMntLog::tabManutencaoShow() {
     const auto documentos = logica_.tabManutencaoShow();
     xmlEnviado_->mostra(documentoDeTexto(documentos ? documentos->enviado : QString()));
     xmlRecebido_->mostra(documentoDeTexto(documentos ? documentos->recebido : QString()));
-    rgpStatusEnvio_->setItemIndex(documentos ? int(kValoresStatusEnvio.indexOf(documentos->statusComando)) : -1);
+    rgpStatusEnvio_->setItemIndex(documentos ? int(kValoresStatusEnvio.indexOf(documentos->statusComando))
+                                             : -1);
 }
 
 void TfrmMntLog::btnReenviaClick() {

@@ -79,7 +79,8 @@ TfrmMntRegistros::~TfrmMntRegistros() {
 }
 
 FiltroFila TfrmMntRegistros::filtro() const {
-    return {dataDoCampo(edtDataInicial_), dataDoCampo(edtDataFinal_), edtContato_->text(), edtIdRegistro_->text()};
+    return {dataDoCampo(edtDataInicial_), dataDoCampo(edtDataFinal_), edtContato_->text(),
+            edtIdRegistro_->text()};
 }
 
 void TfrmMntRegistros::btnProcurarClick() {

@@ -26,7 +26,8 @@ void abre(dataset::ClientDataSet &cds) {
 }  // namespace
 
 std::optional<QString> limitesAgenda(qint64 intervaloMinutos, qint64 quantidadeExecucoes) {
-    if (intervaloMinutos < kIntervaloMinimo || intervaloMinutos > kIntervaloMaximo) return kErroIntervaloAgenda;
+    if (intervaloMinutos < kIntervaloMinimo || intervaloMinutos > kIntervaloMaximo)
+        return kErroIntervaloAgenda;
     if (quantidadeExecucoes < 0 || quantidadeExecucoes > kExecucoesMaximo) return kErroExecucoesAgenda;
     return std::nullopt;
 }

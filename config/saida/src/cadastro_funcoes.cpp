@@ -72,7 +72,8 @@ CabecalhoFuncao leCabecalho(const QString &cabecalho) {
 }
 
 QString chamadaFuncao(const QString &nome, const QStringList &valores) {
-    return QStringLiteral("<FT>") + nome + QLatin1Char('[') + valores.join(kSeparadorArgumentos) + kFimChamada;
+    return QStringLiteral("<FT>") + nome + QLatin1Char('[') + valores.join(kSeparadorArgumentos) +
+           kFimChamada;
 }
 
 QString TestaFuncao(const QString &cabecalho, bool mostra, dataset::ClientDataSet &biblioteca,
@@ -89,7 +90,8 @@ QString TestaFuncao(const QString &cabecalho, bool mostra, dataset::ClientDataSe
     for (const QString &parametro : lido.parametros) {
         // A cancelled question gives an empty value, as an empty answer does.
         const QString valor =
-            utility::pedeTexto({kTituloPergunta, kPerguntaParametro.arg(parametro), QString()}).value_or(QString());
+            utility::pedeTexto({kTituloPergunta, kPerguntaParametro.arg(parametro), QString()})
+                .value_or(QString());
         if (valor.contains(kSeparadorArgumentos) || valor.contains(kFimChamada)) {
             mostraMensagem(TipoDialogo::Aviso, kErroValorDaChamada);
             return {};

@@ -22,8 +22,8 @@ db::Value dataHoraDoDia(const QDate &dia, double fracao) {
 
 void CondicoesConsulta::prefixo(const QString &expressao, const QString &parametro, const QString &texto) {
     if (texto.isEmpty()) return;
-    condicoes_.append(expressao + QStringLiteral(" like :") + parametro + QStringLiteral(" escape '") + kEscape +
-                      QLatin1Char('\''));
+    condicoes_.append(expressao + QStringLiteral(" like :") + parametro + QStringLiteral(" escape '") +
+                      kEscape + QLatin1Char('\''));
     parametros_.append({parametro, dataset::FieldType::String, db::Value(prefixoLike(texto))});
 }
 
@@ -33,11 +33,13 @@ void CondicoesConsulta::igual(const QString &expressao, const QString &parametro
     parametros_.append({parametro, dataset::FieldType::String, db::Value(valor)});
 }
 
-void CondicoesConsulta::entre(const QString &expressao, const QDate &inicio, const QDate &fim, double fracaoFim) {
+void CondicoesConsulta::entre(const QString &expressao, const QDate &inicio, const QDate &fim,
+                              double fracaoFim) {
     if (!inicio.isValid() || !fim.isValid()) return;
     condicoes_.append(expressao + QStringLiteral(" between :DATA_INICIAL and :DATA_FINAL"));
     parametros_.append({QStringLiteral("DATA_INICIAL"), dataset::FieldType::DateTime, dataHoraDoDia(inicio)});
-    parametros_.append({QStringLiteral("DATA_FINAL"), dataset::FieldType::DateTime, dataHoraDoDia(fim, fracaoFim)});
+    parametros_.append(
+        {QStringLiteral("DATA_FINAL"), dataset::FieldType::DateTime, dataHoraDoDia(fim, fracaoFim)});
 }
 
 void CondicoesConsulta::fixa(const QString &condicao) {
@@ -45,7 +47,8 @@ void CondicoesConsulta::fixa(const QString &condicao) {
 }
 
 QString CondicoesConsulta::where() const {
-    return condicoes_.isEmpty() ? QString() : QStringLiteral(" where ") + condicoes_.join(QStringLiteral(" and "));
+    return condicoes_.isEmpty() ? QString()
+                                : QStringLiteral(" where ") + condicoes_.join(QStringLiteral(" and "));
 }
 
 }  // namespace qxs::config

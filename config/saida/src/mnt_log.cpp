@@ -14,7 +14,8 @@ namespace {
 using utility::TipoDialogo;
 
 const QString kColunasLog = QStringLiteral(
-    "select ILO.ID_SERVICO, ILO.ID_REGISTRO, ILO.NOME_REGISTRO, ILO.TIPO_SERVICO, ILO.NUMERO_DN, ILO.DATA_HORA, "
+    "select ILO.ID_SERVICO, ILO.ID_REGISTRO, ILO.NOME_REGISTRO, ILO.TIPO_SERVICO, ILO.NUMERO_DN, "
+    "ILO.DATA_HORA, "
     "ILO.STATUS, ILO.COMPLEMENTO, ILO.ID_COMANDO, ILO.ID_DMS, ILO.CONVERSATION_ID, ILO.ENVIO_MANUAL "
     "from QXS_LOG ILO left outer join QXS_COMANDO COM on COM.ID = ILO.ID_COMANDO");
 const QString kDocumentosLog = QStringLiteral(
@@ -32,7 +33,8 @@ const QString kLimpaDocumentos = QStringLiteral(
     "update QXS_LOG set XML_ENVIADO = null, XML_RECEBIDO = null "
     "where DATA_HORA >= :DATA_INICIAL and DATA_HORA < :DATA_FINAL "
     "and (XML_ENVIADO is not null or XML_RECEBIDO is not null)");
-const QString kSqlServerSemMilissegundos = QStringLiteral("dateadd(ms, - DATEPART(ms, ILO.DATA_HORA), ILO.DATA_HORA) = ");
+const QString kSqlServerSemMilissegundos =
+    QStringLiteral("dateadd(ms, - DATEPART(ms, ILO.DATA_HORA), ILO.DATA_HORA) = ");
 
 client::ParametroSql inteiro(const QString &nome, qint64 valor) {
     return {nome, dataset::FieldType::LargeInt, db::Value(valor)};
@@ -55,7 +57,8 @@ std::optional<DestinoReenvio> destinoReenvio(const QString &idServico) {
     static const std::map<QString, DestinoReenvio> destinos = {
         {QStringLiteral("OrderService -> SubscriptionData"), {"QXS_ORDER_ENV", "ENVIADO_ORDERSERVICE"}},
         {QStringLiteral("Pramelbox -> SubscriptionData"), {"QXS_ORDER_ENV", "ENVIADO_PRAMELBOX"}},
-        {QStringLiteral("OrderServiceParts -> SubscriptionData"), {"QXS_ORDER_ENV", "ENVIADO_ORDERSERVICEPARTS"}},
+        {QStringLiteral("OrderServiceParts -> SubscriptionData"),
+         {"QXS_ORDER_ENV", "ENVIADO_ORDERSERVICEPARTS"}},
         {QStringLiteral("WarrantyProcessing -> DeleteOrder"), {"QXS_WARRANTY_DELSET", "ENVIADO"}},
         {QStringLiteral("WarrantyProcessing -> SetClaimStatus"), {"QXS_WARRANTY_DELSET", "ENVIADO"}},
         {QStringLiteral("WarrantyProcessing -> ProcessOrder"), {"QXS_WARRANTY_ENV", "ENVIADO"}},
@@ -72,13 +75,15 @@ client::ComandoSql condicaoIdentidade(const IdentidadeLog &linha, const QString 
         db::Timestamp segundo = dataHora.toTimestamp();
         segundo.time.ticks -= segundo.time.ticks % db::TimeOfDay::ticksPerSecond;
         dataHora = db::Value(segundo);
-        comando.comando = QStringLiteral(" where ") + kSqlServerSemMilissegundos + QStringLiteral(":DATA_HORA");
+        comando.comando =
+            QStringLiteral(" where ") + kSqlServerSemMilissegundos + QStringLiteral(":DATA_HORA");
     } else {
         comando.comando = QStringLiteral(" where ILO.DATA_HORA = :DATA_HORA");
     }
     comando.parametros.append({QStringLiteral("DATA_HORA"), dataset::FieldType::DateTime, dataHora});
     comando.comando += QStringLiteral(" and ILO.ID_SERVICO = :ID_SERVICO");
-    comando.parametros.append({QStringLiteral("ID_SERVICO"), dataset::FieldType::String, db::Value(linha.servico)});
+    comando.parametros.append(
+        {QStringLiteral("ID_SERVICO"), dataset::FieldType::String, db::Value(linha.servico)});
     if (linha.registro.isEmpty()) {
         comando.comando += QStringLiteral(" and ILO.ID_REGISTRO is null");
     } else {
@@ -107,7 +112,8 @@ int MntLogLogica::btnProcurarClick(const FiltroLog &filtro) {
 }
 
 IdentidadeLog MntLogLogica::identidadeAtual() {
-    return {cdsPvLog->field(QStringLiteral("DATA_HORA")).value(), cdsPvLog->field(QStringLiteral("ID_SERVICO")).asString(),
+    return {cdsPvLog->field(QStringLiteral("DATA_HORA")).value(),
+            cdsPvLog->field(QStringLiteral("ID_SERVICO")).asString(),
             cdsPvLog->field(QStringLiteral("ID_REGISTRO")).asString()};
 }
 
@@ -115,7 +121,8 @@ std::optional<DocumentosLog> MntLogLogica::tabManutencaoShow() {
     if (!cdsPvLog || cdsPvLog->isEmpty()) return std::nullopt;
     const client::ComandoSql onde = condicaoIdentidade(identidadeAtual(), conexao_.sPbBancoRemoto);
     std::unique_ptr<dataset::ClientDataSet> linha;
-    if (!RetornaDatasetParametros(conexao_, linha, kDocumentosLog + onde.comando, onde.parametros) || linha->isEmpty())
+    if (!RetornaDatasetParametros(conexao_, linha, kDocumentosLog + onde.comando, onde.parametros) ||
+        linha->isEmpty())
         return std::nullopt;
     return DocumentosLog{linha->field(QStringLiteral("XML_ENVIADO")).asString(),
                          linha->field(QStringLiteral("XML_RECEBIDO")).asString(),
@@ -133,11 +140,13 @@ bool MntLogLogica::navManutencaoGrava() {
 // number) or the queue row is missing, or the update fails: nothing was queued again.
 bool MntLogLogica::reenviaFila(const DestinoReenvio &destino, qint64 idComando) {
     std::unique_ptr<dataset::ClientDataSet> comando;
-    if (!RetornaDatasetParametros(conexao_, comando, kComplementoComando, {inteiro(QStringLiteral("ID"), idComando)}) ||
+    if (!RetornaDatasetParametros(conexao_, comando, kComplementoComando,
+                                  {inteiro(QStringLiteral("ID"), idComando)}) ||
         comando->isEmpty())
         return false;
     bool numero = false;
-    const qint64 idOrdenv = comando->field(QStringLiteral("COMPLEMENTO_SQL")).asString().trimmed().toLongLong(&numero);
+    const qint64 idOrdenv =
+        comando->field(QStringLiteral("COMPLEMENTO_SQL")).asString().trimmed().toLongLong(&numero);
     if (!numero) return false;
     const client::ParametroSql chave = inteiro(QStringLiteral("ID_ORDENV"), idOrdenv);
     std::unique_ptr<dataset::ClientDataSet> fila;
@@ -155,7 +164,8 @@ bool MntLogLogica::reenviaFila(const DestinoReenvio &destino, qint64 idComando) 
 bool MntLogLogica::releLinha(const IdentidadeLog &linha) {
     const client::ComandoSql onde = condicaoIdentidade(linha, conexao_.sPbBancoRemoto);
     std::unique_ptr<dataset::ClientDataSet> relida;
-    if (!RetornaDatasetParametros(conexao_, relida, kColunasLog + onde.comando, onde.parametros) || relida->isEmpty())
+    if (!RetornaDatasetParametros(conexao_, relida, kColunasLog + onde.comando, onde.parametros) ||
+        relida->isEmpty())
         return false;
     cdsPvLog = std::move(relida);
     return true;

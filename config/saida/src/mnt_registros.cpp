@@ -19,8 +19,8 @@ const std::array<std::pair<const char *, const char *>, 3> kTabelasFila = {{
     {"Pelq/2   -> ProcessOrder/SetClaimStatus", "QXS_WARRANTY_DELSET"},
 }};
 
-const QString kMonitor =
-    QStringLiteral("select NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS from QXS_MONITOR order by NUMERO_DN");
+const QString kMonitor = QStringLiteral(
+    "select NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS from QXS_MONITOR order by NUMERO_DN");
 
 }  // namespace
 
@@ -39,8 +39,10 @@ client::ComandoSql consultaFila(const QString &tabela, const FiltroFila &filtro)
     CondicoesConsulta condicoes;
     condicoes.entre(QStringLiteral("DTA_CONTATO"), filtro.dataInicial, filtro.dataFinal, 1.0);
     // CONTATO is a number in two of the tables and ID_ORDENV in all three: compared as texts.
-    condicoes.prefixo(QStringLiteral("cast(CONTATO as varchar(20))"), QStringLiteral("CONTATO"), filtro.contato);
-    condicoes.prefixo(QStringLiteral("cast(ID_ORDENV as varchar(20))"), QStringLiteral("ID_ORDENV"), filtro.idRegistro);
+    condicoes.prefixo(QStringLiteral("cast(CONTATO as varchar(20))"), QStringLiteral("CONTATO"),
+                      filtro.contato);
+    condicoes.prefixo(QStringLiteral("cast(ID_ORDENV as varchar(20))"), QStringLiteral("ID_ORDENV"),
+                      filtro.idRegistro);
     return {QStringLiteral("select * from ") + tabela + condicoes.where(), condicoes.parametros()};
 }
 

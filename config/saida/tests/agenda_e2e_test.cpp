@@ -40,8 +40,8 @@ protected:
         QStringList linhasVistas;
         dataset::ClientDataSet &cds = modulo->cdsAgDia;
         for (cds.first(); !cds.eof(); cds.next())
-            linhasVistas << cds.field("DATAHORA").displayText() + "|" + cds.field("PROCESSO").asString() + "|" +
-                                cds.field("DES_PROCESSO").asString();
+            linhasVistas << cds.field("DATAHORA").displayText() + "|" + cds.field("PROCESSO").asString() +
+                                "|" + cds.field("DES_PROCESSO").asString();
         return linhasVistas;
     }
 
@@ -96,7 +96,8 @@ TEST_F(Agenda, TheLimitsAreCheckedAtPost) {
         EXPECT_EQ(dialogos, recusa.isEmpty() ? QStringList{} : QStringList{recusa});
         if (recusa.isEmpty()) guardados << QStringLiteral("%1|%2").arg(caso.intervalo).arg(caso.execucoes);
     }
-    EXPECT_EQ(linhas("select INTERVALO_MINUTOS, QUANTIDADE_EXECUCOES from QXS_AGENDA order by CODIGO"), guardados);
+    EXPECT_EQ(linhas("select INTERVALO_MINUTOS, QUANTIDADE_EXECUCOES from QXS_AGENDA order by CODIGO"),
+              guardados);
     // Closed, the module's own rule stays and the limits go with the form.
     logica.FormClose();
     modulo->cdsAgenda.open();
@@ -119,8 +120,10 @@ TEST_F(Agenda, TheDaysAgendaListsThePeriodUpTo235951AndTheChosenProcess) {
     executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('GAR', 'Garantias')");
     for (const char *hora : {"2024-03-01 00:00:00", "2024-03-01 12:00:00", "2024-03-01 23:59:51",
                              "2024-03-01 23:59:55", "2024-03-02 00:00:00", "2024-02-29 23:59:59"})
-        executa(QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values ('%1', 'OS')").arg(hora));
-    executa("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO, STATUS) values ('2024-03-01 12:00:00', 'GAR', 'S')");
+        executa(
+            QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values ('%1', 'OS')").arg(hora));
+    executa(
+        "insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO, STATUS) values ('2024-03-01 12:00:00', 'GAR', 'S')");
     AgendaDiaLogica logica(*modulo);
 
     logica.FormShow(FiltroAgDia{QDate(2024, 3, 1), QDate(2024, 3, 1), "OS"});

@@ -74,7 +74,9 @@ TEST_F(CadastroFuncoes, ABackslashAndARefusedWriteAreReported) {
 
     dialogos.clear();
     executa("create exception QXS_TESTE_RECUSA 'funcoes travadas'");
-    executa("create trigger QXS_TESTE_TRAVA for QXS_FUNCAO before insert or delete as begin exception QXS_TESTE_RECUSA; end");
+    executa(
+        "create trigger QXS_TESTE_TRAVA for QXS_FUNCAO before insert or delete as begin exception "
+        "QXS_TESTE_RECUSA; end");
     novaFuncao("function Nova: string;");
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_TRUE(dialogos[0].startsWith("Erro ao gravar registro. ")) << dialogos[0].toStdString();
@@ -85,14 +87,17 @@ TEST_F(CadastroFuncoes, ABackslashAndARefusedWriteAreReported) {
 
 TEST_F(CadastroFuncoes, TheTestAsksForEachParameterAndShowsTheResult) {
     ASSERT_TRUE(logica.CarregaFuncoes());
-    novaFuncao("function Junta(a, b: string; c: integer): string;\nbegin\n  Result := a + '-' + b + '-' + IntToStr(c);\nend;");
+    novaFuncao(
+        "function Junta(a, b: string; c: integer): string;\nbegin\n  Result := a + '-' + b + '-' + "
+        "IntToStr(c);\nend;");
     novaFuncao("function Hoje: string;\nbegin\n  Result := Junta('x', 'y', 3);\nend;");
     novaFuncao("function Vazio(): string;\nbegin\n  Result := 'nada';\nend;");
 
     vaiPara("Junta(a, b: string; c: integer): string;");
     respostas = {"1", "2", "3"};
     EXPECT_EQ(logica.btnValidaCodigoClick(), "1-2-3");
-    EXPECT_EQ(perguntas, (QStringList{"Atenção: Informe o valor do parâmetro <a>", "Atenção: Informe o valor do parâmetro <b>",
+    EXPECT_EQ(perguntas, (QStringList{"Atenção: Informe o valor do parâmetro <a>",
+                                      "Atenção: Informe o valor do parâmetro <b>",
                                       "Atenção: Informe o valor do parâmetro <c>"}));
     EXPECT_EQ(dialogos, QStringList{"Resultado da função:\r\n1-2-3."});
 

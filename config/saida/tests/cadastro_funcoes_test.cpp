@@ -16,11 +16,12 @@ TEST(CadastroFuncoes, TheNameComesFromTheFirstLineWhateverItsLineEnds) {
         const char *armazenado;
         const char *nome;
     } casos[] = {
-        {"function Soma(a, b: string): string;\r\nbegin\r\nend;", "function Soma(a, b: string): string;\r\nbegin\r\nend;",
-         "Soma(a, b: string): string;"},
+        {"function Soma(a, b: string): string;\r\nbegin\r\nend;",
+         "function Soma(a, b: string): string;\r\nbegin\r\nend;", "Soma(a, b: string): string;"},
         {"function Hoje: string;", "function Hoje: string;", "Hoje: string;"},
         {"function Hoje: string;\nbegin\nend;", "function Hoje: string;\r\nbegin\r\nend;", "Hoje: string;"},
-        {"FUNCTION Dia(x: string): string;\rbegin", "FUNCTION Dia(x: string): string;\r\nbegin", "Dia(x: string): string;"},
+        {"FUNCTION Dia(x: string): string;\rbegin", "FUNCTION Dia(x: string): string;\r\nbegin",
+         "Dia(x: string): string;"},
         {"  Function F: string;\n\n", "  Function F: string;\r\n\r\n", "F: string;"},
     };
     for (const auto &caso : casos) {

@@ -46,12 +46,14 @@ TEST_F(CadastroGatilhos, NewRowsGetTheNextIdAndAreSavedAtOnce) {
 
     // "Atualiza BD" installs the listed Firebird rows; the switches reach them.
     EXPECT_TRUE(logica.btnAtualizaClick().ok());
-    EXPECT_EQ(linhas("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'QXS_' "
-                     "order by 1"),
-              (QStringList{"QXS_A", "QXS_B"}));
+    EXPECT_EQ(
+        linhas("select trim(RDB$TRIGGER_NAME) from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'QXS_' "
+               "order by 1"),
+        (QStringList{"QXS_A", "QXS_B"}));
     EXPECT_TRUE(logica.btnHabilitaClick(false).ok());
-    EXPECT_EQ(linhas("select RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'QXS_'"),
-              (QStringList{"1", "1"}));
+    EXPECT_EQ(
+        linhas("select RDB$TRIGGER_INACTIVE from RDB$TRIGGERS where RDB$TRIGGER_NAME starting with 'QXS_'"),
+        (QStringList{"1", "1"}));
     EXPECT_EQ(dialogos, (QStringList{kProcessoSucesso, kGatilhosDesabilitados}));
 }
 

@@ -15,7 +15,7 @@ QString valores(const QList<client::ParametroSql> &parametros) {
     QStringList textos;
     for (const client::ParametroSql &p : parametros) {
         const QString valor = p.valor.type() == db::Value::Type::Timestamp ? p.valor.toTimestamp().toString()
-                                                                            : p.valor.toString();
+                                                                           : p.valor.toString();
         textos.append(p.nome + QLatin1Char('=') + valor);
     }
     return textos.join(QStringLiteral("; "));
@@ -25,9 +25,10 @@ TEST(FiltroConsulta, APrefixMatchesTheTypedTextLiterally) {
     const struct {
         const char *texto;
         const char *padrao;
-    } casos[] = {{"ab", "ab%"},       {"O'Brien", "O'Brien%"}, {"50%", "50\\%%"},
-                 {"A_B", "A\\_B%"},    {"c:\\x", "c:\\\\x%"},  {"%_\\", "\\%\\_\\\\%"}};
-    for (const auto &caso : casos) EXPECT_EQ(prefixoLike(QString::fromUtf8(caso.texto)), QString::fromUtf8(caso.padrao));
+    } casos[] = {{"ab", "ab%"},     {"O'Brien", "O'Brien%"}, {"50%", "50\\%%"},
+                 {"A_B", "A\\_B%"}, {"c:\\x", "c:\\\\x%"},   {"%_\\", "\\%\\_\\\\%"}};
+    for (const auto &caso : casos)
+        EXPECT_EQ(prefixoLike(QString::fromUtf8(caso.texto)), QString::fromUtf8(caso.padrao));
 }
 
 TEST(FiltroConsulta, TheLogSearchBindsEveryTypedValue) {
@@ -44,13 +45,15 @@ TEST(FiltroConsulta, TheLogSearchBindsEveryTypedValue) {
     filtro.idRegistro = "R_1";
     filtro.somenteErro = true;
     const client::ComandoSql consulta = consultaLog(filtro);
-    EXPECT_EQ(consulta.comando.section(" where ", 1),
-              "ILO.ID_SERVICO like :SERVICO escape '\\' and ILO.DATA_HORA between :DATA_INICIAL and :DATA_FINAL "
-              "and ILO.STATUS = :STATUS and ILO.ID_DMS like :ID_DMS escape '\\' "
-              "and ILO.COMPLEMENTO like :COMPLEMENTO escape '\\' and COM.STATUS = 'E' order by ILO.DATA_HORA desc");
-    EXPECT_EQ(valores(consulta.parametros),
-              "SERVICO=Order'; --%; DATA_INICIAL=2024-03-01 00:00:00.0000; DATA_FINAL=2024-03-02 00:00:00.0000; "
-              "STATUS=L; ID_DMS=9\\%%; COMPLEMENTO=R\\_1%");
+    EXPECT_EQ(
+        consulta.comando.section(" where ", 1),
+        "ILO.ID_SERVICO like :SERVICO escape '\\' and ILO.DATA_HORA between :DATA_INICIAL and :DATA_FINAL "
+        "and ILO.STATUS = :STATUS and ILO.ID_DMS like :ID_DMS escape '\\' "
+        "and ILO.COMPLEMENTO like :COMPLEMENTO escape '\\' and COM.STATUS = 'E' order by ILO.DATA_HORA desc");
+    EXPECT_EQ(
+        valores(consulta.parametros),
+        "SERVICO=Order'; --%; DATA_INICIAL=2024-03-01 00:00:00.0000; DATA_FINAL=2024-03-02 00:00:00.0000; "
+        "STATUS=L; ID_DMS=9\\%%; COMPLEMENTO=R\\_1%");
 
     // One date alone is no period.
     FiltroLog soInicio;
@@ -71,9 +74,11 @@ TEST(FiltroConsulta, ALogRowIsFoundAgainByItsThreeValuesPerKind) {
 
     const client::ComandoSql firebird = condicaoIdentidade(linha, "INTERBASE");
     EXPECT_EQ(firebird.comando,
-              " where ILO.DATA_HORA = :DATA_HORA and ILO.ID_SERVICO = :ID_SERVICO and ILO.ID_REGISTRO = :ID_REGISTRO");
-    EXPECT_EQ(valores(firebird.parametros),
-              "DATA_HORA=2024-03-01 10:00:05.1230; ID_SERVICO=OrderService -> SubscriptionData; ID_REGISTRO=R1");
+              " where ILO.DATA_HORA = :DATA_HORA and ILO.ID_SERVICO = :ID_SERVICO and ILO.ID_REGISTRO = "
+              ":ID_REGISTRO");
+    EXPECT_EQ(
+        valores(firebird.parametros),
+        "DATA_HORA=2024-03-01 10:00:05.1230; ID_SERVICO=OrderService -> SubscriptionData; ID_REGISTRO=R1");
     EXPECT_EQ(condicaoIdentidade(linha, "ORACLE").comando, firebird.comando);
 
     const client::ComandoSql sqlServer = condicaoIdentidade(linha, "SQLSERVER");

@@ -18,9 +18,10 @@ protected:
     void log(const QString &servico, const QString &registro, const QString &dataHora, const QString &status,
              const QString &idDms, const QString &complemento, const QString &idComando,
              const QString &tipo = QStringLiteral("C")) {
-        executa(QStringLiteral("insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, TIPO_SERVICO, DATA_HORA, STATUS, "
-                               "ID_DMS, COMPLEMENTO, ID_COMANDO, XML_ENVIADO, XML_RECEBIDO) values "
-                               "(:S, :R, :T, cast(:D as timestamp), :ST, :DMS, :C, %1, '<a>' || :R || '</a>', null)")
+        executa(QStringLiteral(
+                    "insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, TIPO_SERVICO, DATA_HORA, STATUS, "
+                    "ID_DMS, COMPLEMENTO, ID_COMANDO, XML_ENVIADO, XML_RECEBIDO) values "
+                    "(:S, :R, :T, cast(:D as timestamp), :ST, :DMS, :C, %1, '<a>' || :R || '</a>', null)")
                     .arg(idComando),
                 {{"S", dataset::FieldType::String, db::Value(servico)},
                  {"R", dataset::FieldType::String, db::Value(registro)},
@@ -31,11 +32,12 @@ protected:
                  {"C", dataset::FieldType::String, db::Value(complemento)}});
     }
     void comandoLog(int id, const QString &complemento, const QString &status = QStringLiteral("S")) {
-        executa(QStringLiteral("insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, STATUS) values (%1, 'P', "
-                               ":C, :S)")
-                    .arg(id),
-                {{"C", dataset::FieldType::String, db::Value(complemento)},
-                 {"S", dataset::FieldType::String, db::Value(status)}});
+        executa(
+            QStringLiteral("insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, STATUS) values (%1, 'P', "
+                           ":C, :S)")
+                .arg(id),
+            {{"C", dataset::FieldType::String, db::Value(complemento)},
+             {"S", dataset::FieldType::String, db::Value(status)}});
     }
     QStringList registrosAchados(const FiltroLog &filtro) {
         QStringList achados;
@@ -71,12 +73,16 @@ TEST_F(MntLog, TheSearchCombinesItsFiltersAndMatchesTypedTextLiterally) {
         {"serviço", {.servico = "Order"}, {"R1"}},
         {"serviço com _ literal", {.servico = "Order_ervice"}, {}},
         {"ID DMS com ' e %", {.idDms = "D'1%"}, {"R1"}},
-        {"1 a 1 inclui 00:00:00 do dia 2", {.dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)}, {"R2", "R1"}},
+        {"1 a 1 inclui 00:00:00 do dia 2",
+         {.dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)},
+         {"R2", "R1"}},
         {"status lido", {.status = "L"}, {"R3", "R2"}},
         {"ID Registro no complemento", {.idRegistro = "100"}, {"R2", "R1"}},
         {"somente erros", {.somenteErro = true}, {"R1"}},
         {"não lido e erro", {.status = "N", .somenteErro = true}, {"R1"}},
-        {"serviço e período", {.servico = "Pramelbox", .dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)}, {"R2"}},
+        {"serviço e período",
+         {.servico = "Pramelbox", .dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)},
+         {"R2"}},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -150,7 +156,8 @@ TEST_F(MntLog, ResendPutsTheRightQueueRowBackAndMarksTheCommand) {
                              .arg(100 + id)
                              .arg(200 + id)),
                   (QStringList{QStringLiteral("%1|N").arg(100 + id), QStringLiteral("%1|S").arg(200 + id)}));
-        EXPECT_EQ(linhas(QStringLiteral("select STATUS from QXS_COMANDO where ID = %1").arg(id)), QStringList{"R"});
+        EXPECT_EQ(linhas(QStringLiteral("select STATUS from QXS_COMANDO where ID = %1").arg(id)),
+                  QStringList{"R"});
         // The list holds the row read again, with its milliseconds.
         ASSERT_EQ(logica.cdsPvLog->recordCount(), 1);
         EXPECT_EQ(logica.cdsPvLog->field("ID_REGISTRO").asString(), registro);
@@ -158,7 +165,9 @@ TEST_F(MntLog, ResendPutsTheRightQueueRowBackAndMarksTheCommand) {
 }
 
 TEST_F(MntLog, AfterAResendAListenerPassQueuesANewCommandForTheRow) {
-    executa("insert into QXS_ORDER_ENV (ID_ORDENV, EMPRESA, REVENDA, ENVIADO_ORDERSERVICE) values (5, 1, 1, 'S')");
+    executa(
+        "insert into QXS_ORDER_ENV (ID_ORDENV, EMPRESA, REVENDA, ENVIADO_ORDERSERVICE) values (5, 1, 1, "
+        "'S')");
     // The old command's id lies above the numbers the listener draws.
     comandoLog(1000, "5");
     log("OrderService -> SubscriptionData", "R1", "2024-03-01 10:00:00", "N", "D1", "1", "1000");
@@ -172,7 +181,8 @@ TEST_F(MntLog, AfterAResendAListenerPassQueuesANewCommandForTheRow) {
         executa("update QXS_COMANDO set STATUS = 'S' where STATUS is null");
     };
     EXPECT_TRUE(modulo->Procura_Envia_OS(
-        "select ID_ORDENV as COMPLEMENTO, EMPRESA, REVENDA from QXS_ORDER_ENV where ENVIADO_ORDERSERVICE = 'N'",
+        "select ID_ORDENV as COMPLEMENTO, EMPRESA, REVENDA from QXS_ORDER_ENV where ENVIADO_ORDERSERVICE = "
+        "'N'",
         "update QXS_ORDER_ENV set ENVIADO_ORDERSERVICE = 'S' where ID_ORDENV = :COMPLEMENTO", "PROC"));
     EXPECT_EQ(linhas("select ID, COMPLEMENTO_SQL, STATUS from QXS_COMANDO order by ID"),
               (QStringList{"1|5|S", "1000|5|R"}));
@@ -217,7 +227,9 @@ TEST_F(MntLog, ResendOfACollectorRowOrAnotherServiceDoesNothing) {
 
 TEST_F(MntLog, ARefusedCommandMarkStillSetsTheFlagAndReadsTheRowAgain) {
     executa("create exception QXS_TESTE_RECUSA 'comando travado'");
-    executa("create trigger QXS_TESTE_TRAVA for QXS_COMANDO before update as begin exception QXS_TESTE_RECUSA; end");
+    executa(
+        "create trigger QXS_TESTE_TRAVA for QXS_COMANDO before update as begin exception QXS_TESTE_RECUSA; "
+        "end");
     comandoLog(1, "5");
     executa("insert into QXS_ORDER_ENV (ID_ORDENV, ENVIADO_ORDERSERVICE) values (5, 'S')");
     log("OrderService -> SubscriptionData", "R1", "2024-03-01 10:00:00", "N", "D1", "1", "1");
@@ -230,14 +242,18 @@ TEST_F(MntLog, ARefusedCommandMarkStillSetsTheFlagAndReadsTheRowAgain) {
 }
 
 TEST_F(MntLog, TheCleanUpEmptiesThePeriodsDocumentsOnlyAndKeepsTheRows) {
-    executa("insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
-            "('ANTES', '2024-02-29 23:59:59', 'e', 'r')");
-    executa("insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
-            "('INICIO', '2024-03-01 00:00:00', 'e', null)");
-    executa("insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
-            "('FIM', '2024-03-01 23:59:59.999', null, 'r')");
-    executa("insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
-            "('DEPOIS', '2024-03-02 00:00:00', 'e', 'r')");
+    executa(
+        "insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
+        "('ANTES', '2024-02-29 23:59:59', 'e', 'r')");
+    executa(
+        "insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
+        "('INICIO', '2024-03-01 00:00:00', 'e', null)");
+    executa(
+        "insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
+        "('FIM', '2024-03-01 23:59:59.999', null, 'r')");
+    executa(
+        "insert into QXS_LOG (ID_REGISTRO, DATA_HORA, XML_ENVIADO, XML_RECEBIDO) values "
+        "('DEPOIS', '2024-03-02 00:00:00', 'e', 'r')");
     const QString consulta = "select ID_REGISTRO, XML_ENVIADO, XML_RECEBIDO from QXS_LOG order by DATA_HORA";
     const QStringList antes = linhas(consulta);
 

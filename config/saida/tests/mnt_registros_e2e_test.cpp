@@ -17,12 +17,12 @@ protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
-        for (const auto &[id, contato, data] : {std::tuple{1, 501, "2024-03-01 00:00:00"},
-                                                std::tuple{2, 502, "2024-03-01 18:30:00"},
-                                                std::tuple{3, 5100, "2024-03-02 00:00:00"},
-                                                std::tuple{14, 600, "2024-03-02 00:00:01"}})
-            executa(QStringLiteral("insert into QXS_WARRANTY_ENV (ID_ORDENV, ORDER_ITEM_ID, CONTATO, DTA_CONTATO, "
-                                   "ENVIADO) values (%1, 1, %2, '%3', 'S')")
+        for (const auto &[id, contato, data] :
+             {std::tuple{1, 501, "2024-03-01 00:00:00"}, std::tuple{2, 502, "2024-03-01 18:30:00"},
+              std::tuple{3, 5100, "2024-03-02 00:00:00"}, std::tuple{14, 600, "2024-03-02 00:00:01"}})
+            executa(QStringLiteral(
+                        "insert into QXS_WARRANTY_ENV (ID_ORDENV, ORDER_ITEM_ID, CONTATO, DTA_CONTATO, "
+                        "ENVIADO) values (%1, 1, %2, '%3', 'S')")
                         .arg(id)
                         .arg(contato)
                         .arg(QString::fromLatin1(data)));
@@ -72,11 +72,15 @@ TEST_F(MntRegistros, TheSearchFiltersByPeriodContactAndIdAsTyped) {
         QStringList esperados;
     } casos[] = {
         {"todos", {}, {"1", "14", "2", "3"}},
-        {"1 a 1 inclui 00:00:00 do dia 2", {.dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)}, {"1", "2", "3"}},
+        {"1 a 1 inclui 00:00:00 do dia 2",
+         {.dataInicial = QDate(2024, 3, 1), .dataFinal = QDate(2024, 3, 1)},
+         {"1", "2", "3"}},
         {"contato", {.contato = "50"}, {"1", "2"}},
         {"contato com % literal", {.contato = "5%"}, {}},
         {"id", {.idRegistro = "1"}, {"1", "14"}},
-        {"período e id", {.dataInicial = QDate(2024, 3, 2), .dataFinal = QDate(2024, 3, 2), .idRegistro = "1"}, {"14"}},
+        {"período e id",
+         {.dataInicial = QDate(2024, 3, 2), .dataFinal = QDate(2024, 3, 2), .idRegistro = "1"},
+         {"14"}},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -105,7 +109,8 @@ TEST_F(MntRegistros, ARowChangedElsewhereIsRefusedAndTheEditsStay) {
     executa("update QXS_WARRANTY_ENV set ENVIADO = 'X' where ID_ORDENV = 2");
     EXPECT_FALSE(logica.btnGravarClick());
     ASSERT_EQ(dialogos.size(), 1);
-    EXPECT_TRUE(dialogos[0].startsWith(kErroSalvarRegistros + "Registro não encontrado ou alterado por outro usuário"))
+    EXPECT_TRUE(dialogos[0].startsWith(kErroSalvarRegistros +
+                                       "Registro não encontrado ou alterado por outro usuário"))
         << dialogos[0].toStdString();
     EXPECT_EQ(linhas("select ENVIADO from QXS_WARRANTY_ENV where ID_ORDENV = 2"), QStringList{"X"});
     EXPECT_EQ(logica.cdsPvCadastro->changeCount(), 1);
@@ -130,10 +135,12 @@ TEST_F(MntRegistros, CancelarRestoresTheStoredValuesOfTheSameSearch) {
 }
 
 TEST_F(MntRegistros, TheMonitorShowsTheStoredStatusDeletesAtOnceAndReloads) {
-    executa("insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
-            "('00002', 'Envidor', 'velho', dateadd(-5 hour to current_timestamp), 'A')");
-    executa("insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
-            "('00001', 'Escutor', 'parado', current_timestamp, 'P')");
+    executa(
+        "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
+        "('00002', 'Envidor', 'velho', dateadd(-5 hour to current_timestamp), 'A')");
+    executa(
+        "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
+        "('00001', 'Escutor', 'parado', current_timestamp, 'P')");
     MntMonitorLogica monitor(conexao);
     ASSERT_TRUE(monitor.CarregaMonitor());
     dataset::ClientDataSet &cds = *monitor.cdsPvMonitor;
@@ -151,7 +158,9 @@ TEST_F(MntRegistros, TheMonitorShowsTheStoredStatusDeletesAtOnceAndReloads) {
 
     // A refused deletion comes back with the server's text.
     executa("create exception QXS_TESTE_RECUSA 'monitor travado'");
-    executa("create trigger QXS_TESTE_TRAVA for QXS_MONITOR before delete as begin exception QXS_TESTE_RECUSA; end");
+    executa(
+        "create trigger QXS_TESTE_TRAVA for QXS_MONITOR before delete as begin exception QXS_TESTE_RECUSA; "
+        "end");
     monitor.cdsPvMonitor->first();
     monitor.cdsPvMonitor->deleteRecord();
     EXPECT_EQ(monitor.cdsPvMonitor->recordCount(), 2);

@@ -114,9 +114,9 @@ public:
     ResultadoGatilhos RecriaGatilho(const std::vector<Gatilho> &linhas);
     // "Atualiza BD": RecriaGatilho, then kProcessoSucesso (information) or kProcessoAdvertencias (warning).
     ResultadoGatilhos AtualizaBD(const std::vector<Gatilho> &linhas);
-    // "Habilita Gatilhos" / "Desabilita Gatilhos": every trigger of the database whose name starts with "QXS",
-    // also ones outside the catalogue. A failing statement is told with kErroExcluirGatilho and the next one
-    // runs; at the end kGatilhosHabilitados or kGatilhosDesabilitados (information).
+    // "Habilita Gatilhos" / "Desabilita Gatilhos": every trigger of the database whose name starts with
+    // "QXS", also ones outside the catalogue. A failing statement is told with kErroExcluirGatilho and the
+    // next one runs; at the end kGatilhosHabilitados or kGatilhosDesabilitados (information).
     ResultadoGatilhos AlteraGatilhos(AcaoGatilhos acao);
 
 private:

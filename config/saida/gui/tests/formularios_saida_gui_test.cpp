@@ -60,8 +60,9 @@ protected:
 };
 
 TEST_F(FormulariosSaida, TheTriggerCatalogueInstallsAndSwitchesFromItsButtons) {
-    executa("insert into QXS_GATILHO (ID_GATILHO, NOME, BANCO, COMANDO) values (1, 'QXS_TELA', 'F', "
-            "'CREATE OR ALTER TRIGGER QXS_TELA FOR CAC_CONTATO AFTER UPDATE AS BEGIN END')");
+    executa(
+        "insert into QXS_GATILHO (ID_GATILHO, NOME, BANCO, COMANDO) values (1, 'QXS_TELA', 'F', "
+        "'CREATE OR ALTER TRIGGER QXS_TELA FOR CAC_CONTATO AFTER UPDATE AS BEGIN END')");
     TfrmCadastroGatilhos janela(conexao);
     mostra(janela);
     EXPECT_EQ(janela.windowTitle(), "Cadastro de Gatilhos do Banco de Dados");
@@ -83,8 +84,10 @@ TEST_F(FormulariosSaida, TheTriggerCatalogueInstallsAndSwitchesFromItsButtons) {
 }
 
 TEST_F(FormulariosSaida, TheFunctionFormTestsTheCurrentFunction) {
-    executa("insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (1, 'Dobro(a: string): string;', "
-            "'function Dobro(a: string): string;' || ascii_char(13) || ascii_char(10) || 'begin Result := a + a; end;')");
+    executa(
+        "insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (1, 'Dobro(a: string): string;', "
+        "'function Dobro(a: string): string;' || ascii_char(13) || ascii_char(10) || 'begin Result := a + a; "
+        "end;')");
     engine::TdmQxCModulos modulos(servidor.pasta().file("sem.ini"));
     TfrmCadastroFuncoes janela(conexao, modulos);
     mostra(janela);
@@ -99,13 +102,16 @@ TEST_F(FormulariosSaida, TheFunctionFormTestsTheCurrentFunction) {
     clica(janela, "btnValidaCodigo");
     EXPECT_EQ(perguntas, QStringList{"Informe o valor do parâmetro <a>"});
     EXPECT_EQ(dialogos, QStringList{"Resultado da função:\r\nabab."});
-    // Text typed in the editor is saved by "Atualiza" (line breaks stored as CR LF), which reads the list again.
+    // Text typed in the editor is saved by "Atualiza" (line breaks stored as CR LF), which reads the list
+    // again.
     auto *memo = controle<QPlainTextEdit>(janela, "memComando");
     memo->setFocus();
     QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Return);
     QTest::keyClicks(memo, "// fim");
-    executa("insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (2, 'Outra: string;', 'function Outra: string;')");
+    executa(
+        "insert into QXS_FUNCAO (CODIGO, NOME, COMANDO) values (2, 'Outra: string;', 'function Outra: "
+        "string;')");
     clica(janela, "btnAtualiza");
     EXPECT_EQ(controle<widgets::DataGrid>(janela, "grdFuncoes")->model()->rowCount(), 2);
     EXPECT_EQ(linhas("select COMANDO from QXS_FUNCAO where CODIGO = 1"),
@@ -113,8 +119,9 @@ TEST_F(FormulariosSaida, TheFunctionFormTestsTheCurrentFunction) {
 }
 
 TEST_F(FormulariosSaida, TheMonitorViewRefreshesByReadingTheListAgain) {
-    executa("insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
-            "('00001', 'Envidor', 'Envio', dateadd(-3 hour to current_timestamp), 'A')");
+    executa(
+        "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
+        "('00001', 'Envidor', 'Envio', dateadd(-3 hour to current_timestamp), 'A')");
     TfrmMntMonitor janela(conexao);
     mostra(janela);
     auto *grade = controle<widgets::DataGrid>(janela, "grdMonitor");
@@ -152,7 +159,8 @@ TEST_F(FormulariosSaida, TheQueueViewSearchesTheChosenTableAndSavesWithGravar) {
     janela.logica().cdsPvCadastro->field("ENVIADO_ORDERSERVICE").setAsString("N");
     clica(janela, "btnGravar");
     EXPECT_EQ(dialogos, (QStringList{kNenhumRegistroGravar, kRegistrosSalvos}));
-    EXPECT_EQ(linhas("select ENVIADO_ORDERSERVICE from QXS_ORDER_ENV order by ID_ORDENV"), (QStringList{"N", "S"}));
+    EXPECT_EQ(linhas("select ENVIADO_ORDERSERVICE from QXS_ORDER_ENV order by ID_ORDENV"),
+              (QStringList{"N", "S"}));
 
     clica(janela, "btnLimpar");
     EXPECT_TRUE(controle<QLineEdit>(janela, "edtContato")->text().isEmpty());
@@ -163,11 +171,13 @@ TEST_F(FormulariosSaida, TheQueueViewSearchesTheChosenTableAndSavesWithGravar) {
 TEST_F(FormulariosSaida, TheLogViewFiltersOpensOneRowAndResends) {
     executa("insert into QXS_COMANDO (ID, PROCESSO, COMPLEMENTO_SQL, STATUS) values (1, 'P', '5', 'E')");
     executa("insert into QXS_ORDER_ENV (ID_ORDENV, ENVIADO_ORDERSERVICE) values (5, 'S')");
-    executa("insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, TIPO_SERVICO, DATA_HORA, STATUS, ID_DMS, ID_COMANDO, "
-            "XML_ENVIADO) values ('OrderService -> SubscriptionData', 'R1', 'C', '2024-03-01 10:00:00', 'N', "
-            "'D1', 1, '<a>enviado</a>')");
-    executa("insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, DATA_HORA, STATUS, ID_DMS) values "
-            "('Outro', 'R2', '2024-03-01 11:00:00', 'L', 'D2')");
+    executa(
+        "insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, TIPO_SERVICO, DATA_HORA, STATUS, ID_DMS, ID_COMANDO, "
+        "XML_ENVIADO) values ('OrderService -> SubscriptionData', 'R1', 'C', '2024-03-01 10:00:00', 'N', "
+        "'D1', 1, '<a>enviado</a>')");
+    executa(
+        "insert into QXS_LOG (ID_SERVICO, ID_REGISTRO, DATA_HORA, STATUS, ID_DMS) values "
+        "('Outro', 'R2', '2024-03-01 11:00:00', 'L', 'D2')");
     TfrmMntLog janela(conexao);
     mostra(janela);
     EXPECT_TRUE(controle<QComboBox>(janela, "cbxServico")->findText("OrderService -> Teste") >= 0);
@@ -221,9 +231,12 @@ TEST_F(FormulariosSaida, TheScheduleFormsAndTheAgendaWithItsFilterDialog) {
     auto motor = criaModulo();
     executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('OS', 'Ordens')");
     executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('<TODOS>', 'Todos')");
-    executa("insert into QXS_AGENDA (CODIGO, PROCESSO, HORA_INICIAL, TIPO, INTERVALO_MINUTOS, QUANTIDADE_EXECUCOES, "
-            "EXEC_SEG) values (1, 'OS', '2024-01-01 08:30:00', 'C', 30, 10, 'S')");
-    executa("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO, STATUS) values ('2024-03-01 08:30:00', 'OS', 'S')");
+    executa(
+        "insert into QXS_AGENDA (CODIGO, PROCESSO, HORA_INICIAL, TIPO, INTERVALO_MINUTOS, "
+        "QUANTIDADE_EXECUCOES, "
+        "EXEC_SEG) values (1, 'OS', '2024-01-01 08:30:00', 'C', 30, 10, 'S')");
+    executa(
+        "insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO, STATUS) values ('2024-03-01 08:30:00', 'OS', 'S')");
     executa("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values ('2024-03-02 08:30:00', 'OS')");
     {
         TfrmAgenda agenda(*motor);
@@ -292,7 +305,8 @@ TEST_F(FormulariosSaida, TheScheduleFormsAndTheAgendaWithItsFilterDialog) {
 TEST_F(FormulariosSaida, CancellingTheAgendaFilterListsEveryRun) {
     executa("insert into QXS_PROCESSOS (PROCESSO, DES_PROCESSO) values ('OS', 'Ordens')");
     for (const char *hora : {"2024-03-01 08:30:00", "2025-01-01 00:00:00"})
-        executa(QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values ('%1', 'OS')").arg(hora));
+        executa(
+            QStringLiteral("insert into QXS_AGENDA_DIA (DATAHORA, PROCESSO) values ('%1', 'OS')").arg(hora));
     auto motor = criaModulo();
     ApresentadorModalTemporario modal([](JanelaModal &) { return RespostaModal{}; });
     TfrmAgendaDia dia(conexao, *motor);

@@ -16,7 +16,8 @@
 namespace qxs::config {
 
 inline const QString kErroIntervaloAgenda = QStringLiteral("O intervalo deve estar entre 2 e 1380 minutos.");
-inline const QString kErroExecucoesAgenda = QStringLiteral("A quantidade de execuções deve estar entre 0 e 715.");
+inline const QString kErroExecucoesAgenda =
+    QStringLiteral("A quantidade de execuções deve estar entre 0 e 715.");
 inline const QString kProcessoTodos = QStringLiteral("<TODOS>");
 
 // The limits of a schedule row: the first broken one's message, or nullopt.

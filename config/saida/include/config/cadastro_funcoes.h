@@ -15,7 +15,8 @@
 
 namespace qxs::config {
 
-inline const QString kErroBarraNaFuncao = QStringLiteral("A função não pode conter o caractere \\ (use #92).");
+inline const QString kErroBarraNaFuncao =
+    QStringLiteral("A função não pode conter o caractere \\ (use #92).");
 inline const QString kErroValorDaChamada = QStringLiteral("O valor não pode conter && nem ]</FT>.");
 inline const QString kResultadoDaFuncao = QStringLiteral("Resultado da função:\r\n");
 
@@ -34,9 +35,10 @@ CabecalhoFuncao leCabecalho(const QString &cabecalho);
 // "<FT>" + name + "[" + the values joined by "&&" + "]</FT>".
 QString chamadaFuncao(const QString &nome, const QStringList &valores);
 
-// The test of the function whose header is given, over the library in `biblioteca` (its COMANDO texts; `chave`
-// is its key column, "CODIGO" here, "ID" in the layout editor). Compile and run errors are shown as errors and
-// give an empty result; with `mostra` the result is shown ("Resultado da função:\r\n" + result + ".").
+// The test of the function whose header is given, over the library in `biblioteca` (its COMANDO texts;
+// `chave` is its key column, "CODIGO" here, "ID" in the layout editor). Compile and run errors are shown as
+// errors and give an empty result; with `mostra` the result is shown ("Resultado da função:\r\n" + result +
+// ".").
 QString TestaFuncao(const QString &cabecalho, bool mostra, dataset::ClientDataSet &biblioteca,
                     engine::TdmQxCModulos &modulos, const QString &chave = QStringLiteral("CODIGO"));
 

@@ -14,11 +14,13 @@
 
 namespace qxs::config {
 
-inline const QString kNenhumLogEncontrado = QStringLiteral("Nenhum registro foi encontrado para as opções informadas.");
+inline const QString kNenhumLogEncontrado =
+    QStringLiteral("Nenhum registro foi encontrado para as opções informadas.");
 inline const QString kErroReenviar = QStringLiteral("Erro ao reenviar o registro.");
 inline const QString kErroMarcarReenviado = QStringLiteral("Erro ao marcar o registro como reenviado.");
 inline const QString kErroReler = QStringLiteral("Erro ao reler os dados.");
-inline const QString kPeriodoLimpezaObrigatorio = QStringLiteral("Necessário selecionar um período de limpeza!");
+inline const QString kPeriodoLimpezaObrigatorio =
+    QStringLiteral("Necessário selecionar um período de limpeza!");
 inline const QString kConfirmaLimpeza =
     QStringLiteral("Você realmente deseja limpar todos os logs do período selecionado?");
 inline const QString kLimpezaSucesso = QStringLiteral("Registros excluídos com sucesso!");
@@ -26,12 +28,12 @@ inline const QString kErroLimpeza = QStringLiteral("Erro ao excluir os registros
 
 // The filter tab: every field empty is no condition.
 struct FiltroLog {
-    QString servico{};     // ID_SERVICO starts with it
-    QDate dataInicial{};   // with dataFinal: DATA_HORA from the first day to the last day plus one day
+    QString servico{};    // ID_SERVICO starts with it
+    QDate dataInicial{};  // with dataFinal: DATA_HORA from the first day to the last day plus one day
     QDate dataFinal{};
-    QString status{};      // 'L' "Lido", 'N' "Não lido", empty: any
-    QString idDms{};       // ID_DMS starts with it
-    QString idRegistro{};  // COMPLEMENTO starts with it
+    QString status{};          // 'L' "Lido", 'N' "Não lido", empty: any
+    QString idDms{};           // ID_DMS starts with it
+    QString idRegistro{};      // COMPLEMENTO starts with it
     bool somenteErro = false;  // only rows whose command's STATUS is 'E'
 };
 
@@ -58,9 +60,9 @@ client::ComandoSql condicaoIdentidade(const IdentidadeLog &linha, const QString 
 
 // What the maintenance tab shows of the current row.
 struct DocumentosLog {
-    QString enviado;         // XML_ENVIADO (empty when null)
-    QString recebido;        // XML_RECEBIDO
-    QString statusComando;   // STATUS of the row's command: 'E', 'S', 'R' or anything else
+    QString enviado;        // XML_ENVIADO (empty when null)
+    QString recebido;       // XML_RECEBIDO
+    QString statusComando;  // STATUS of the row's command: 'E', 'S', 'R' or anything else
 };
 
 class MntLogLogica {
