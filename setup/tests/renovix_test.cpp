@@ -1,4 +1,4 @@
-// The server installer's pieces without a window or a database: the parameter dialog's logic over a set,
+// The server installer's routines without a window or a database: the parameter dialog's logic over a set,
 // the collector's ini and the records' database letter.
 #include <gtest/gtest.h>
 

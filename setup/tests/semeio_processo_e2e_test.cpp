@@ -12,6 +12,7 @@
 #include "client/conexao_qxszk.h"
 #include "config_script/exporta_configuracao.h"
 #include "config_script/script_leitor.h"
+#include "linhas_texto.h"
 #include "mestrio_fixture.h"
 #include "qstring_printer.h"
 #include "roda_programa.h"
@@ -61,15 +62,7 @@ protected:
     QStringList linhas(const QString &consulta) {
         std::unique_ptr<dataset::ClientDataSet> cds;
         EXPECT_TRUE(conexao.RetornaDataset(cds, consulta, QString())) << conexao.GetMensagemErro().toStdString();
-        QStringList saida;
-        if (!cds) return saida;
-        for (cds->first(); !cds->eof(); cds->next()) {
-            QStringList valores;
-            for (int i = 0; i < cds->fieldCount(); ++i)
-                valores.append(cds->field(i).isNull() ? QStringLiteral("null") : cds->field(i).asString());
-            saida.append(valores.join(u'|'));
-        }
-        return saida;
+        return cds ? server::testing::linhasTexto(*cds) : QStringList();
     }
     // Every row of every QXS_ table the seed fills, to compare two states.
     QStringList fotografia() {

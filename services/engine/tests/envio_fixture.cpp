@@ -4,6 +4,7 @@
 #include <QFile>
 #include <algorithm>
 
+#include "linhas_texto.h"
 #include "rpc/errors.h"
 #include "rtl/codepage.h"
 
@@ -48,15 +49,7 @@ void Envio::executa(const QString &comando, const QList<client::ParametroSql> &p
 QStringList Envio::linhas(const QString &consulta) {
     std::unique_ptr<dataset::ClientDataSet> cds;
     EXPECT_TRUE(conexao.RetornaDataset(cds, consulta, QString())) << conexao.GetMensagemErro().toStdString();
-    QStringList saida;
-    if (!cds) return saida;
-    for (cds->first(); !cds->eof(); cds->next()) {
-        QStringList valores;
-        for (int i = 0; i < cds->fieldCount(); ++i)
-            valores.append(cds->field(i).isNull() ? QStringLiteral("null") : cds->field(i).asString());
-        saida.append(valores.join(u'|'));
-    }
-    return saida;
+    return cds ? server::testing::linhasTexto(*cds) : QStringList();
 }
 
 void Envio::arvore(const QList<No> &nos) {
