@@ -23,7 +23,6 @@ class EditorFirebird : public testing::ScriptFirebird {
 protected:
     void SetUp() override {
         ScriptFirebird::SetUp();
-        ASSERT_TRUE(modulo);
         editor = std::make_unique<EditorLayout>(*modulo);
         executa("insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, DESCRICAO, TIPO_CONFIG) values "
                 "('WorkshopOrder', 'Consulta', 'Consulta de OS', 'C')");

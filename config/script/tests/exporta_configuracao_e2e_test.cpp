@@ -103,14 +103,9 @@ TEST_F(ExportaFirebird, ExportImportIntoAFreshDatabaseAndExportAgainGiveTheSameS
 
     server::testing::ServidorMestrio outro;
     ASSERT_TRUE(outro.iniciou()) << outro.log().toStdString();
-    client::OpcoesConexaoQxSZK opcoes;
-    opcoes.par = {QStringLiteral("QORV"), server::testing::kSenhaRemota};
-    opcoes.ip = {[] { return QStringLiteral("10.0.0.6"); }, std::chrono::milliseconds(1000), QString()};
-    opcoes.nomeExecutavel = QStringLiteral("Semeio");
-    client::TdmConexaoQxSZK destino(opcoes);
-    ASSERT_TRUE(destino.TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
-                                        .pDataBase = client::kTipoDataSnap,
-                                        .pPorta = QString::number(outro.porta())}));
+    const std::unique_ptr<client::TdmConexaoQxSZK> conexaoDestino = conecta(outro.porta());
+    ASSERT_TRUE(conexaoDestino);
+    client::TdmConexaoQxSZK &destino = *conexaoDestino;
 
     const ResultadoImportacao importada = ImportaConfiguracao(destino, primeira, false, nullptr, true, false);
     ASSERT_TRUE(importada.gravada) << importada.erro.toStdString();

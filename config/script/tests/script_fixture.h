@@ -1,7 +1,7 @@
 #pragma once
 
-// The application server Mestrio on a fresh embedded database, reached through the connection module as
-// Ajustor and Semeio reach it, with the dialogs and progress lines of a run recorded and a folder for the
+// The configuration program's test server (Mestrio on a fresh embedded database, the connection module
+// connected as Ajustor connects), with the dialogs and progress lines of a run recorded and a folder for the
 // script and its log.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "client/conexao_qxszk.h"
 #include "config_script/progresso_script.h"
 #include "dataset/client_data_set.h"
-#include "mestrio_fixture.h"
+#include "config/testing/servidor_ajustor.h"
 #include "rtl/codepage.h"
 #include "testsupport/temp_dir.h"
 #include "utility/dialogs.h"
@@ -44,25 +44,17 @@ struct DialogosGravados {
 
 class ScriptFirebird : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(servidor.iniciou()) << servidor.log().toStdString();
-        modulo = conecta();
-        ASSERT_TRUE(modulo);
-    }
+    void SetUp() override { ASSERT_TRUE(base.pronto()) << base.erro().toStdString(); }
 
-    std::unique_ptr<client::TdmConexaoQxSZK> conecta() {
-        client::OpcoesConexaoQxSZK opcoes;
-        opcoes.par = {QStringLiteral("QORV"), server::testing::kSenhaRemota};
-        opcoes.ip = {[] { return QStringLiteral("10.0.0.5"); }, std::chrono::milliseconds(1000), QString()};
-        opcoes.nomeExecutavel = QStringLiteral("Ajustor");
-        auto novo = std::make_unique<client::TdmConexaoQxSZK>(opcoes);
-        const bool conectou = novo->TestaConexaoBD({.pBanco = QStringLiteral("127.0.0.1"),
-                                                    .pDataBase = client::kTipoDataSnap,
-                                                    .pPorta = QString::number(servidor.porta())});
+    // Another connection module on a server (another operator, or another installation), as Ajustor connects.
+    static std::unique_ptr<client::TdmConexaoQxSZK> conecta(quint16 porta) {
+        auto novo = std::make_unique<client::TdmConexaoQxSZK>(ServidorAjustor::opcoesConexao());
+        const bool conectou = novo->TestaConexaoBD(
+            {.pBanco = QStringLiteral("127.0.0.1"), .pDataBase = client::kTipoDataSnap, .pPorta = QString::number(porta)});
         EXPECT_TRUE(conectou) << novo->sPbMensagem.toStdString();
-        EXPECT_EQ(novo->sPbBancoRemoto, "INTERBASE");
         return conectou ? std::move(novo) : nullptr;
     }
+    std::unique_ptr<client::TdmConexaoQxSZK> conecta() { return conecta(base.servidor.porta()); }
 
     void executa(const QString &comando) {
         ASSERT_TRUE(modulo->ExecutaDireto(comando)) << modulo->GetMensagemErro().toStdString() << "\n"
@@ -109,9 +101,9 @@ protected:
         return rtl::fromCodePage(arquivo.readAll(), rtl::kCodePageWindowsLatin1);
     }
 
-    server::testing::ServidorMestrio servidor;
+    ServidorAjustor base;
+    client::TdmConexaoQxSZK *modulo = &base.conexao;
     qxs::testing::TempDir pasta;
-    std::unique_ptr<client::TdmConexaoQxSZK> modulo;
     DialogosGravados dialogos;
     ProgressoGravado progresso;
 };

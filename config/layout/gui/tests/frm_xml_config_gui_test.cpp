@@ -29,7 +29,6 @@ class FormularioLayout : public testing::ScriptFirebird {
 protected:
     void SetUp() override {
         ScriptFirebird::SetUp();
-        ASSERT_TRUE(modulo);
         executa("insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, DESCRICAO, TIPO_CONFIG) values "
                 "('ShopData', 'GetStock', 'Estoque', 'C')");
         executa("insert into QXS_CONFIG_OUVEX (NOME_SERVICO, NOME_METODO, DESCRICAO, TIPO_CONFIG) values "
