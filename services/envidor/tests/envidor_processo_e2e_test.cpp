@@ -10,6 +10,7 @@
 #include "client/parametros_conexao.h"
 #include "db/connection.h"
 #include "envidor/srv_qxs.h"
+#include "envidor_processo.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "service/process_list.h"
@@ -23,28 +24,14 @@ namespace {
 using services::testing::kDealer;
 using services::testing::kProcesso;
 
-struct Execucao {
-    int codigo = -1;
-    QString saida;
-};
-
 class EnvidorProcesso : public services::testing::Envio {
 protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
         programa = servidor.pasta().file("programa/Envidor");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(programa).path()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_ENVIDOR), programa));
-        ASSERT_TRUE(QFile::setPermissions(
-            programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-        ASSERT_TRUE(QFile::link(QStringLiteral(QXS_SVC), QFileInfo(programa).path() + "/qxs-svc"));
-        client::gravaParRegistro({QStringLiteral("QORV"), server::testing::kSenhaRemota});
-        settings::Registry registro(settings::Hive::Machine);
-        const QString chave = QLatin1String(client::kChaveQxS);
-        registro.writeString(chave, "Utiliza_Recover", "S");
-        registro.writeInteger(chave, "EnvidorEsperaInicio", 0);
-        registro.writeInteger(chave, "EnvidorEsperaFalha", 0);
+        ASSERT_TRUE(
+            testing::preparaEnvidor(programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
         executa(
             "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
             "values (:DN, 1, 1, :LOG, :TRAB)",
@@ -52,33 +39,15 @@ protected:
              services::ValorTexto("TRAB", servidor.pasta().file("trab"))});
         executa("update QXS_PARAMETROS_SERVICO set LOGATIVO = 'S' where ID = 1");
     }
-    void TearDown() override {
-        executaSvc({"net", "stop", kNomeServico});
-        for (const qint64 pid : service::processesByImage(programa)) service::signalProcess(pid, SIGKILL);
+    void TearDown() override { testing::encerraEnvidor(programa); }
+    static testing::Execucao roda(const QString &caminho, const QStringList &argumentos) {
+        return testing::roda(caminho, argumentos);
     }
-    static Execucao roda(const QString &caminho, const QStringList &argumentos) {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(caminho, argumentos);
-        Execucao e;
-        if (!processo.waitForFinished(60000)) {
-            processo.kill();
-            processo.waitForFinished();
-            return e;
-        }
-        e.codigo = processo.exitCode();
-        e.saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-        return e;
-    }
-    Execucao executaSvc(const QStringList &argumentos) const {
-        return roda(QStringLiteral(QXS_SVC), argumentos);
+    testing::Execucao executaSvc(const QStringList &argumentos) const {
+        return testing::executaSvc(argumentos);
     }
     void instala(const QString &porta) {
-        settings::Registry(settings::Hive::Machine)
-            .writeString(QLatin1String(client::kChaveQxS), "Porta", porta);
-        const Execucao instalacao = roda(programa, {"/install"});
+        const testing::Execucao instalacao = testing::instalaEnvidor(programa, porta);
         ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida.toStdString();
     }
     QStringList logServico(const QString &arquivo) const {
@@ -107,7 +76,7 @@ TEST_F(EnvidorProcesso, InstalledStartedPostsACommandAndStops) {
         .writeString(QLatin1String(client::kChaveQxS), "Numero_DN", kDealer);
     executa("insert into QXS_VERSAO (PROGRAMA, VERSAO) values ('Envidor', '1.0.0.4')");
 
-    const Execucao inicio = executaSvc({"net", "start", kNomeServico});
+    const testing::Execucao inicio = executaSvc({"net", "start", kNomeServico});
     ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
     const QString log = servidor.pasta().file("logs/SrvQxS.log");
     ASSERT_TRUE(aguarda([&] { return logServico(log).contains("Utiliza MQ [0]"); }))
@@ -136,7 +105,7 @@ TEST_F(EnvidorProcesso, InstalledStartedPostsACommandAndStops) {
     EXPECT_EQ(endpoint.pedidos().size(), 1);
     EXPECT_TRUE(aguarda([] { return QFileInfo::exists(files::drivePath("\\ZK\\EnvidorRec.log")); }));
 
-    const Execucao parada = executaSvc({"net", "stop", kNomeServico});
+    const testing::Execucao parada = executaSvc({"net", "stop", kNomeServico});
     EXPECT_EQ(parada.codigo, 0) << parada.saida.toStdString();
     EXPECT_EQ(linhas("select STATUS from QXS_MONITOR"), QStringList({"P"}));
     const QStringList fim = logServico(log);
