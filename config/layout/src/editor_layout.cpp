@@ -1,8 +1,8 @@
 #include "config_layout/editor_layout.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include "client/conexao_qxszk.h"

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSet>
 #include <memory>
 
 #include "client/conexao_qxszk.h"
