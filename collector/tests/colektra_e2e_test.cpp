@@ -10,8 +10,7 @@
 #include "collector/claim_processing.h"
 #include "collector/collector_settings.h"
 #include "collector/module_profile.h"
-#include "collector_testing/apache_host.h"
-#include "collector_testing/collector_database.h"
+#include "collector_testing/colektra_servido.h"
 #include "collector_testing/collector_requests.h"
 #include "common/status_reply.h"
 #include "schema_testing/test_database.h"
@@ -30,26 +29,16 @@ using namespace qxs::collector::testing;
 
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
 
-struct Ambiente {
-    schema::testing::ServedTestDatabase base;
-    qxs::testing::TempDir modulo;
-    qxs::testing::TempDir servidor;
-    quint16 porta = qxs::testing::freePort();
-    ApacheHost apache;
+struct Ambiente : ColektraServido {
     db::Connection conexao;
     QString erro;
 
     Ambiente() {
         conexao = base.connect();
         semeiaBase(conexao);
-        escreveIni(ini(), "FIREBIRD", base.name());
-        settings::Registry(settings::Hive::Machine)
-            .writeSecret(kChaveColetor, kValorSenhaPadraoBanco, base.password());
-        apache.start(testColektraOptions(servidor.path(), porta, QStringLiteral(QXS_COLEKTRA_DIR),
-                                         QStringLiteral(QXS_DEPLOY_SNIPPET), modulo.path()),
-                     &erro);
+        if (!inicia(QStringLiteral(QXS_COLEKTRA_DIR), QStringLiteral(QXS_DEPLOY_SNIPPET), &erro) && erro.isEmpty())
+            erro = QStringLiteral("httpd did not start");
     }
-    QString ini() const { return modulo.file("Colektra.ini"); }
 };
 
 class ColektraNoApache : public ::testing::Test {
@@ -61,8 +50,7 @@ protected:
         if (!ambiente) return;
         ambiente->apache.stop();
         const QString log = ambiente->apache.errorLog();
-        for (const char *falha : {"Sanitizer", "runtime error:", "terminating forcefully", "segfault"})
-            EXPECT_FALSE(log.contains(falha)) << log.toStdString();
+        EXPECT_EQ(falhasNoLog(log), QStringList()) << log.toStdString();
     }
     void SetUp() override {
         ambiente = std::make_unique<Ambiente>();

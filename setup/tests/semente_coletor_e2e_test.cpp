@@ -6,15 +6,9 @@
 #include <QFile>
 #include <memory>
 
-#include "collector/collector_settings.h"
-#include "collector_testing/apache_host.h"
-#include "collector_testing/collector_database.h"
+#include "collector_testing/colektra_servido.h"
 #include "collector_testing/collector_requests.h"
 #include "config_script/script_leitor.h"
-#include "schema_testing/test_database.h"
-#include "settings/registry.h"
-#include "testsupport/free_port.h"
-#include "testsupport/temp_dir.h"
 
 namespace qxs::setup {
 namespace {
@@ -51,7 +45,7 @@ int configuraDaSemente(db::Connection &c) {
 class SementeColetor : public ::testing::Test {
 protected:
     void SetUp() override {
-        conexao = base.connect();
+        conexao = coletor.base.connect();
         ASSERT_EQ(configuraDaSemente(conexao), 14);
         conexao.execute("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA) values ('12345', 1, 3)");
         conexao.execute("insert into FAT_CLIENTE (CLIENTE, NOME, FISJUR, LOGRADOURO_ENTREGA, CEP_ENTREGA, "
@@ -69,33 +63,23 @@ protected:
         conexao.execute("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, DES_ITEM, "
                         "PRECO_PUBLICO_ATUAL, QTD_CONTABIL, QTD_ALOCADA) values (1, '1001', 'P1', 'Filtro de óleo', "
                         "12.5, 7, 2)");
-        escreveIni(modulo.file("Colektra.ini"), "FIREBIRD", base.name());
-        settings::Registry(settings::Hive::Machine)
-            .writeSecret(collector::kChaveColetor, collector::kValorSenhaPadraoBanco, base.password());
         QString erro;
-        ASSERT_TRUE(apache.start(testColektraOptions(servidor.path(), porta, QStringLiteral(QXS_COLEKTRA_DIR),
-                                                     QStringLiteral(QXS_DEPLOY_SNIPPET), modulo.path()),
-                                 &erro))
+        ASSERT_TRUE(coletor.inicia(QStringLiteral(QXS_COLEKTRA_DIR), QStringLiteral(QXS_DEPLOY_SNIPPET), &erro))
             << erro.toStdString();
     }
     void TearDown() override {
-        apache.stop();
-        const QString log = apache.errorLog();
-        for (const char *falha : {"Sanitizer", "runtime error:", "terminating forcefully", "segfault"})
-            EXPECT_FALSE(log.contains(falha)) << log.toStdString();
+        coletor.apache.stop();
+        const QString log = coletor.apache.errorLog();
+        EXPECT_EQ(falhasNoLog(log), QStringList()) << log.toStdString();
     }
     QString posta(const QString &servico, const QString &metodo, const QString &params) {
-        const HttpAnswer r = httpRequest(porta, "POST", "/QorvDms/Colektra.dll/" + servico.toUtf8(),
+        const HttpAnswer r = httpRequest(coletor.porta, "POST", "/QorvDms/Colektra.dll/" + servico.toUtf8(),
                                          pedidoXml(servico, metodo, "41", "12345", params).toUtf8());
-        EXPECT_EQ(r.status, 200) << apache.errorLog().toStdString();
+        EXPECT_EQ(r.status, 200) << coletor.apache.errorLog().toStdString();
         return QString::fromLatin1(r.body);
     }
 
-    schema::testing::ServedTestDatabase base;
-    qxs::testing::TempDir modulo;
-    qxs::testing::TempDir servidor;
-    quint16 porta = qxs::testing::freePort();
-    ApacheHost apache;
+    ColektraServido coletor;
     db::Connection conexao;
 };
 
