@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include "arquivo_teste.h"
 #include "qstring_printer.h"
 #include "setup/execucao_instalacao.h"
 #include "settings/registry.h"
@@ -27,16 +28,8 @@ public:
     using ExecucaoInstalacao::iniciaExecucao;
 };
 
-QByteArray conteudo(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-mode_t modo(const QString &caminho) {
-    struct stat st {};
-    ::stat(QFile::encodeName(caminho).constData(), &st);
-    return st.st_mode & 07777;
-}
+using testing::conteudo;
+using testing::modo;
 
 class CopiaPacote : public ::testing::Test {
 protected:

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <csignal>
 
+#include "arquivo_teste.h"
 #include "client/conexao_qxszk.h"
 #include "client/parametros_conexao.h"
 #include "client/qxss_client.h"
@@ -37,16 +38,8 @@
 namespace qxs::setup {
 namespace {
 
-QByteArray conteudo(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
-
-mode_t modo(const QString &caminho) {
-    struct stat st {};
-    ::stat(QFile::encodeName(caminho).constData(), &st);
-    return st.st_mode & 07777;
-}
+using testing::conteudo;
+using testing::modo;
 
 // What the dialog is answered with; `confere` looks at it as it opens.
 struct Respostas {

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <csignal>
 
+#include "arquivo_teste.h"
 #include "client/conexao_qxszk.h"
 #include "client/parametros_conexao.h"
 #include "collector/collector_settings.h"
@@ -41,10 +42,7 @@ using namespace qxs::collector::testing;
 
 const QString kDealer = QStringLiteral("01234");
 
-QByteArray conteudo(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing::conteudo;
 
 // The server's Firebird password, written before the application server of the test starts.
 struct SenhaDoServidor {

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <csignal>
 
+#include "arquivo_teste.h"
 #include "client/parametros_conexao.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
@@ -28,10 +29,7 @@ namespace {
 
 using services::testing::kDealer;
 
-QByteArray conteudo(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
-}
+using testing::conteudo;
 
 class RenovoProcesso : public services::testing::Envio {
 protected:
