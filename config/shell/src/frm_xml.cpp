@@ -1,6 +1,7 @@
 #include "config/frm_xml.h"
 
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -20,6 +21,7 @@ TfrmXML::TfrmXML(const XmlLogica &logica, QWidget *parent)
     wb1_->mostra(logica.envio);
     wb2_->mostra(logica.retorno);
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    botoes->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fechar"));
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(abas_);

@@ -143,6 +143,9 @@ TEST(AjustorVisualizador, TheSentDocumentIndentedAndAnEmptyReceivedTabThroughThe
         envio = janela.findChild<QPlainTextEdit *>("wb1")->toPlainText();
         retorno = janela.findChild<QPlainTextEdit *>("wb2")->toPlainText();
         EXPECT_TRUE(janela.findChild<QPlainTextEdit *>("wb1")->isReadOnly());
+        QStringList botoes;
+        for (const auto *botao : janela.findChildren<QPushButton *>()) botoes.append(botao->text());
+        EXPECT_EQ(botoes, QStringList({"Fechar"}));
         qxs::testing::saveScreenshot("ajustor_xml", janela);
     });
     mostraXML(enviado, pasta.file("Recebido/1.xml"));
