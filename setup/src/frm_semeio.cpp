@@ -1,10 +1,11 @@
 #include "setup/frm_semeio.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "utility/gui/cursor_espera.h"
 
 namespace qxs::setup {
 
@@ -37,10 +38,8 @@ void TfrmSemeio::mostraConexao() {
 }
 
 bool TfrmSemeio::btnExecutaClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = execucao_.btnExecutaClick();
-    QApplication::restoreOverrideCursor();
-    return ok;
+    const utility::gui::CursorEspera espera;
+    return execucao_.btnExecutaClick();
 }
 
 }  // namespace qxs::setup

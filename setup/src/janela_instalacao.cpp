@@ -1,6 +1,5 @@
 #include "setup/janela_instalacao.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "setup/execucao_instalacao.h"
+#include "utility/gui/cursor_espera.h"
 
 namespace qxs::setup {
 namespace {
@@ -74,9 +74,11 @@ void JanelaInstalacao::moveParaCanto() {
 bool JanelaInstalacao::executaNaJanela(const std::function<bool()> &execucao) {
     moveParaCanto();
     setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool ok = execucao();
-    QApplication::restoreOverrideCursor();
+    bool ok = false;
+    {
+        const utility::gui::CursorEspera espera;
+        ok = execucao();
+    }
     setEnabled(true);
     return ok;
 }
