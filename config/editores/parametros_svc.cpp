@@ -6,7 +6,6 @@
 #include "http/http.h"
 #include "rpc/errors.h"
 #include "services/postagem.h"
-#include "services/rotinas_teste.h"
 #include "services/sv_col_exp.h"
 #include "utility/dialogs.h"
 
@@ -14,7 +13,6 @@ namespace qxs::config {
 
 namespace {
 
-const QString kCaminhoProbe = QStringLiteral("/BusinessPartnerData");
 const QString kTabelaDealer = QStringLiteral("ZKB_PARAMETRO");
 
 QString sqlDealers() {
@@ -146,8 +144,7 @@ QString LogicaParametrosSvc::btnTestarClick(const QString &url) {
 
 QString TestaCollector(const QString &url, const services::OpcoesPostagem &opcoes) {
     try {
-        return services::PostaTexto(url + kCaminhoProbe, services::MensagemTesteSimples(), opcoes.conexao,
-                                    opcoes.respostaTeste, opcoes.arquivoCA);
+        return services::RespostaAliveTest(url, opcoes);
     } catch (const std::exception &erro) {
         return kErroComunicacao + rpc::errorText(erro);
     }

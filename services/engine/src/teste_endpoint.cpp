@@ -69,13 +69,15 @@ bool TdmSvColExp::Servico_Ativo(const QString &enderecoBase, QString &versao) {
     return ServicoAtivo(enderecoBase, versao, OpcoesHttp);
 }
 
+QString RespostaAliveTest(const QString &enderecoBase, const OpcoesPostagem &opcoes) {
+    return PostaTexto(enderecoBase + QStringLiteral("/BusinessPartnerData"), MensagemTesteSimples(), opcoes.conexao,
+                      opcoes.respostaTeste, opcoes.arquivoCA);
+}
+
 bool ServicoAtivo(const QString &enderecoBase, QString &versao, const OpcoesPostagem &opcoes) {
     versao = kVersaoNula;
     try {
-        const QString resposta =
-            PostaTexto(enderecoBase + QStringLiteral("/BusinessPartnerData"), MensagemTesteSimples(),
-                       opcoes.conexao, opcoes.respostaTeste, opcoes.arquivoCA);
-        return LeVersaoCollector(resposta, versao);
+        return LeVersaoCollector(RespostaAliveTest(enderecoBase, opcoes), versao);
     } catch (const http::HttpError &) {
         return false;
     }

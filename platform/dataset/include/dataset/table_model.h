@@ -15,7 +15,7 @@ namespace qxs::dataset {
 
 struct GridColumn {
     QString field;
-    QString caption;    // empty: the field's display name
+    QString caption = {};  // empty: the field's display name
     int alignment = 0;  // Qt::Alignment; 0: the field's own, else by type
     bool readOnly = false;  // the column's cells are shown only, not edited in the grid
 };

@@ -30,8 +30,12 @@ qint32 LeInteiroQxS(const char *nome, qint32 padrao);
 QString PostaTexto(const QString &endereco, const QString &texto, std::chrono::milliseconds conexao,
                    std::chrono::milliseconds resposta, const QString &arquivoCA);
 
-// The collector's alive probe: the plain AliveTest posted to base + "/BusinessPartnerData"; true when the
-// answer holds the collector's vendor text, with the version read from it ("0.0.0.0" unless one is read).
+// The plain AliveTest posted to base + "/BusinessPartnerData" with the probes' time-outs: the answer's text.
+// A transport failure or a status outside 2xx raises http::HttpError.
+QString RespostaAliveTest(const QString &enderecoBase, const OpcoesPostagem &opcoes);
+
+// The collector's alive probe (RespostaAliveTest); true when the answer holds the collector's vendor text,
+// with the version read from it ("0.0.0.0" unless one is read).
 bool ServicoAtivo(const QString &enderecoBase, QString &versao, const OpcoesPostagem &opcoes);
 
 // An answer's text: decoded by the charset of its content type, else by the encoding its XML declaration
