@@ -9,6 +9,7 @@
 
 #include "envio_fixture.h"
 #include "frm_parametros_svc.h"
+#include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
 #include "utility/dialogs.h"
@@ -36,15 +37,11 @@ protected:
             "'00002', 'L')");
         modulo = criaModulo();
         janela = std::make_unique<TfrmParametrosSvc>(*modulo);
-        janela->resize(700, 600);
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        ASSERT_TRUE(testing::mostraJanela(*janela, 700, 600));
     }
     template <class T>
     T *controle(const char *nome) {
-        T *c = janela->findChild<T *>(QLatin1String(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
+        return testing::controle<T>(*janela, nome);
     }
     QString campos() {
         return controle<QComboBox>("cbxOrderService")->currentText() + "|" +

@@ -14,6 +14,7 @@
 #include "config/testing/respostas_roteirizadas.h"
 #include "envio_fixture.h"
 #include "frm_processos.h"
+#include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
 #include "widgets/data_grid.h"
@@ -40,15 +41,11 @@ protected:
                 {ValorTexto("S", "select 'texto' as CAMPO_BLOB from RDB$DATABASE")});
         modulo = criaModulo();
         janela = std::make_unique<TfrmProcessos>(*modulo);
-        janela->resize(1000, 650);
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        ASSERT_TRUE(testing::mostraJanela(*janela, 1000, 650));
     }
     template <class T>
     T *controle(const char *nome) {
-        T *c = janela->findChild<T *>(QLatin1String(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
+        return testing::controle<T>(*janela, nome);
     }
     void escolhe(const char *grade, int linha) {
         auto *g = controle<widgets::DataGrid>(grade);

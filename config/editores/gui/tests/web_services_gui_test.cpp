@@ -7,6 +7,7 @@
 
 #include "envio_fixture.h"
 #include "frm_web_services.h"
+#include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
 #include "utility/dialogs.h"
@@ -29,15 +30,11 @@ protected:
                 {3, 3, "ORDER", "ORDER", "A", 2, "N"},
                 {2, 1, "REQUEST", "REQUEST", "U", 1, "N"}});
         janela = std::make_unique<TfrmWebServices>(conexao);
-        janela->resize(900, 500);
-        janela->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(janela.get()));
+        ASSERT_TRUE(testing::mostraJanela(*janela, 900, 500));
     }
     template <class T>
     T *controle(const char *nome) {
-        T *c = janela->findChild<T *>(QLatin1String(nome));
-        EXPECT_NE(c, nullptr) << nome;
-        return c;
+        return testing::controle<T>(*janela, nome);
     }
     QStringList textosArvore() {
         QStringList textos;
