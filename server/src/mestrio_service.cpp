@@ -14,6 +14,7 @@
 #include "rpc/errors.h"
 #include "rtl/clock.h"
 #include "server/mestrio_dispatcher.h"
+#include "server/qxss.h"
 #include "service/pause.h"
 
 namespace qxs::server {
@@ -84,6 +85,8 @@ void TMestrioService::removeSessao(rpc::SessionId id) {
 void TMestrioService::liberaConexao(rpc::SessionId sessao, bool comandosMantidos) {
     if (const std::shared_ptr<ConexaoSessao> conexao = registro_.conexaoRegistrada(sessao))
         conexao->libera(comandosMantidos);
+    // The session's integration instance lives on this thread until the session's lists are removed.
+    if (TdmQxSS *qxss = registro_.qxss(sessao)) qxss->liberaOrigem();
 }
 
 void TMestrioService::conectou(const rpc::SessionInfo &sessao) {

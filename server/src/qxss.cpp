@@ -152,6 +152,15 @@ void TdmQxSS::fechaOrigem() noexcept {
     conOrigem_.reset();
 }
 
+void TdmQxSS::liberaOrigem() noexcept {
+    if (!conOrigem_ || !conOrigem_->isOpen()) return;
+    try {
+        conOrigem_->endIdleReads();
+    } catch (const db::DbError &) {
+        // A source connection that fails here fails its next statement too, which reports it.
+    }
+}
+
 db::Connection &TdmQxSS::conOrigem() {
     if (!conOrigem_ || !conOrigem_->isOpen())
         throw db::DbError(QStringLiteral("conOrigem: a conexão de origem não está aberta."));

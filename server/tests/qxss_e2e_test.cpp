@@ -409,6 +409,25 @@ TEST_F(QxSSE2E, SourceConnectionsOnASecondEmbeddedDatabase) {
     EXPECT_FALSE(servidor.log().contains("nao.fdb"));
 }
 
+// The source connection holds nothing between requests either: another program's drop of a table read
+// through it passes (it waits 5 s at most).
+TEST_F(QxSSE2E, AnIdleSessionHoldsBackNoDropOfATableReadThroughItsSourceConnection) {
+    schema::testing::TestDatabase origem;
+    origem.connect().execute("create table T_ORIGEM (A integer)");
+    ASSERT_TRUE(cliente->resultado("ConectaOrigem", {"FIREBIRD", "", origem.path(), "", ""}).toBool());
+    EXPECT_TRUE(cliente->abre("dspOrigem", {}, "select A from T_ORIGEM").rows.empty());
+    db::Connection outra = origem.connect();
+    try {
+        outra.begin(5);
+        outra.execute("drop table T_ORIGEM");
+        outra.commit();
+    } catch (const db::DbError &erro) {
+        ADD_FAILURE() << erro.what();
+    }
+    EXPECT_THROW(cliente->abre("dspOrigem", {}, "select A from T_ORIGEM"), rpc::Error);
+    EXPECT_EQ(cliente->abre("dspOrigem", {}, "select PROCESSO from QXS_PROCESSOS").rows.size(), 0u);
+}
+
 TEST_F(QxSSE2E, SourcePasswordsReachTheDriverInClear) {
     schema::testing::TestDatabase origem;
     QList<db::ConnectionParams> recebidos;

@@ -106,8 +106,8 @@ public:
 
 private:
     rpc::ServerHooks ganchos();
-    // On the session's thread: ends its connection's read-only transaction, and with `comandosMantidos` drops
-    // its kept statements too.
+    // On the session's thread: ends the read-only transaction of its connection and of its integration
+    // instance's source connection, and with `comandosMantidos` drops its kept statements too.
     void liberaConexao(rpc::SessionId sessao, bool comandosMantidos);
     void conectou(const rpc::SessionInfo &sessao);
     void desconectou(const rpc::DisconnectInfo &info);
