@@ -10,9 +10,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTableView>
 
 #include "common/ferrix_client.h"
+#include "config/frm_login.h"
 #include "config/login_logica.h"
 #include "config/senha_linha_comando.h"
 #include "config/testing/respostas_roteirizadas.h"
@@ -143,6 +147,32 @@ TEST_F(GuardioE2e, LoginRules) {
         EXPECT_EQ(guardio.apl().Revenda, c.revenda);
         EXPECT_EQ(guardio.xPbQxSSSC != nullptr, c.entra);
         guardio.Timer1().stop();
+    }
+}
+
+TEST_F(GuardioE2e, TheDialogsPasswordFieldTurnsLettersToUpperCaseUnderTheMonitorsRules) {
+    const struct {
+        config::RegrasLogin regras;
+        const char *mostrada;
+    } casos[] = {
+        {config::RegrasLogin::Monitor, "SEGREDO1"},
+        {config::RegrasLogin::Ajustor, "segredo1"},
+    };
+    ASSERT_TRUE(base.usuario({"DIGITADO", "SEGREDO1", 9}));
+    ASSERT_TRUE(base.usuarioEmpresa(9, 1, 1, "S"));
+    for (const auto &c : casos) {
+        config::TAplQxS apl;
+        config::LoginLogica logica(base.conexao, apl, {}, c.regras);
+        config::TfrmLogin dialogo(logica);
+        dialogo.show();
+        QTest::keyClicks(dialogo.findChild<QLineEdit *>("edtUsuario"), "digitado");
+        QTest::keyClicks(dialogo.findChild<QLineEdit *>("edtSenha"), "segredo1");
+        EXPECT_EQ(dialogo.findChild<QLineEdit *>("edtSenha")->text(), c.mostrada);
+        if (c.regras == config::RegrasLogin::Monitor) {
+            dialogo.findChild<QPushButton *>("btnOk")->click();
+            EXPECT_EQ(dialogo.result(), QDialog::Accepted);
+            EXPECT_EQ(apl.LoginUsuario, "DIGITADO");
+        }
     }
 }
 

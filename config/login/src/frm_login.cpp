@@ -69,6 +69,14 @@ TfrmLogin::TfrmLogin(LoginLogica &logica, QWidget *parent)
             edtUsuario_->setCursorPosition(cursor);
         }
     });
+    connect(edtSenha_, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        const int cursor = edtSenha_->cursorPosition();
+        logica_.defineSenha(texto);
+        if (edtSenha_->text() != logica_.edtSenha) {
+            edtSenha_->setText(logica_.edtSenha);
+            edtSenha_->setCursorPosition(cursor);
+        }
+    });
     connect(chkData_, &QCheckBox::toggled, dtpData_, &QWidget::setEnabled);
     connect(btnOk_, &QPushButton::clicked, this, &TfrmLogin::btnOkClick);
     connect(btnCancelar_, &QPushButton::clicked, this, [this] {
@@ -82,7 +90,7 @@ TfrmLogin::TfrmLogin(LoginLogica &logica, QWidget *parent)
 
 void TfrmLogin::btnOkClick() {
     logica_.defineUsuario(edtUsuario_->text());
-    logica_.edtSenha = edtSenha_->text();
+    logica_.defineSenha(edtSenha_->text());
     logica_.dtpData = chkData_->isChecked()
                           ? std::optional<rtl::DateTime>(rtl::fromQDateTime(dtpData_->date().startOfDay()))
                           : std::nullopt;

@@ -65,6 +65,10 @@ void LoginLogica::defineUsuario(const QString &texto) {
     edtUsuario = rtl::upperAscii(texto.left(kTamanhoUsuario));
 }
 
+void LoginLogica::defineSenha(const QString &texto) {
+    edtSenha = regras_ == RegrasLogin::Monitor ? rtl::upperAscii(texto) : texto;
+}
+
 void LoginLogica::inicia() {
     lblVersoes = kVersao;
     dtpData = apl_.DataProcessamento;

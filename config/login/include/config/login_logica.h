@@ -66,6 +66,8 @@ public:
 
     // edtUsuario as typed: upper-cased (a–z), at most kTamanhoUsuario characters.
     void defineUsuario(const QString &texto);
+    // edtSenha as typed: upper-cased (a–z) under the session monitor's rules, as it is otherwise.
+    void defineSenha(const QString &texto);
 
     Estado estado() const { return estado_; }
     TAplQxS &apl() { return apl_; }
