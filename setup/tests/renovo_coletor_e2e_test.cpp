@@ -21,7 +21,7 @@
 #include "files/drive_path.h"
 #include "mestrio_fixture.h"
 #include "qstring_printer.h"
-#include "roda_programa.h"
+#include "testsupport/run_without_display.h"
 #include "schema_testing/test_database.h"
 #include "server/server_secrets.h"
 #include "service/process_list.h"
@@ -111,11 +111,11 @@ protected:
         web.startCommand = "/usr/sbin/apache2 -f " + pasta("apache/httpd.conf") + " -k start";
         web.stopCommand = "/bin/sh " + pasta("apache/para.sh") + " " + pasta("apache");
         service::ServiceTable().install(web);
-        ASSERT_EQ(testing::rodaSemTela(QStringLiteral(QXS_SVC), {"net", "start", "Apache2.4"}), 0);
+        ASSERT_EQ(qxs::testing::runWithoutDisplay(QStringLiteral(QXS_SVC), {"net", "start", "Apache2.4"}), 0);
     }
     void TearDown() override {
         for (const char *nome : {"UEscutor", "USrvQxS", "Apache2.4"})
-            testing::rodaSemTela(QStringLiteral(QXS_SVC), {"net", "stop", nome});
+            qxs::testing::runWithoutDisplay(QStringLiteral(QXS_SVC), {"net", "stop", nome});
         for (const char *nome : {"Envidor", "Escutor"})
             for (const qint64 pid : service::processesByImage(pasta(QStringLiteral("programa/") + nome)))
                 service::signalProcess(pid, SIGKILL);
@@ -160,7 +160,7 @@ TEST_F(RenovoColetor, TheCollectorIsReplacedWhileTheWebServerIsStoppedAndAnswers
     ASSERT_FALSE(httpdAntes.isEmpty());
 
     QString saida;
-    ASSERT_EQ(testing::rodaSemTela(pasta("instalador/Renovo"), {"/AUT=S", "/DN=" + kDealer}, &saida), 0)
+    ASSERT_EQ(qxs::testing::runWithoutDisplay(pasta("instalador/Renovo"), {"/AUT=S", "/DN=" + kDealer}, &saida), 0)
         << saida.toStdString() << erroApache();
     QFile log(pasta("instalador/LogRenovo.txt"));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

@@ -15,7 +15,7 @@
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "qstring_printer.h"
-#include "roda_programa.h"
+#include "testsupport/run_without_display.h"
 #include "rtl/codepage.h"
 #include "service/pause.h"
 #include "service/process_list.h"
@@ -121,7 +121,7 @@ protected:
     }
 
     static int roda(const QString &caminho, const QStringList &argumentos, QString *saida = nullptr) {
-        return testing::rodaSemTela(caminho, argumentos, saida);
+        return qxs::testing::runWithoutDisplay(caminho, argumentos, saida);
     }
     static int executaSvc(const QStringList &argumentos) { return roda(QStringLiteral(QXS_SVC), argumentos); }
     int renovo(QString *saida) {

@@ -15,7 +15,7 @@
 #include "linhas_texto.h"
 #include "mestrio_fixture.h"
 #include "qstring_printer.h"
-#include "roda_programa.h"
+#include "testsupport/run_without_display.h"
 #include "rtl/codepage.h"
 #include "services/funcoes_usuario.h"
 #include "setup/importacao_semente.h"
@@ -58,7 +58,7 @@ protected:
         o.ip = {[] { return QStringLiteral("127.0.0.1"); }, std::chrono::milliseconds(1000), QString()};
         return o;
     }
-    int semeio(QString *saida = nullptr) { return testing::rodaSemTela(pasta.file("Semeio"), {"/AUT=S"}, saida); }
+    int semeio(QString *saida = nullptr) { return qxs::testing::runWithoutDisplay(pasta.file("Semeio"), {"/AUT=S"}, saida); }
     QStringList linhas(const QString &consulta) {
         std::unique_ptr<dataset::ClientDataSet> cds;
         EXPECT_TRUE(conexao.RetornaDataset(cds, consulta, QString())) << conexao.GetMensagemErro().toStdString();

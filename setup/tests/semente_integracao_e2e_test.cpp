@@ -11,7 +11,7 @@
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "qstring_printer.h"
-#include "roda_programa.h"
+#include "testsupport/run_without_display.h"
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "settings/registry.h"
@@ -61,7 +61,7 @@ protected:
         QFile::setPermissions(destino, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     static int roda(const QString &caminho, const QStringList &argumentos, QString *saida = nullptr) {
-        return testing::rodaSemTela(caminho, argumentos, saida);
+        return qxs::testing::runWithoutDisplay(caminho, argumentos, saida);
     }
     static bool aguarda(const std::function<bool()> &condicao) {
         return service::waitFor(condicao, std::chrono::milliseconds(90000));

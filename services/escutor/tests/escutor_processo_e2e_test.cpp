@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <csignal>
 
 #include "client/parametros_conexao.h"
@@ -18,6 +17,7 @@
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "settings/registry.h"
+#include "testsupport/run_without_display.h"
 
 namespace qxs::escutor {
 namespace {
@@ -79,18 +79,7 @@ protected:
             for (const qint64 pid : service::processesByImage(programa)) service::signalProcess(pid, SIGKILL);
     }
     static int roda(const QString &caminho, const QStringList &argumentos, QString *saida = nullptr) {
-        QProcess processo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-        processo.setProcessEnvironment(ambiente);
-        processo.start(caminho, argumentos);
-        if (!processo.waitForFinished(60000)) {
-            processo.kill();
-            processo.waitForFinished();
-            return -1;
-        }
-        if (saida) *saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-        return processo.exitCode();
+        return qxs::testing::runWithoutDisplay(caminho, argumentos, saida, 60000);
     }
     static int executaSvc(const QStringList &argumentos) { return roda(QStringLiteral(QXS_SVC), argumentos); }
     static bool aguarda(const std::function<bool()> &condicao) {
