@@ -9,71 +9,21 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTcpSocket>
-#include <QThread>
-#include <QtEndian>
 #include <sys/stat.h>
 
 #include "config/testing/servidor_ajustor.h"
+#include "config/testing/teclado_remoto.h"
 #include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::config {
 namespace {
 
+using testing::kTeclaAlt;
+using testing::kTeclaEnter;
+using testing::kTeclaS;
 using testing::ServidorAjustor;
-
-constexpr quint32 kTeclaEnter = 0xff0d;
-constexpr quint32 kTeclaAlt = 0xffe9;
-constexpr quint32 kTeclaS = 0x73;
-
-// A client of the VNC platform's remote-screen protocol (version 3.3, no security) that only sends keys.
-class TecladoRemoto {
-public:
-    // Connects and does the handshake; false when the program's screen did not answer in time.
-    bool conecta(quint16 porta, const QProcess &programa) {
-        QElapsedTimer relogio;
-        relogio.start();
-        while (relogio.elapsed() < 30000 && programa.state() == QProcess::Running) {
-            socket_.connectToHost(QStringLiteral("127.0.0.1"), porta);
-            if (socket_.waitForConnected(500)) return aperto();
-            socket_.abort();
-            QThread::msleep(100);
-        }
-        return false;
-    }
-    // Presses the keys together and releases them.
-    void tecla(std::initializer_list<quint32> teclas) {
-        for (quint32 t : teclas) evento(t, true);
-        for (auto it = std::rbegin(teclas); it != std::rend(teclas); ++it) evento(*it, false);
-        socket_.waitForBytesWritten(1000);
-    }
-
-private:
-    QByteArray le(qint64 tamanho) {
-        QByteArray lido;
-        while (lido.size() < tamanho && (socket_.bytesAvailable() > 0 || socket_.waitForReadyRead(5000)))
-            lido += socket_.read(tamanho - lido.size());
-        return lido;
-    }
-    bool aperto() {
-        const QByteArray versao = le(12);
-        if (!versao.startsWith("RFB ")) return false;
-        socket_.write(versao);
-        if (qFromBigEndian<quint32>(le(4).constData()) != 1) return false;  // no security
-        socket_.write(QByteArray(1, '\1'));                                 // shared
-        const QByteArray inicio = le(24);
-        if (inicio.size() != 24) return false;
-        le(qFromBigEndian<quint32>(inicio.constData() + 20));  // the screen's name
-        return true;
-    }
-    void evento(quint32 tecla, bool baixa) {
-        char mensagem[8] = {4, static_cast<char>(baixa ? 1 : 0), 0, 0};
-        qToBigEndian(tecla, mensagem + 4);
-        socket_.write(mensagem, sizeof mensagem);
-    }
-    QTcpSocket socket_;
-};
+using testing::TecladoRemoto;
 
 class AjustorProcesso : public ::testing::Test {
 protected:
