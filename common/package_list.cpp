@@ -68,4 +68,10 @@ ListaPacote LeListaPacote(const QString &caminho) {
     return lista;
 }
 
+bool NomeArquivoSimples(const QString &nome) {
+    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")) return false;
+    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u'\0')) return false;
+    return !(nome.size() >= 2 && nome[1] == u':' && nome[0].isLetter());
+}
+
 }  // namespace qxs::common

@@ -10,10 +10,4 @@ ListaPacote LeArquivosAtualizacao(const QString &caminho) {
     }
 }
 
-bool NomeArquivoSimples(const QString &nome) {
-    if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")) return false;
-    if (nome.contains(u'/') || nome.contains(u'\\') || nome.contains(u'\0')) return false;
-    return !(nome.size() >= 2 && nome[1] == u':' && nome[0].isLetter());
-}
-
 }  // namespace qxs::setup

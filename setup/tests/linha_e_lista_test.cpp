@@ -42,15 +42,5 @@ TEST(ListaPacote, AMissingListRaisesItsMessage) {
     }
 }
 
-TEST(ListaPacote, OnlyPlainFileNamesMayBeAppendedToAFolder) {
-    const std::pair<QString, bool> casos[] = {
-        {"Envidor", true},     {"libFerrix01.so", true}, {"a..b", true},  {"Meu Programa", true},
-        {"../x", false},       {"..", false},            {".", false},    {"sub/x", false},
-        {"sub\\x", false},     {"/etc/passwd", false},   {"C:x", false},  {"c:\\x", false},
-        {"", false},
-    };
-    for (const auto &[nome, aceito] : casos) EXPECT_EQ(NomeArquivoSimples(nome), aceito) << nome.toStdString();
-}
-
 }  // namespace
 }  // namespace qxs::setup

@@ -32,4 +32,9 @@ QStringList LeTextoVirgulas(const QString &texto);
 // Reads a package list; a missing file raises ErroListaAusente.
 ListaPacote LeListaPacote(const QString &caminho);
 
+// Whether a listed name may be appended to a folder: a plain file name, without "/" or "\", not "." or
+// "..", not a drive ("C:"). The list travels with the package: the installers copy no other name and the
+// listener compares no other.
+bool NomeArquivoSimples(const QString &nome);
+
 }  // namespace qxs::common

@@ -333,7 +333,9 @@ bool TUEscutor::ExistemAtualizacoes(const QString &pastaAtualiza, const QString 
             break;
         }
     }
+    // Only the names the updater copies are compared: any other would start it again at every pass.
     for (const QString &arquivo : lista.aplicacao) {
+        if (!common::NomeArquivoSimples(arquivo)) continue;
         const QString novo = pastaAtualiza + u'/' + arquivo;
         const QString instalado = pastaPrograma + u'/' + arquivo;
         if (!MaisNovo(novo, instalado)) continue;
@@ -343,6 +345,7 @@ bool TUEscutor::ExistemAtualizacoes(const QString &pastaAtualiza, const QString 
     }
     bool resultado = false;
     for (const QString &arquivo : lista.web) {
+        if (!common::NomeArquivoSimples(arquivo)) continue;
         const QString novo = pastaAtualiza + u'/' + arquivo;
         const QString instalado = pastaWeb + u'/' + arquivo;
         if (!MaisNovo(novo, instalado)) continue;

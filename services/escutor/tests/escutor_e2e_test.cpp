@@ -332,6 +332,22 @@ TEST_F(Atualizacao, UpdateTable) {
     }
 }
 
+TEST_F(Atualizacao, ListedNamesThatAreNotPlainFileNamesAreNotCompared) {
+    // The updater copies plain names only: a newer file under another name would start it at every pass.
+    ASSERT_TRUE(QDir(servidor.pasta().path()).mkpath("atualiza/sub"));
+    arquivo("atualiza/sub/Novo", 60);
+    lista("[APLICACAO]=Envidor,Escutor,sub/Novo\r\n[WEB]=Colektra,Modulo,sub\\Novo,sub/Novo\r\n");
+    servico->VerificaAtualizacoes();
+    EXPECT_FALSE(servico->bLcAtualiza);
+    EXPECT_TRUE(chamadasFeitas(0).isEmpty());
+    // The same file under a plain name is compared.
+    arquivo("atualiza/Novo", 60);
+    lista("[APLICACAO]=Envidor,Escutor,Novo\r\n[WEB]=Colektra,Modulo\r\n");
+    servico->VerificaAtualizacoes();
+    EXPECT_TRUE(servico->bLcAtualiza);
+    EXPECT_EQ(chamadasFeitas().size(), 1);
+}
+
 TEST_F(Atualizacao, ANewerUpdaterIsCopiedBeforeTheComparison) {
     atualizador("atualiza", 60);
     arquivo("atualiza/Escutor", 60);

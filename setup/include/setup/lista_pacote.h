@@ -12,6 +12,7 @@ namespace qxs::setup {
 using common::kListaDN;
 using common::kListaServidor;
 using common::ListaPacote;
+using common::NomeArquivoSimples;
 
 // An error that ends an installer's run; its text is what the run logs and shows.
 class ErroInstalacao : public std::runtime_error {
@@ -22,9 +23,5 @@ public:
 
 // Reads a package list; a missing file raises ErroInstalacao "Erro ao abrir o arquivo [<path>].".
 ListaPacote LeArquivosAtualizacao(const QString &caminho);
-
-// Whether a listed name may be appended to a folder: a plain file name, without "/" or "\", not "." or
-// "..", not a drive ("C:"). The list travels with the package, so any other name is refused.
-bool NomeArquivoSimples(const QString &nome);
 
 }  // namespace qxs::setup
