@@ -287,6 +287,18 @@ TEST_F(Processos, TestarViaComandoQueuesOnePendingCommandThatTheDealersSenderTak
     EXPECT_EQ(endpoint.pedidos().size(), 1);
 }
 
+TEST_F(Processos, AComplementTooLongForTheCommandGetsTheServersError) {
+    RespostasRoteirizadas respostas;
+    respostas.mensagem("Testar via QXS_COMANDO?", BotaoSim)
+        .texto("Complemento", QString(60, u'x'))
+        .mensagemComecando("");
+    logica->btnTestarClick();
+    EXPECT_EQ(respostas.vistos().last().tipoDialogo, utility::TipoDialogo::Erro);
+    EXPECT_TRUE(respostas.vistos().last().texto.contains("truncation"))
+        << respostas.textos().join('|').toStdString();
+    EXPECT_TRUE(linhas("select ID from QXS_COMANDO").isEmpty());
+}
+
 TEST_F(Processos, TestarViaComandoWithoutDealerNumberIsRefused) {
     modulo->sPbNumeroDN.clear();
     RespostasRoteirizadas respostas;
