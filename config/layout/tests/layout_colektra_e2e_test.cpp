@@ -82,7 +82,7 @@ LayoutDocument documentoDoEditor() {
     const int sparepart = no(d, principal, "SPAREPART", {}, {{"NO", "<OU>CHAVE</OU>"}});
     const int saldo = loop(d, sparepart, "SALDO", {"DISPONIVEL"});
     no(d, saldo, "AVAILABLE", "<OU>DISPONIVEL</OU>", {}, "0");
-    // The description goes before the stock: dropped at the first place under the part.
+    // The description goes before the stock: dropped at the first place under SPAREPART.
     const int descricao = no(d, sparepart, "DESCRIPTION", "<FT>Maiusculas[<OU>DES_ITEM</OU>]</FT>");
     EXPECT_TRUE(MoveNo(d, descricao, sparepart, 0));
     CopiaFuncao(d, "function Maiusculas(S: String): String;\r\nbegin\r\n  Result := UpperCase(S);\r\nend;");

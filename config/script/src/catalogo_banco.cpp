@@ -165,7 +165,7 @@ QList<GatilhoBanco> MontaGatilhos(DatabaseKind tipo, const std::vector<QStringLi
                                            u' ' + linha.value(2)});
                 break;
             case DatabaseKind::SqlServer:
-                // The text pieces of one trigger follow each other.
+                // The text fragments of one trigger follow each other.
                 if (!gatilhos.isEmpty() && gatilhos.last().nome == nome)
                     gatilhos.last().texto += linha.value(1);
                 else

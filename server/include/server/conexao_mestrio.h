@@ -47,7 +47,7 @@ public:
     const QString &DriverBanco() const { return driverBanco_; }
     int iPvErro() const { return iPvErro_; }
 
-    // The configuration readers (Part of the start-up too).
+    // The configuration readers (the start-up uses them too).
     bool AbreArqIni() { return config_.AbreArqIni(); }
     bool AbreArqDat() { return config_.AbreArqDat(); }
     void AtribuiVariavel(const QString &PVar) { config_.AtribuiVariavel(PVar); }

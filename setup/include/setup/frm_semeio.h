@@ -17,7 +17,7 @@ class TfrmSemeio : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmSemeio(ImportacaoSemente &execucao, QWidget *parent = nullptr);
-    // FormShow's window part: the caption and panel of the connection.
+    // What FormShow does to the window: the caption and panel of the connection.
     void mostraConexao();
     bool btnExecutaClick();
 

@@ -33,7 +33,7 @@ ConsultaCatalogo ConsultaTabelas(db::DatabaseKind tipo, const QString &usuario);
 ConsultaCatalogo ConsultaColunas(db::DatabaseKind tipo, const QString &tabela, const QString &usuario);
 ConsultaCatalogo ConsultaChavePrimaria(db::DatabaseKind tipo, const QString &tabela, const QString &usuario);
 // Firebird: one row per trigger (name, table, type, position, inactive flag, source); Oracle: one row per
-// trigger (name, description, body); SQL Server: one row per text piece (name, text) in order.
+// trigger (name, description, body); SQL Server: one row per text fragment (name, text) in order.
 ConsultaCatalogo ConsultaGatilhos(db::DatabaseKind tipo, const QString &usuario);
 
 struct GatilhoBanco {
