@@ -2,11 +2,25 @@
 
 #include <malloc.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block comes from the sanitizer's own allocator, which the C library's
+// counts never see; the sanitizer's runtime keeps the bytes in use itself. GCC ships no header for it.
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#else
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+#endif
+
 namespace qxs::config {
 
 std::size_t MemoriaUtilizada() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
+#endif
 }
 
 QString TextoMemoria(std::size_t inicial, std::size_t atual) {

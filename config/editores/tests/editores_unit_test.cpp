@@ -155,9 +155,6 @@ TEST(FerramentasSqlLivre, TitlesCopyAndMemoryTexts) {
 }
 
 TEST(MemoriaUtilizada, FollowsTheBlocksInUse) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator does not keep the C library's counts";
-#endif
     const std::size_t antes = MemoriaUtilizada();
     std::vector<char *> blocos;
     for (int i = 0; i < 64; ++i) blocos.push_back(new char[4096]);
