@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +14,7 @@
 #include "acao_segura.h"
 #include "troca_conjunto.h"
 #include "utility/dialogs.h"
+#include "utility/gui/cursor_espera.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
@@ -61,15 +61,6 @@ QComboBox *opcoes(const char *nome) {
     combo->addItems(kOpcoesEnvio);
     return combo;
 }
-
-// The hourglass while the probe waits.
-class CursorEspera {
-public:
-    CursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QGuiApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera &) = delete;
-    CursorEspera &operator=(const CursorEspera &) = delete;
-};
 
 }  // namespace
 
@@ -207,7 +198,7 @@ void TfrmParametrosSvc::btnGravarClick() {
 void TfrmParametrosSvc::btnTestarClick() {
     QString resposta;
     {
-        const CursorEspera espera;
+        const utility::gui::CursorEspera espera;
         resposta = logica_.btnTestarClick(edtUrlOuvex_->text());
     }
     utility::Dialogo dialogo;

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "controles.h"
-#include "cursor_espera.h"
+#include "utility/gui/cursor_espera.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -46,7 +46,7 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
     auto *btnHabilita = nomeado(new QPushButton(QStringLiteral("Habilita Gatilhos")), "btnHabilita");
     auto *btnDesabilita = nomeado(new QPushButton(QStringLiteral("Desabilita Gatilhos")), "btnDesabilita");
     connect(btnAtualiza, &QPushButton::clicked, this, [this] {
-        const CursorEspera espera;
+        const utility::gui::CursorEspera espera;
         logica_.btnAtualizaClick();
     });
     connect(btnHabilita, &QPushButton::clicked, this, [this, btnHabilita] { btnHabilitaClick(btnHabilita); });
@@ -90,7 +90,7 @@ TfrmCadastroGatilhos::~TfrmCadastroGatilhos() {
 
 // Both switch buttons: the pressed one is told by its name.
 void TfrmCadastroGatilhos::btnHabilitaClick(QObject *botao) {
-    const CursorEspera espera;
+    const utility::gui::CursorEspera espera;
     logica_.btnHabilitaClick(botao->objectName() == QLatin1String("btnHabilita"));
 }
 

@@ -15,8 +15,8 @@
 
 #include "config/xml_view.h"
 #include "controles.h"
-#include "cursor_espera.h"
 #include "filtro_campos.h"
+#include "utility/gui/cursor_espera.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -241,7 +241,7 @@ void TfrmMntLog::EdtConsultaChange() {
 void TfrmMntLog::btnProcurarClick() {
     int linhas = 0;
     {
-        const CursorEspera espera;
+        const utility::gui::CursorEspera espera;
         desligaControles(tabManutencao_);
         grdResultado_->setDataSource(nullptr);
         dtsLog_.setDataSet(nullptr);
@@ -283,7 +283,7 @@ void TfrmMntLog::btnReenviaClick() {
 }
 
 void TfrmMntLog::btnExcluirClick() {
-    const CursorEspera espera;
+    const utility::gui::CursorEspera espera;
     logica_.btnExcluirClick(dataDoCampo(edtLimpezaInicial_), dataDoCampo(edtLimpezaFinal_));
 }
 

@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "controles.h"
-#include "cursor_espera.h"
 #include "filtro_campos.h"
+#include "utility/gui/cursor_espera.h"
 #include "widgets/data_grid.h"
 
 namespace qxs::config {
@@ -84,7 +84,7 @@ FiltroFila TfrmMntRegistros::filtro() const {
 }
 
 void TfrmMntRegistros::btnProcurarClick() {
-    const CursorEspera espera;
+    const utility::gui::CursorEspera espera;
     desligaControles(this);
     dtsCadastro_.setDataSet(nullptr);
     logica_.btnProcurarClick(filtro());

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,21 +14,9 @@
 #include "config/frm_reconcilia.h"
 #include "config/frm_xml.h"
 #include "config/janelas_qt.h"
+#include "utility/gui/cursor_espera.h"
 
 namespace qxs::config {
-
-namespace {
-
-// The wait cursor while a menu action runs.
-class CursorEspera {
-public:
-    CursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QGuiApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera &) = delete;
-    CursorEspera &operator=(const CursorEspera &) = delete;
-};
-
-}  // namespace
 
 TfrmMenuPrincipal::TfrmMenuPrincipal(OpcoesAjustor opcoes, const TabelaMenu &tabela, QWidget *parent)
     : QMainWindow(parent),
@@ -110,7 +97,7 @@ void TfrmMenuPrincipal::MontaItemMenu(QMenu *pai, const ItemMenu &item) {
 }
 
 void TfrmMenuPrincipal::mniItemFixoClick(qint32 codigo) {
-    CursorEspera espera;
+    const utility::gui::CursorEspera espera;  // while the menu action runs
     logica_.mniItemFixoClick(codigo);
 }
 

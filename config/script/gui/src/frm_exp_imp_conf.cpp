@@ -1,6 +1,5 @@
 #include "config_script_gui/frm_exp_imp_conf.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "config/janelas_modais.h"
+#include "utility/gui/cursor_espera.h"
 
 namespace qxs::config {
 
@@ -96,9 +96,8 @@ void TfrmExpImpConf::btnExecutaClick() {
                                                 : ExpImpConfLogica::Processo::Exportacao;
     logica_.limpaBase = limpaSim_->isChecked();
     logica_.arquivo = edtArquivo_->text();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const utility::gui::CursorEspera espera;
     logica_.executa();
-    QApplication::restoreOverrideCursor();
 }
 
 }  // namespace qxs::config
