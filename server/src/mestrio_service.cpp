@@ -67,10 +67,8 @@ rpc::ServerHooks TMestrioService::ganchos() {
     h.sessionConnected = [this](const rpc::SessionInfo &sessao) { conectou(sessao); };
     h.disconnected = [this](const rpc::DisconnectInfo &info) { desconectou(info); };
     h.request = [this](const rpc::RequestInfo &) { rastreia(); };
-    // A session's connection keeps nothing between requests that would make another program's drop of a
-    // table wait: its read-only transaction ends after each answer, its kept statements when it pauses.
-    h.answered = [this](const rpc::RequestInfo &pedido) { liberaConexao(pedido.session, false); };
-    h.idle = [this](rpc::SessionId sessao) { liberaConexao(sessao, true); };
+    // A session that pauses keeps nothing that would make another program's drop of a table wait.
+    h.idle = [this](rpc::SessionId sessao) { liberaConexao(sessao); };
     h.log = [this](const QString &linha) { GravaLog(linha); };
     return h;
 }
@@ -82,9 +80,8 @@ void TMestrioService::removeSessao(rpc::SessionId id) {
     usuarios_->exclui(id);
 }
 
-void TMestrioService::liberaConexao(rpc::SessionId sessao, bool comandosMantidos) {
-    if (const std::shared_ptr<ConexaoSessao> conexao = registro_.conexaoRegistrada(sessao))
-        conexao->libera(comandosMantidos);
+void TMestrioService::liberaConexao(rpc::SessionId sessao) {
+    if (const std::shared_ptr<ConexaoSessao> conexao = registro_.conexaoRegistrada(sessao)) conexao->libera();
     // The session's integration instance lives on this thread until the session's lists are removed.
     if (TdmQxSS *qxss = registro_.qxss(sessao)) qxss->liberaOrigem();
 }

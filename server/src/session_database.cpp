@@ -49,10 +49,10 @@ db::Connection &ConexaoSessao::conexao() {
     return *conexao_;
 }
 
-void ConexaoSessao::libera(bool comandosMantidos) noexcept {
+void ConexaoSessao::libera() noexcept {
     if (!aberta()) return;
     try {
-        if (comandosMantidos) conexao_->dropKeptStatements();
+        conexao_->dropKeptStatements();
         conexao_->endIdleReads();
     } catch (const db::DbError &) {
         // A connection that fails here fails its next statement too, which reports it.

@@ -106,9 +106,9 @@ TEST_F(MestrioSql, TransactionsAndTheClonedConnection) {
     EXPECT_FALSE(erro().isEmpty());
 }
 
-// A session holds nothing between requests that makes another program's drop of a table it used wait: its
-// read-only transaction ends after each answer and its kept statements once it pauses. The drop waits 5 s at
-// most.
+// A session that pauses holds nothing that makes another program's drop of a table it used wait: its kept
+// statements go and its read-only transaction ends (after a second without a request). The drop waits 5 s
+// at most.
 TEST_F(MestrioSql, AnIdleSessionHoldsBackNoDropOfATableItUsed) {
     db::Connection outra = servidor.banco().connect();
     outra.execute("create table T_USADA (A integer)");

@@ -409,8 +409,8 @@ TEST_F(QxSSE2E, SourceConnectionsOnASecondEmbeddedDatabase) {
     EXPECT_FALSE(servidor.log().contains("nao.fdb"));
 }
 
-// The source connection holds nothing between requests either: another program's drop of a table read
-// through it passes (it waits 5 s at most).
+// The source connection of a session that pauses holds nothing either: another program's drop of a table
+// read through it passes (it waits 5 s at most).
 TEST_F(QxSSE2E, AnIdleSessionHoldsBackNoDropOfATableReadThroughItsSourceConnection) {
     schema::testing::TestDatabase origem;
     origem.connect().execute("create table T_ORIGEM (A integer)");

@@ -177,47 +177,38 @@ void SessionWorker::handleConnect(const QCborMap &message) {
 
 void SessionWorker::handleRequest(const QString &type, qint64 id, const QCborMap &message) {
     const Dispatcher &dispatcher = *server_.dispatcher;
-    RequestKind kind = RequestKind::Call;
-    QString name;
     try {
         if (type == protocol::tag::call) {
             const auto request = protocol::callRequestFrom(message);
             if (!request) return drop();
-            name = request->wireName;
-            notifyRequest(kind, name);
+            notifyRequest(RequestKind::Call, request->wireName);
             const protocol::Reply reply =
                 dispatcher.call(objects_, context_, request->wireName, request->params);
             send(protocol::reply(id, reply.params, reply.result));
         } else if (type == protocol::tag::open) {
             const auto request = protocol::openRequestFrom(message);
             if (!request) return drop();
-            kind = RequestKind::Open;
-            name = request->className + u'.' + request->provider;
-            notifyRequest(kind, name);
+            notifyRequest(RequestKind::Open, request->className + u'.' + request->provider);
             send(protocol::reply(id, {}, dispatcher.open(objects_, context_, *request)));
         } else if (type == protocol::tag::apply) {
             const auto request = protocol::applyRequestFrom(message);
             if (!request) return drop();
-            kind = RequestKind::Apply;
-            name = request->className + u'.' + request->provider;
-            notifyRequest(kind, name);
+            notifyRequest(RequestKind::Apply, request->className + u'.' + request->provider);
             const ApplyResult result = dispatcher.apply(objects_, context_, *request);
             send(protocol::reply(id, {}, protocol::applyResultValue(result)));
         } else if (type == protocol::tag::execute) {
             const auto request = protocol::executeRequestFrom(message);
             if (!request) return drop();
-            kind = RequestKind::Execute;
-            name = request->className + u'.' + request->provider;
-            notifyRequest(kind, name);
+            notifyRequest(RequestKind::Execute, request->className + u'.' + request->provider);
             const qint64 rows = dispatcher.execute(objects_, context_, *request);
             send(protocol::reply(id, {}, protocol::rowsAffectedValue(rows)));
         } else {
-            return drop();
+            drop();
         }
     } catch (const std::exception &e) {
         if (!closing_) send(protocol::error(id, errorClassName(e), errorText(e)));
     }
-    if (!closing_) notifyAnswered(kind, name);
+    if (!closing_ && idleTimer_) idleTimer_->start(server_.options.idleAfter);  // a pause starts now
 }
 
 void SessionWorker::refuse(const QString &text) {
@@ -236,14 +227,6 @@ void SessionWorker::notifyRequest(RequestKind kind, const QString &name) {
     if (!server_.hooks.request) return;
     const RequestInfo info{info_.session, channel_, kind, name};
     quietly([&] { server_.hooks.request(info); });
-}
-
-void SessionWorker::notifyAnswered(RequestKind kind, const QString &name) {
-    if (server_.hooks.answered) {
-        const RequestInfo info{info_.session, channel_, kind, name};
-        quietly([&] { server_.hooks.answered(info); });
-    }
-    if (idleTimer_) idleTimer_->start(server_.options.idleAfter);
 }
 
 void SessionThread::run() {

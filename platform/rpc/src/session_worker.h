@@ -35,8 +35,6 @@ private:
     void refuse(const QString &text);
     void send(const QCborMap &message);
     void notifyRequest(RequestKind kind, const QString &name);
-    // The request was answered: the answered hook, and the wait for a pause starts again.
-    void notifyAnswered(RequestKind kind, const QString &name);
     // The connection proved the pair: it no longer counts against the cap, and its time limit ends.
     void authenticated();
 

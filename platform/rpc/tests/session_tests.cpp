@@ -354,16 +354,6 @@ TEST(RpcSession, PerCallHookSeesEveryRequest) {
         EXPECT_EQ(requests[i].name, expected[i].second) << i;
         EXPECT_EQ(requests[i].session, client.sessionId()) << i;
     }
-    // Every request after the connect is reported answered too (after its reply went out), the failed ones
-    // included.
-    ASSERT_TRUE(waitUntil([&] { return log.copy(log.answered).size() >= expected.size() - 1; }));
-    const auto answered = log.copy(log.answered);
-    ASSERT_EQ(answered.size(), expected.size() - 1);
-    for (size_t i = 0; i < answered.size(); ++i) {
-        EXPECT_EQ(answered[i].kind, expected[i + 1].first) << i;
-        EXPECT_EQ(answered[i].name, expected[i + 1].second) << i;
-        EXPECT_EQ(answered[i].session, client.sessionId()) << i;
-    }
 }
 
 TEST(RpcSession, ASessionIsReportedIdleOncePerPauseAfterItsAnswers) {

@@ -147,10 +147,6 @@ ServerHooks HookLog::hooks() {
         std::lock_guard lock(mutex);
         requests.push_back(info);
     };
-    h.answered = [this](const RequestInfo &info) {
-        std::lock_guard lock(mutex);
-        answered.push_back(info);
-    };
     h.idle = [this](SessionId session) {
         std::lock_guard lock(mutex);
         idle.push_back(session);

@@ -32,7 +32,6 @@ struct HookLog {
     std::vector<qxs::rpc::DisconnectInfo> disconnected;
     std::vector<qxs::rpc::SessionInfo> kicked;
     std::vector<qxs::rpc::RequestInfo> requests;
-    std::vector<qxs::rpc::RequestInfo> answered;
     std::vector<qxs::rpc::SessionId> idle;
     std::vector<QString> lines;                                    // the log hook's
     std::function<void(const qxs::rpc::SessionInfo &)> onConnect;  // may throw to refuse

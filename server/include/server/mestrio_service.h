@@ -106,9 +106,11 @@ public:
 
 private:
     rpc::ServerHooks ganchos();
-    // On the session's thread: ends the read-only transaction of its connection and of its integration
-    // instance's source connection, and with `comandosMantidos` drops its kept statements too.
-    void liberaConexao(rpc::SessionId sessao, bool comandosMantidos);
+    // On the session's thread, when it pauses: its connection drops its kept statements and ends its
+    // read-only transaction, and so does its integration instance's source connection. Not after every
+    // answer: on the embedded engine every transaction start writes the database's header page, which a
+    // session that calls without pause would pay per call.
+    void liberaConexao(rpc::SessionId sessao);
     void conectou(const rpc::SessionInfo &sessao);
     void desconectou(const rpc::DisconnectInfo &info);
     bool kick(qint64 pId);

@@ -89,7 +89,7 @@ public:
     // The providers by name; nullptr for another name.
     dataset::Provider *provedor(const QString &nome);
     // Ends the source connection's read-only transaction, which would make another program's drop of a table
-    // read through it wait while the session lives (on the session's thread, between its requests).
+    // read through it wait while the session lives (on the session's thread, when the session pauses).
     void liberaOrigem() noexcept;
 
 private:

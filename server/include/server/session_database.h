@@ -37,10 +37,10 @@ public:
     // settings or does not open.
     db::Connection &conexao();
     // Lets go of what the open connection holds on the tables its statements used, which would make another
-    // program's drop of one of them wait: the read-only transaction of reads outside a transaction (unless
-    // rows are still being read in it) and, with `comandosMantidos`, the kept prepared statements. A
-    // database error is left for the next statement to meet.
-    void libera(bool comandosMantidos) noexcept;
+    // program's drop of one of them wait: the kept prepared statements and the read-only transaction of reads
+    // outside a transaction (unless rows are still being read in it). A database error is left for the next
+    // statement to meet.
+    void libera() noexcept;
     // A new connection with the same settings, open. Throws db::DbError.
     db::Connection clona() const;
 

@@ -66,9 +66,6 @@ struct ServerHooks {
     std::function<void(const SessionInfo &)> kicked;
     // Every request of an admitted session, and each admitted connect, before it runs.
     std::function<void(const RequestInfo &)> request;
-    // A request of an admitted session was answered: on the session's thread, right after its reply went
-    // out, so that what the session holds only while it works can be let go without keeping the client.
-    std::function<void(const RequestInfo &)> answered;
     // An admitted session has sent nothing for ServerOptions::idleAfter since its last answer (on the
     // session's thread, once per pause).
     std::function<void(SessionId)> idle;
