@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "common/ferrix_client.h"
+#include "linhas_texto.h"
 #include "rpc/errors.h"
 
 namespace qxs::config::testing {
@@ -58,18 +59,9 @@ QString ServidorAjustor::ultimoErro() {
 
 QStringList ServidorAjustor::linhas(const QString &consulta, const QList<client::ParametroSql> &parametros) {
     std::unique_ptr<dataset::ClientDataSet> cds;
-    QStringList saida;
-    if (!conexao.RetornaDataset(cds, client::ComandoSql{consulta, parametros}, QString())) {
-        saida.append(QStringLiteral("error: ") + conexao.GetMensagemErro());
-        return saida;
-    }
-    for (cds->first(); !cds->eof(); cds->next()) {
-        QStringList valores;
-        for (int i = 0; i < cds->fieldCount(); ++i)
-            valores.append(cds->field(i).isNull() ? QStringLiteral("null") : cds->field(i).asString());
-        saida.append(valores.join(u'|'));
-    }
-    return saida;
+    if (!conexao.RetornaDataset(cds, client::ComandoSql{consulta, parametros}, QString()))
+        return {QStringLiteral("error: ") + conexao.GetMensagemErro()};
+    return server::testing::linhasTexto(*cds);
 }
 
 bool ServidorAjustor::usuario(const UsuarioDms &u) {
