@@ -6,17 +6,12 @@
 
 #include "testsupport/qt_printers.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <csignal>
-
 #include "client/parametros_conexao.h"
+#include "envidor/srv_qxs.h"
+#include "envidor_processo.h"
 #include "envio_fixture.h"
 #include "monitor/alert_settings.h"
 #include "monitor/vigilo.h"
-#include "service/process_list.h"
 #include "service/service_control.h"
 #include "settings/registry.h"
 #include "smtp_servidor.h"
@@ -26,52 +21,24 @@ namespace {
 
 using services::testing::kDealer;
 
-const QString kServicoEnvidor = QStringLiteral("USrvQxS");
-
-int roda(const QString &programa, const QStringList &argumentos, QString *saida = nullptr) {
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-    processo.setProcessEnvironment(ambiente);
-    processo.start(programa, argumentos);
-    if (!processo.waitForFinished(60000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return -1;
-    }
-    if (saida) *saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
-    return processo.exitCode();
-}
-
 class VigiloEnvidor : public services::testing::Envio {
 protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
         programa = servidor.pasta().file("programa/Envidor");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(programa).path()));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QXS_ENVIDOR), programa));
-        ASSERT_TRUE(QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                        QFileDevice::ExeOwner));
-        ASSERT_TRUE(QFile::link(QStringLiteral(QXS_SVC), QFileInfo(programa).path() + "/qxs-svc"));
-        client::gravaParRegistro({QStringLiteral("QORV"), server::testing::kSenhaRemota});
-        settings::Registry maquina(settings::Hive::Machine);
-        const QString chave = QLatin1String(client::kChaveQxS);
-        maquina.writeInteger(chave, "EnvidorEsperaInicio", 0);
-        maquina.writeInteger(chave, "EnvidorEsperaFalha", 0);
-        maquina.writeString(chave, "Porta", QString::number(servidor.porta()));
+        ASSERT_TRUE(envidor::testing::preparaEnvidor(programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
         executa("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
                 "values (:DN, 1, 1, :LOG, :TRAB)",
                 {services::ValorTexto("DN", kDealer), services::ValorTexto("LOG", servidor.pasta().file("logs")),
                  services::ValorTexto("TRAB", servidor.pasta().file("trab"))});
-        QString saida;
-        ASSERT_EQ(roda(programa, {"/install"}, &saida), 0) << saida.toStdString();
-        maquina.writeString(chave, "Numero_DN", kDealer);
+        const envidor::testing::Execucao instalacao =
+            envidor::testing::instalaEnvidor(programa, QString::number(servidor.porta()));
+        ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida.toStdString();
+        settings::Registry(settings::Hive::Machine)
+            .writeString(QLatin1String(client::kChaveQxS), "Numero_DN", kDealer);
     }
-    void TearDown() override {
-        roda(QStringLiteral(QXS_SVC), {"net", "stop", kServicoEnvidor});
-        for (const qint64 pid : service::processesByImage(programa)) service::signalProcess(pid, SIGKILL);
-    }
+    void TearDown() override { envidor::testing::encerraEnvidor(programa); }
     QString statusEnvidor() {
         const QStringList l = linhas("select STATUS from QXS_MONITOR where SERVICO = 'Integracao qxs_comando'");
         return l.isEmpty() ? QString() : l.first();
@@ -85,8 +52,8 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     ASSERT_TRUE(smtp.iniciou()) << smtp.erro().toStdString();
     ConfiguracaoAlerta c = testing::ligaAlertasPorEmail(smtp.porta());
 
-    QString saida;
-    ASSERT_EQ(roda(QStringLiteral(QXS_SVC), {"net", "start", kServicoEnvidor}, &saida), 0) << saida.toStdString();
+    const envidor::testing::Execucao inicio = envidor::testing::executaSvc({"net", "start", envidor::kNomeServico});
+    ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "A"; }, std::chrono::milliseconds(90000)));
 
     const qxs::testing::TempDir pasta;
@@ -104,7 +71,8 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     vigilo.tmrMonitorTimer();
     EXPECT_TRUE(smtp.mensagens().isEmpty()) << "an active sender raises no alert";
 
-    ASSERT_EQ(roda(QStringLiteral(QXS_SVC), {"net", "stop", kServicoEnvidor}, &saida), 0) << saida.toStdString();
+    const envidor::testing::Execucao parada = envidor::testing::executaSvc({"net", "stop", envidor::kNomeServico});
+    ASSERT_EQ(parada.codigo, 0) << parada.saida.toStdString();
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "P"; }, std::chrono::milliseconds(90000)));
     vigilo.tmrMonitorTimer();
     const auto recebidas = smtp.mensagens();

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <csignal>
 
@@ -11,23 +10,13 @@
 #include "service/process_list.h"
 #include "service/service_control.h"
 #include "settings/registry.h"
+#include "testsupport/run_without_display.h"
 
 namespace qxs::envidor::testing {
 
 Execucao roda(const QString &caminho, const QStringList &argumentos) {
-    QProcess processo;
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-    for (const char *nome : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) ambiente.remove(nome);
-    processo.setProcessEnvironment(ambiente);
-    processo.start(caminho, argumentos);
     Execucao e;
-    if (!processo.waitForFinished(60000)) {
-        processo.kill();
-        processo.waitForFinished();
-        return e;
-    }
-    e.codigo = processo.exitCode();
-    e.saida = QString::fromUtf8(processo.readAllStandardOutput() + processo.readAllStandardError());
+    e.codigo = qxs::testing::runWithoutDisplay(caminho, argumentos, &e.saida, 60000);
     return e;
 }
 
