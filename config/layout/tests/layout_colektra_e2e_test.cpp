@@ -6,16 +6,10 @@
 
 #include <memory>
 
-#include "collector/collector_settings.h"
-#include "collector_testing/apache_host.h"
-#include "collector_testing/collector_database.h"
+#include "collector_testing/colektra_servido.h"
 #include "collector_testing/configured_services.h"
 #include "config_layout/arvore_layout.h"
 #include "config_layout/valida_configuracao.h"
-#include "schema_testing/test_database.h"
-#include "settings/registry.h"
-#include "testsupport/free_port.h"
-#include "testsupport/temp_dir.h"
 
 namespace qxs::config {
 namespace {
@@ -94,29 +88,20 @@ TEST(LayoutNoColektra, ADocumentBuiltInTheEditorAnswersThroughTheRealCollector) 
     const std::optional<FalhaValidacao> falha = ValidaConfiguracao(documento);
     ASSERT_FALSE(falha.has_value()) << falha->texto().toStdString();
 
-    schema::testing::ServedTestDatabase base;
-    db::Connection conexao = base.connect();
+    ColektraServido coletor;
+    db::Connection conexao = coletor.base.connect();
     semeiaBase(conexao);
     semeiaEstoque(conexao);
     configuraServico(conexao, QStringLiteral("GetStockInformation"), common::MontaConfiguracao(documento));
 
-    qxs::testing::TempDir modulo;
-    qxs::testing::TempDir servidor;
-    escreveIni(modulo.file("Colektra.ini"), "FIREBIRD", base.name());
-    settings::Registry(settings::Hive::Machine).writeSecret(collector::kChaveColetor, collector::kValorSenhaPadraoBanco, base.password());
-    const quint16 porta = qxs::testing::freePort();
-    ApacheHost apache;
     QString erro;
-    apache.start(testColektraOptions(servidor.path(), porta, QStringLiteral(QXS_COLEKTRA_DIR),
-                                     QStringLiteral(QXS_DEPLOY_SNIPPET), modulo.path()),
-                 &erro);
-    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    ASSERT_TRUE(coletor.inicia(QStringLiteral(QXS_COLEKTRA_DIR), QStringLiteral(QXS_DEPLOY_SNIPPET), &erro))
+        << erro.toStdString();
 
-    const HttpAnswer resposta =
-        httpRequest(porta, "POST", "/QorvDms/Colektra.dll/ShopData", pedidoEstoque("8", {"P1", "P2"}).toUtf8());
-    apache.stop();
-    for (const char *falhaApache : {"Sanitizer", "runtime error:", "segfault"})
-        EXPECT_FALSE(apache.errorLog().contains(falhaApache)) << apache.errorLog().toStdString();
+    const HttpAnswer resposta = httpRequest(coletor.porta, "POST", "/QorvDms/Colektra.dll/ShopData",
+                                            pedidoEstoque("8", {"P1", "P2"}).toUtf8());
+    coletor.apache.stop();
+    EXPECT_EQ(falhasNoLog(coletor.apache.errorLog()), QStringList()) << coletor.apache.errorLog().toStdString();
     ASSERT_EQ(resposta.status, 200);
     const QString texto = QString::fromLatin1(resposta.body);
     EXPECT_TRUE(texto.contains("        <RESPONSE NAME=\"GetStockInformation\" ID=\"8\">\r\n"
