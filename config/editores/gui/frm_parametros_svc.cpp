@@ -15,6 +15,7 @@
 #include "troca_conjunto.h"
 #include "utility/dialogs.h"
 #include "utility/gui/cursor_espera.h"
+#include "utility/gui/nomeado.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
@@ -26,17 +27,7 @@ namespace {
 
 using Nav = widgets::DataNavigator;
 
-uint botoes(std::initializer_list<Nav::NavigateBtn> lista) {
-    uint bits = 0;
-    for (const Nav::NavigateBtn b : lista) bits |= 1u << b;
-    return bits;
-}
-
-template <class T>
-T *nomeado(T *controle, const char *nome) {
-    controle->setObjectName(QLatin1String(nome));
-    return controle;
-}
+using utility::gui::nomeado;
 
 widgets::DataEdit *campo(dataset::DataSource &fonte, const char *nome, const char *coluna) {
     auto *edit = nomeado(new widgets::DataEdit, nome);
@@ -83,7 +74,7 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     edtTempoMonitor_ = campo(dtsParSvc_, "edtTempoMonitor", "TEMPO_MONITOR");
     edtUsuariosMensagem_ = campo(dtsParSvc_, "edtUsuariosMensagem", "USUARIOS_MENSAGEM");
     navParSvc_ = nomeado(new Nav, "navParSvc");
-    navParSvc_->setVisibleButtons(botoes({Nav::nbPost, Nav::nbCancel, Nav::nbRefresh}));
+    navParSvc_->setVisibleButtons(Nav::buttonSet({Nav::nbPost, Nav::nbCancel, Nav::nbRefresh}));
     formServico->addRow(chkLogAtivo_);
     formServico->addRow(chkApenasXml_);
     formServico->addRow(QStringLiteral("Strings Indicativas Erro: (colocar entre separadores <>)"),
@@ -128,7 +119,7 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     grdOuvex_->setColumns({{QStringLiteral("NUMERO_DN"), QStringLiteral("DN")}});
     edtUrlOuvex_ = campo(dtsPvDN2_, "edtUrlOuvex", "URL_OUVEX");
     navOuvex_ = nomeado(new Nav, "navOuvex");
-    navOuvex_->setVisibleButtons(botoes(
+    navOuvex_->setVisibleButtons(Nav::buttonSet(
         {Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     btnTestar_ = nomeado(new QPushButton(QStringLiteral("Alive Test")), "btnTestar");
     connect(btnTestar_, &QPushButton::clicked, this, seguro([this] { btnTestarClick(); }));

@@ -21,6 +21,7 @@
 #include "arvore_campos_view.h"
 #include "services/sv_col_exp.h"
 #include "troca_conjunto.h"
+#include "utility/gui/nomeado.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -43,11 +44,7 @@ const QString kNotaListener = QStringLiteral(
 const QString kNotaUpdate = QStringLiteral(
     "Os parâmetros são escritos com dois pontos à frente e têm os nomes das colunas do SQL do listener.");
 
-template <class T>
-T *nomeado(T *controle, const char *nome) {
-    controle->setObjectName(QLatin1String(nome));
-    return controle;
-}
+using utility::gui::nomeado;
 
 // Texts typed in upper case.
 class Maiusculas : public QValidator {

@@ -10,6 +10,7 @@
 #include "acao_segura.h"
 #include "arvore_campos_view.h"
 #include "troca_conjunto.h"
+#include "utility/gui/nomeado.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
@@ -21,17 +22,7 @@ namespace {
 
 using Nav = widgets::DataNavigator;
 
-constexpr uint botoes(std::initializer_list<Nav::NavigateBtn> lista) {
-    uint bits = 0;
-    for (const Nav::NavigateBtn b : lista) bits |= 1u << b;
-    return bits;
-}
-
-template <class T>
-T *nomeado(T *controle, const char *nome) {
-    controle->setObjectName(QLatin1String(nome));
-    return controle;
-}
+using utility::gui::nomeado;
 
 }  // namespace
 
@@ -58,7 +49,7 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
                          {QStringLiteral("NIVEL")},
                          {QStringLiteral("TIPO_VALOR")}});
     navWSC_ = nomeado(new widgets::DataNavigator, "navWSC");
-    navWSC_->setVisibleButtons(botoes(
+    navWSC_->setVisibleButtons(Nav::buttonSet(
         {Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     cbxTipo_ = nomeado(new widgets::DataComboBox, "cbxTipo");
     cbxTipo_->setItems({QStringLiteral("Unico"), QStringLiteral("Array")});

@@ -2,28 +2,15 @@
 
 // Small helpers of the outbound forms' widget code.
 
-#include <QLatin1String>
 #include <QWidget>
-#include <initializer_list>
 
 #include "dataset/data_source.h"
+#include "utility/gui/nomeado.h"
 #include "widgets/data_navigator.h"
 
 namespace qxs::config {
 
-// The control with its object name (the component name tests find it by).
-template <class T>
-T *nomeado(T *controle, const char *nome) {
-    controle->setObjectName(QLatin1String(nome));
-    return controle;
-}
-
-// The navigator's buttons as its bit set.
-constexpr uint botoesNavegador(std::initializer_list<widgets::DataNavigator::NavigateBtn> lista) {
-    uint bits = 0;
-    for (const widgets::DataNavigator::NavigateBtn b : lista) bits |= 1u << b;
-    return bits;
-}
+using utility::gui::nomeado;
 
 // Binds every data-aware control inside the widget (grids, navigators, edits, combo boxes, memos, check
 // boxes) to the source; nullptr unbinds them.

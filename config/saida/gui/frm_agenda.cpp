@@ -51,7 +51,7 @@ widgets::DataEdit *campo(const char *nome, const char *campoDoConjunto) {
 
 Nav *navegadorEdicao(const char *nome) {
     auto *navegador = nomeado(new Nav, nome);
-    navegador->setVisibleButtons(botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
+    navegador->setVisibleButtons(Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
                                                   Nav::nbInsert, Nav::nbDelete, Nav::nbPost, Nav::nbCancel}));
     return navegador;
 }
@@ -213,7 +213,7 @@ TfrmAgendaDia::TfrmAgendaDia(client::TdmConexaoQxSZK &conexao, services::TdmSvCo
                           {QStringLiteral("STATUS"), QStringLiteral("Status")}});
     auto *navAgDia = nomeado(new Nav, "navAgDia");
     navAgDia->setVisibleButtons(
-        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbRefresh}));
+        Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbRefresh}));
     navAgDia->beforeAction = [this](Nav::NavigateBtn botao) {
         if (botao != Nav::nbRefresh) return true;
         logica_.Atualiza();

@@ -29,7 +29,7 @@ TfrmCadastroFuncoes::TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engin
     auto *navFuncoes = nomeado(new widgets::DataNavigator, "navFuncoes");
     using Nav = widgets::DataNavigator;
     navFuncoes->setVisibleButtons(
-        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
+        Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
                          Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     auto *btnAtualiza = nomeado(new QPushButton(QStringLiteral("Atualiza")), "btnAtualiza");
     auto *btnValidaCodigo = nomeado(new QPushButton(QStringLiteral("Testar função")), "btnValidaCodigo");

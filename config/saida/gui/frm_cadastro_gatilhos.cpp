@@ -29,7 +29,7 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
     auto *navGatilhos = nomeado(new widgets::DataNavigator, "navGatilhos");
     using Nav = widgets::DataNavigator;
     navGatilhos->setVisibleButtons(
-        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
+        Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
                          Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     auto *edtNome = nomeado(new widgets::DataEdit, "edtNome");
     edtNome->setDataField(QStringLiteral("NOME"));

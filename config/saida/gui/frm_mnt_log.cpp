@@ -188,7 +188,7 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
     auto *navManutencao = nomeado(new widgets::DataNavigator, "navManutencao");
     using Nav = widgets::DataNavigator;
     navManutencao->setVisibleButtons(
-        botoesNavegador({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbDelete, Nav::nbEdit,
+        Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbDelete, Nav::nbEdit,
                          Nav::nbPost, Nav::nbCancel}));
     // navManutencaoClick: a delete or a post is written to QXS_LOG; a move shows the new row.
     navManutencao->afterAction = [this](Nav::NavigateBtn botao) {

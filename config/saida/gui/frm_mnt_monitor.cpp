@@ -22,7 +22,7 @@ TfrmMntMonitor::TfrmMntMonitor(client::TdmConexaoQxSZK &conexao, QWidget *parent
     grdMonitor->setReadOnly(true);
     auto *DBNavigator1 = nomeado(new widgets::DataNavigator, "DBNavigator1");
     using Nav = widgets::DataNavigator;
-    DBNavigator1->setVisibleButtons(botoesNavegador(
+    DBNavigator1->setVisibleButtons(Nav::buttonSet(
         {Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbDelete, Nav::nbRefresh}));
     // DBNavigator1BeforeAction: refresh reads the list again instead of the set's own refresh.
     DBNavigator1->beforeAction = [this](Nav::NavigateBtn botao) {

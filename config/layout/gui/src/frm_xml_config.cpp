@@ -24,6 +24,7 @@
 #include "config_layout/teste_funcao_layout.h"
 #include "dataset/table_model.h"
 #include "utility/dialogs.h"
+#include "utility/gui/nomeado.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -39,11 +40,7 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto) {
     return b;
 }
 
-template <typename T>
-T *nomeado(T *widget, const QString &nome) {
-    widget->setObjectName(nome);
-    return widget;
-}
+using utility::gui::nomeado;
 
 QTableWidget *tabela(QWidget *pai, const QString &nome, const QStringList &titulos) {
     auto *t = nomeado(new QTableWidget(0, int(titulos.size()), pai), nome);

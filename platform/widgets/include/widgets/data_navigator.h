@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class QToolButton;
 
@@ -40,6 +41,12 @@ public:
     Q_ENUM(NavigateBtn)
     static constexpr int kButtonCount = 12;
     static constexpr uint kDefaultButtons = 1023;
+    // The VisibleButtons bit set of these buttons.
+    static constexpr uint buttonSet(std::initializer_list<NavigateBtn> which) {
+        uint bits = 0;
+        for (const NavigateBtn b : which) bits |= 1u << b;
+        return bits;
+    }
 
     explicit DataNavigator(QWidget *parent = nullptr);
     ~DataNavigator() override;
