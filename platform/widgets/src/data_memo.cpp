@@ -15,6 +15,26 @@ bool onlyMoves(const QKeyEvent *event) {
     return event->text().isEmpty() && event->key() != Qt::Key_Backspace && event->key() != Qt::Key_Delete;
 }
 
+// Runs a step of the link; its error is warned about, never thrown into the event loop.
+template <class Step>
+void warnOnError(Step &&step) {
+    try {
+        step();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << rtl::errorText(e);
+    }
+}
+
+// Puts the link's set into edit with `changing` raised meanwhile (the control's own echo is not shown); true
+// when the set is editing, false when it refused or failed.
+bool editGuarded(dataset::FieldDataLink &link, bool &changing) {
+    changing = true;
+    bool editing = false;
+    warnOnError([&] { editing = link.edit(); });
+    changing = false;
+    return editing;
+}
+
 }  // namespace
 
 DataMemo::DataMemo(QWidget *parent) : QPlainTextEdit(parent), link_(this) {
@@ -33,15 +53,7 @@ void DataMemo::dataChange() {
 
 bool DataMemo::startEdit() {
     if (link_.editing()) return true;
-    changing_ = true;
-    bool editing = false;
-    try {
-        editing = link_.edit();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << rtl::errorText(e);
-    }
-    changing_ = false;
-    return editing;
+    return editGuarded(link_, changing_);
 }
 
 void DataMemo::keyPressEvent(QKeyEvent *event) {
@@ -59,11 +71,7 @@ void DataMemo::edited() {
 }
 
 void DataMemo::focusOutEvent(QFocusEvent *event) {
-    try {
-        link_.updateRecord();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << rtl::errorText(e);
-    }
+    warnOnError([this] { link_.updateRecord(); });
     QPlainTextEdit::focusOutEvent(event);
 }
 
@@ -89,22 +97,10 @@ void DataCheckBox::dataChange() {
 }
 
 void DataCheckBox::nextCheckState() {
-    changing_ = true;
-    bool editing = false;
-    try {
-        editing = link_.edit();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << rtl::errorText(e);
-    }
-    changing_ = false;
-    if (!editing) return;
+    if (!editGuarded(link_, changing_)) return;
     QCheckBox::nextCheckState();
     link_.modified();
-    try {
-        link_.updateRecord();
-    } catch (const std::exception &e) {
-        qWarning().noquote() << rtl::errorText(e);
-    }
+    warnOnError([this] { link_.updateRecord(); });
 }
 
 }  // namespace qxs::widgets
