@@ -11,18 +11,19 @@
 #include <QVBoxLayout>
 
 #include "monitor/vigilo_regras.h"
+#include "utility/gui/nomeado.h"
 
 namespace qxs::monitor {
+
+using utility::gui::nomeado;
 
 TfrmPrincipal::TfrmPrincipal(GuardioLogica &logica, QWidget *parent) : QMainWindow(parent), logica_(logica) {
     setObjectName(QStringLiteral("frmPrincipal"));
     setWindowTitle(kTituloGuardio);
     auto *centro = new QWidget(this);
     setCentralWidget(centro);
-    lblInicio_ = new QLabel(QStringLiteral("Iniciado: "), centro);
-    lblInicio_->setObjectName(QStringLiteral("lblInicio"));
-    lblThreads_ = new QLabel(QStringLiteral("Processos: "), centro);
-    lblThreads_->setObjectName(QStringLiteral("lblThreads"));
+    lblInicio_ = nomeado(new QLabel(QStringLiteral("Iniciado: "), centro), QStringLiteral("lblInicio"));
+    lblThreads_ = nomeado(new QLabel(QStringLiteral("Processos: "), centro), QStringLiteral("lblThreads"));
     auto *topo = new QHBoxLayout;
     topo->addWidget(lblInicio_);
     topo->addSpacing(40);
@@ -33,8 +34,7 @@ TfrmPrincipal::TfrmPrincipal(GuardioLogica &logica, QWidget *parent) : QMainWind
     QFont negrito = cabecalho->font();
     negrito.setBold(true);
     cabecalho->setFont(negrito);
-    grade_ = new QTableView(centro);
-    grade_->setObjectName(QStringLiteral("grdUsuarios"));
+    grade_ = nomeado(new QTableView(centro), QStringLiteral("grdUsuarios"));
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -45,8 +45,7 @@ TfrmPrincipal::TfrmPrincipal(GuardioLogica &logica, QWidget *parent) : QMainWind
     coluna->addLayout(topo);
     coluna->addWidget(cabecalho);
     coluna->addWidget(grade_, 1);
-    painel_ = new QLabel(this);
-    painel_->setObjectName(QStringLiteral("StatusBar1"));
+    painel_ = nomeado(new QLabel(this), QStringLiteral("StatusBar1"));
     statusBar()->addWidget(painel_, 1);
 
     menu_ = new QMenu(this);

@@ -11,8 +11,11 @@
 #include <QVBoxLayout>
 
 #include "utility/dialogs.h"
+#include "utility/gui/nomeado.h"
 
 namespace qxs::monitor {
+
+using utility::gui::nomeado;
 
 CamposTela TelaConfig::FormShow() {
     CamposTela t;
@@ -42,9 +45,7 @@ TelaConfig::Resultado TelaConfig::Testar(const CamposTela &campos, TfrmMsgEngine
 namespace {
 
 QLineEdit *campo(QWidget *pai, const char *nome) {
-    auto *edit = new QLineEdit(pai);
-    edit->setObjectName(QLatin1String(nome));
-    return edit;
+    return nomeado(new QLineEdit(pai), QLatin1String(nome));
 }
 
 }  // namespace
@@ -57,22 +58,18 @@ TfrmTelaConfig::TfrmTelaConfig(TfrmMsgEngine &engine, QWidget *parent) : QDialog
     paginas->addTab(pagina, QStringLiteral(" Email "));
 
     auto *conta = new QGroupBox(QStringLiteral(" Conta de Email para Envio "), pagina);
-    chkAtivo_ = new QCheckBox(QStringLiteral("Ativo"), conta);
-    chkAtivo_->setObjectName(QStringLiteral("chkAtivo"));
+    chkAtivo_ = nomeado(new QCheckBox(QStringLiteral("Ativo"), conta), QStringLiteral("chkAtivo"));
     edtHost_ = campo(conta, "edtHost");
     edtPorta_ = campo(conta, "edtPorta");
     edtUsuario_ = campo(conta, "edtUsuario");
     edtSenha_ = campo(conta, "edtSenha");
     edtSenha_->setEchoMode(QLineEdit::Password);
-    cxCheckBox1_ = new QCheckBox(QStringLiteral("Mostra"), conta);
-    cxCheckBox1_->setObjectName(QStringLiteral("cxCheckBox1"));
-    cbxTLS_ = new QComboBox(conta);
-    cbxTLS_->setObjectName(QStringLiteral("cbxTLS"));
+    cxCheckBox1_ = nomeado(new QCheckBox(QStringLiteral("Mostra"), conta), QStringLiteral("cxCheckBox1"));
+    cbxTLS_ = nomeado(new QComboBox(conta), QStringLiteral("cbxTLS"));
     cbxTLS_->addItems(kLegendasTls);
-    chkSSL_ = new QCheckBox(QStringLiteral("SSL/TLS"), conta);
-    chkSSL_->setObjectName(QStringLiteral("chkSSL"));
-    auto *btnTestar1 = new QPushButton(QStringLiteral("Testar"), conta);
-    btnTestar1->setObjectName(QStringLiteral("btnTestar1"));
+    chkSSL_ = nomeado(new QCheckBox(QStringLiteral("SSL/TLS"), conta), QStringLiteral("chkSSL"));
+    auto *btnTestar1 =
+        nomeado(new QPushButton(QStringLiteral("Testar"), conta), QStringLiteral("btnTestar1"));
     auto *senha = new QHBoxLayout;
     senha->addWidget(edtSenha_);
     senha->addWidget(cxCheckBox1_);
@@ -109,10 +106,8 @@ TfrmTelaConfig::TfrmTelaConfig(TfrmMsgEngine &engine, QWidget *parent) : QDialog
     colunaPagina->addWidget(recebimento);
     colunaPagina->addWidget(envio);
 
-    auto *btnSalvar = new QPushButton(QStringLiteral("Salvar"), this);
-    btnSalvar->setObjectName(QStringLiteral("btnSalvar"));
-    auto *btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    auto *btnSalvar = nomeado(new QPushButton(QStringLiteral("Salvar"), this), QStringLiteral("btnSalvar"));
+    auto *btnFechar = nomeado(new QPushButton(QStringLiteral("Fechar"), this), QStringLiteral("btnFechar"));
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(btnSalvar);

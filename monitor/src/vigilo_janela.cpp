@@ -15,8 +15,11 @@
 #include <QVBoxLayout>
 
 #include "monitor/tela_config.h"
+#include "utility/gui/nomeado.h"
 
 namespace qxs::monitor {
+
+using utility::gui::nomeado;
 
 namespace {
 
@@ -75,12 +78,10 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
     auto *centro = new QWidget(this);
     setCentralWidget(centro);
 
-    btnRefresh_ = new QPushButton(QStringLiteral("Refresh"), centro);
-    btnRefresh_->setObjectName(QStringLiteral("btnRefresh"));
-    auto *cxbtnConfig = new QPushButton(QStringLiteral("Configurar"), centro);
-    cxbtnConfig->setObjectName(QStringLiteral("cxbtnConfig"));
-    lblAgora_ = new QLabel(centro);
-    lblAgora_->setObjectName(QStringLiteral("lblAgora"));
+    btnRefresh_ = nomeado(new QPushButton(QStringLiteral("Refresh"), centro), QStringLiteral("btnRefresh"));
+    auto *cxbtnConfig =
+        nomeado(new QPushButton(QStringLiteral("Configurar"), centro), QStringLiteral("cxbtnConfig"));
+    lblAgora_ = nomeado(new QLabel(centro), QStringLiteral("lblAgora"));
     lblAgora_->setMinimumWidth(lblAgora_->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00:00 ")));
     auto *topo = new QHBoxLayout;
     topo->addWidget(btnRefresh_);
@@ -88,8 +89,7 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
     topo->addStretch();
     topo->addWidget(lblAgora_);
 
-    grade_ = new QTableView(centro);
-    grade_->setObjectName(QStringLiteral("grdMonitor"));
+    grade_ = nomeado(new QTableView(centro), QStringLiteral("grdMonitor"));
     grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grade_->horizontalHeader()->setStretchLastSection(true);
@@ -97,11 +97,9 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
         if (kColunas[i].imagem) grade_->setItemDelegateForColumn(i, new DelegadoImagem(*kColunas[i].imagem, grade_));
 
     auto *lblDNs = new QLabel(QStringLiteral("DN(s) Monitorado(s):"), centro);
-    edtDNS_ = new QLineEdit(centro);
-    edtDNS_->setObjectName(QStringLiteral("edtDNS"));
+    edtDNS_ = nomeado(new QLineEdit(centro), QStringLiteral("edtDNS"));
     edtDNS_->setReadOnly(true);
-    chkTodos_ = new QCheckBox(QStringLiteral("Todos"), centro);
-    chkTodos_->setObjectName(QStringLiteral("chkTodos"));
+    chkTodos_ = nomeado(new QCheckBox(QStringLiteral("Todos"), centro), QStringLiteral("chkTodos"));
     auto *baixo = new QHBoxLayout;
     baixo->addWidget(lblDNs);
     baixo->addWidget(edtDNS_, 1);
@@ -111,8 +109,7 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
     coluna->addLayout(topo);
     coluna->addWidget(grade_, 1);
     coluna->addLayout(baixo);
-    pnlBottom_ = new QLabel(this);
-    pnlBottom_->setObjectName(QStringLiteral("pnlBottom"));
+    pnlBottom_ = nomeado(new QLabel(this), QStringLiteral("pnlBottom"));
     statusBar()->addWidget(pnlBottom_, 1);
     resize(1100, 600);
 
