@@ -10,8 +10,8 @@
 
 namespace qxs::config {
 
-// The bytes of the heap in use: the C library's small blocks in use plus mapped blocks, or in a build with the
-// address sanitizer the bytes its allocator holds for the program.
+// The bytes of the heap in use: the C library's small blocks in use plus mapped blocks, or in a build with
+// the address sanitizer the bytes its allocator holds for the program.
 std::size_t MemoriaUtilizada();
 // "Memória inicial utilizada: " + inicial ÷ 1024 + "K Memória atual utilizada: " + atual ÷ 1024 + "K".
 QString TextoMemoria(std::size_t inicial, std::size_t atual);

@@ -27,7 +27,8 @@ protected:
         Envio::SetUp();
         if (HasFatalFailure()) return;
         programa = servidor.pasta().file("programa/Envidor");
-        ASSERT_TRUE(envidor::testing::preparaEnvidor(programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
+        ASSERT_TRUE(envidor::testing::preparaEnvidor(
+            programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
         executa("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
                 "values (:DN, 1, 1, :LOG, :TRAB)",
                 {services::ValorTexto("DN", kDealer), services::ValorTexto("LOG", servidor.pasta().file("logs")),
@@ -52,7 +53,8 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     ASSERT_TRUE(smtp.iniciou()) << smtp.erro().toStdString();
     ConfiguracaoAlerta c = testing::ligaAlertasPorEmail(smtp.porta());
 
-    const envidor::testing::Execucao inicio = envidor::testing::executaSvc({"net", "start", envidor::kNomeServico});
+    const envidor::testing::Execucao inicio =
+        envidor::testing::executaSvc({"net", "start", envidor::kNomeServico});
     ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "A"; }, std::chrono::milliseconds(90000)));
 
@@ -71,7 +73,8 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     vigilo.tmrMonitorTimer();
     EXPECT_TRUE(smtp.mensagens().isEmpty()) << "an active sender raises no alert";
 
-    const envidor::testing::Execucao parada = envidor::testing::executaSvc({"net", "stop", envidor::kNomeServico});
+    const envidor::testing::Execucao parada =
+        envidor::testing::executaSvc({"net", "stop", envidor::kNomeServico});
     ASSERT_EQ(parada.codigo, 0) << parada.saida.toStdString();
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "P"; }, std::chrono::milliseconds(90000)));
     vigilo.tmrMonitorTimer();

@@ -35,7 +35,8 @@ TEST(AliveTestColektra, TheWholeAnswerOfTheDeployedCollector) {
     EXPECT_TRUE(outro.startsWith("Erro na comunicação com o serviço:\r\nHTTP/1.1 404"))
         << outro.toStdString();
     coletor.apache.stop();
-    EXPECT_EQ(falhasNoLog(coletor.apache.errorLog()), QStringList()) << coletor.apache.errorLog().toStdString();
+    EXPECT_EQ(falhasNoLog(coletor.apache.errorLog()), QStringList())
+        << coletor.apache.errorLog().toStdString();
 }
 
 }  // namespace

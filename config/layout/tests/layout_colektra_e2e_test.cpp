@@ -101,7 +101,8 @@ TEST(LayoutNoColektra, ADocumentBuiltInTheEditorAnswersThroughTheRealCollector) 
     const HttpAnswer resposta = httpRequest(coletor.porta, "POST", "/QorvDms/Colektra.dll/ShopData",
                                             pedidoEstoque("8", {"P1", "P2"}).toUtf8());
     coletor.apache.stop();
-    EXPECT_EQ(falhasNoLog(coletor.apache.errorLog()), QStringList()) << coletor.apache.errorLog().toStdString();
+    EXPECT_EQ(falhasNoLog(coletor.apache.errorLog()), QStringList())
+        << coletor.apache.errorLog().toStdString();
     ASSERT_EQ(resposta.status, 200);
     const QString texto = QString::fromLatin1(resposta.body);
     EXPECT_TRUE(texto.contains("        <RESPONSE NAME=\"GetStockInformation\" ID=\"8\">\r\n"

@@ -52,7 +52,7 @@ widgets::DataEdit *campo(const char *nome, const char *campoDoConjunto) {
 Nav *navegadorEdicao(const char *nome) {
     auto *navegador = nomeado(new Nav, nome);
     navegador->setVisibleButtons(Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast,
-                                                  Nav::nbInsert, Nav::nbDelete, Nav::nbPost, Nav::nbCancel}));
+                                                 Nav::nbInsert, Nav::nbDelete, Nav::nbPost, Nav::nbCancel}));
     return navegador;
 }
 

@@ -30,7 +30,7 @@ TfrmCadastroFuncoes::TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engin
     using Nav = widgets::DataNavigator;
     navFuncoes->setVisibleButtons(
         Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
-                         Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
+                        Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     auto *btnAtualiza = nomeado(new QPushButton(QStringLiteral("Atualiza")), "btnAtualiza");
     auto *btnValidaCodigo = nomeado(new QPushButton(QStringLiteral("Testar função")), "btnValidaCodigo");
     // "Atualiza": the pending edit is posted while the controls still hold it, then the list is read again.

@@ -30,7 +30,7 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
     using Nav = widgets::DataNavigator;
     navGatilhos->setVisibleButtons(
         Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbInsert, Nav::nbDelete,
-                         Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
+                        Nav::nbEdit, Nav::nbPost, Nav::nbCancel}));
     auto *edtNome = nomeado(new widgets::DataEdit, "edtNome");
     edtNome->setDataField(QStringLiteral("NOME"));
     auto *cbxBanco = nomeado(new widgets::DataComboBox, "cbxBanco");

@@ -189,7 +189,7 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
     using Nav = widgets::DataNavigator;
     navManutencao->setVisibleButtons(
         Nav::buttonSet({Nav::nbFirst, Nav::nbPrior, Nav::nbNext, Nav::nbLast, Nav::nbDelete, Nav::nbEdit,
-                         Nav::nbPost, Nav::nbCancel}));
+                        Nav::nbPost, Nav::nbCancel}));
     // navManutencaoClick: a delete or a post is written to QXS_LOG; a move shows the new row.
     navManutencao->afterAction = [this](Nav::NavigateBtn botao) {
         if (botao == Nav::nbDelete || botao == Nav::nbPost) logica_.navManutencaoGrava();

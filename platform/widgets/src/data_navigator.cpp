@@ -11,9 +11,10 @@ namespace qxs::widgets {
 
 // The default bar is the first ten buttons, each bit at its button's place.
 static_assert(DataNavigator::buttonSet({DataNavigator::nbFirst, DataNavigator::nbPrior, DataNavigator::nbNext,
-                                        DataNavigator::nbLast, DataNavigator::nbInsert, DataNavigator::nbDelete,
-                                        DataNavigator::nbEdit, DataNavigator::nbPost, DataNavigator::nbCancel,
-                                        DataNavigator::nbRefresh}) == DataNavigator::kDefaultButtons);
+                                        DataNavigator::nbLast, DataNavigator::nbInsert,
+                                        DataNavigator::nbDelete, DataNavigator::nbEdit, DataNavigator::nbPost,
+                                        DataNavigator::nbCancel, DataNavigator::nbRefresh}) ==
+              DataNavigator::kDefaultButtons);
 static_assert(DataNavigator::buttonSet({DataNavigator::nbPost, DataNavigator::nbCancelUpdates}) == 0x880u);
 
 namespace {
