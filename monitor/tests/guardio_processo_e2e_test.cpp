@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include "config/testing/servidor_ajustor.h"
 #include "config/testing/teclado_remoto.h"
 #include "monitor/guardio.h"
-#include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::monitor {
@@ -48,36 +45,13 @@ protected:
     // Starts the program with the arguments and the standard input and presses Enter: the exit code when it
     // ends, or -2 when it still runs 5 s after its session showed on the server (it is then stopped).
     int executa(const QStringList &argumentos, const QByteArray &entrada) {
-        const quint16 porta = qxs::testing::freePort();
-        QProcess guardio;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(porta));
-        guardio.setProcessEnvironment(ambiente);
-        guardio.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        guardio.setWorkingDirectory(pasta.file("programa"));
-        guardio.start(programa, argumentos);
-        if (!guardio.waitForStarted()) return -1;
-        guardio.write(entrada);
-        guardio.waitForBytesWritten(5000);
-        guardio.closeWriteChannel();
-        config::testing::TecladoRemoto teclado;
-        if (!teclado.conecta(porta, guardio)) {
-            ADD_FAILURE() << "no remote screen";
-        }
-        QElapsedTimer relogio;
-        relogio.start();
         qint64 sessaoVista = -1;
-        while (!guardio.waitForFinished(300) && relogio.elapsed() < 60000) {
-            teclado.tecla({kTeclaEnter});
-            if (sessaoVista < 0 && sessaoGuardio()) sessaoVista = relogio.elapsed();
-            if (sessaoVista >= 0 && relogio.elapsed() - sessaoVista > 5000) break;
-        }
-        if (guardio.state() != QProcess::NotRunning) {
-            guardio.kill();
-            guardio.waitForFinished();
-            return sessaoVista >= 0 ? -2 : -1;
-        }
-        return guardio.exitStatus() == QProcess::NormalExit ? guardio.exitCode() : -1;
+        const int codigo = config::testing::executaNaTela(
+            {programa, argumentos, pasta.file("programa"), entrada}, {kTeclaEnter}, [&](qint64 decorrido) {
+                if (sessaoVista < 0 && sessaoGuardio()) sessaoVista = decorrido;
+                return decorrido < 60000 && (sessaoVista < 0 || decorrido - sessaoVista <= 5000);
+            });
+        return codigo == config::testing::kAindaRodava && sessaoVista < 0 ? -1 : codigo;
     }
 
     config::testing::ServidorAjustor base;

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include "config/testing/teclado_remoto.h"
 #include "files/drive_path.h"
 #include "mestrio_fixture.h"
-#include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::monitor {
@@ -35,28 +32,9 @@ protected:
     // Starts Vigilo, presses Enter for at most `limiteMs`, and gives its exit code, or -2 when it still runs
     // then (it is stopped).
     int executa(int limiteMs) {
-        const quint16 porta = qxs::testing::freePort();
-        QProcess vigilo;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1024x768:port=%1").arg(porta));
-        vigilo.setProcessEnvironment(ambiente);
-        vigilo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        vigilo.setWorkingDirectory(pasta.path());
-        vigilo.start(programa, {});
-        if (!vigilo.waitForStarted()) return -1;
-        config::testing::TecladoRemoto teclado;
-        if (!teclado.conecta(porta, vigilo)) {
-            ADD_FAILURE() << "no remote screen";
-        }
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!vigilo.waitForFinished(300) && relogio.elapsed() < limiteMs) teclado.tecla({config::testing::kTeclaEnter});
-        if (vigilo.state() != QProcess::NotRunning) {
-            vigilo.kill();
-            vigilo.waitForFinished();
-            return -2;
-        }
-        return vigilo.exitStatus() == QProcess::NormalExit ? vigilo.exitCode() : -1;
+        return config::testing::executaNaTela({programa, {}, pasta.path(), {}},
+                                              {config::testing::kTeclaEnter},
+                                              [limiteMs](qint64 decorrido) { return decorrido < limiteMs; });
     }
     QString log() const {
         QFile f(files::drivePath("C:\\Temp\\LogQxS.txt"));

@@ -5,15 +5,12 @@
 // a message box. The exit code tells which way the program ended: 0 through the menu, 1 after a failed start.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
 #include <sys/stat.h>
+#include <QDir>
+#include <QFile>
 
 #include "config/testing/servidor_ajustor.h"
 #include "config/testing/teclado_remoto.h"
-#include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::config {
@@ -23,7 +20,6 @@ using testing::kTeclaAlt;
 using testing::kTeclaEnter;
 using testing::kTeclaS;
 using testing::ServidorAjustor;
-using testing::TecladoRemoto;
 
 class AjustorProcesso : public ::testing::Test {
 protected:
@@ -57,33 +53,13 @@ protected:
 
     // Starts the program with the arguments and the standard input, presses the keys until it ends (at
     // most 60 s), and gives its exit code (-1 when it did not end).
-    int executa(const QStringList &argumentos, const QByteArray &entrada, std::initializer_list<quint32> teclas) {
-        const quint16 porta = qxs::testing::freePort();
-        QProcess ajustor;
-        QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=800x600:port=%1").arg(porta));
-        ajustor.setProcessEnvironment(ambiente);
-        ajustor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    int executa(const QStringList &argumentos, const QByteArray &entrada,
+                std::initializer_list<quint32> teclas) {
         // The connection module's IP history goes to the current folder: the program's, not the test's.
-        ajustor.setWorkingDirectory(pasta.file("programa"));
-        ajustor.start(programa, argumentos);
-        if (!ajustor.waitForStarted()) return -1;
-        ajustor.write(entrada);
-        ajustor.waitForBytesWritten(5000);
-        ajustor.closeWriteChannel();
-        TecladoRemoto teclado;
-        if (!teclado.conecta(porta, ajustor)) {
-            ADD_FAILURE() << "no remote screen";
-        }
-        QElapsedTimer relogio;
-        relogio.start();
-        while (!ajustor.waitForFinished(300) && relogio.elapsed() < 60000) teclado.tecla(teclas);
-        if (ajustor.state() != QProcess::NotRunning) {
-            ajustor.kill();
-            ajustor.waitForFinished();
-            return -1;
-        }
-        return ajustor.exitStatus() == QProcess::NormalExit ? ajustor.exitCode() : -1;
+        const int codigo =
+            testing::executaNaTela({programa, argumentos, pasta.file("programa"), entrada, {800, 600}},
+                                   teclas, [](qint64 decorrido) { return decorrido < 60000; });
+        return codigo == testing::kAindaRodava ? -1 : codigo;
     }
 
     ServidorAjustor base;

@@ -1,9 +1,14 @@
 #include "config/testing/teclado_remoto.h"
 
+#include <gtest/gtest.h>
+
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <QtEndian>
 #include <iterator>
+
+#include "testsupport/free_port.h"
 
 namespace qxs::config::testing {
 
@@ -48,6 +53,35 @@ void TecladoRemoto::evento(quint32 tecla, bool baixa) {
     char mensagem[8] = {4, static_cast<char>(baixa ? 1 : 0), 0, 0};
     qToBigEndian(tecla, mensagem + 4);
     socket_.write(mensagem, sizeof mensagem);
+}
+
+int executaNaTela(const ProgramaNaTela &p, std::initializer_list<quint32> teclas,
+                  const std::function<bool(qint64)> &continua) {
+    const quint16 porta = qxs::testing::freePort();
+    QProcess processo;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(
+        QStringLiteral("QT_QPA_PLATFORM"),
+        QStringLiteral("vnc:size=%1x%2:port=%3").arg(p.tela.width()).arg(p.tela.height()).arg(porta));
+    processo.setProcessEnvironment(ambiente);
+    processo.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    processo.setWorkingDirectory(p.pasta);
+    processo.start(p.programa, p.argumentos);
+    if (!processo.waitForStarted()) return -1;
+    processo.write(p.entrada);
+    processo.waitForBytesWritten(5000);
+    processo.closeWriteChannel();
+    TecladoRemoto teclado;
+    if (!teclado.conecta(porta, processo)) ADD_FAILURE() << "no remote screen";
+    QElapsedTimer relogio;
+    relogio.start();
+    while (!processo.waitForFinished(300) && continua(relogio.elapsed())) teclado.tecla(teclas);
+    if (processo.state() != QProcess::NotRunning) {
+        processo.kill();
+        processo.waitForFinished();
+        return kAindaRodava;
+    }
+    return processo.exitStatus() == QProcess::NormalExit ? processo.exitCode() : -1;
 }
 
 }  // namespace qxs::config::testing

@@ -3,8 +3,13 @@
 // Keys pressed on a program that runs on Qt's VNC platform (QT_QPA_PLATFORM=vnc:size=800x600:port=N), as an
 // operator would: a client of the remote-screen protocol (version 3.3, no security) that only sends keys.
 
+#include <QByteArray>
 #include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
 #include <QTcpSocket>
+#include <functional>
 #include <initializer_list>
 
 namespace qxs::config::testing {
@@ -26,5 +31,23 @@ private:
     void evento(quint32 tecla, bool baixa);
     QTcpSocket socket_;
 };
+
+// One of our programs run on the VNC platform with an operator at its keys.
+struct ProgramaNaTela {
+    QString programa;
+    QStringList argumentos;
+    QString pasta;       // its working folder
+    QByteArray entrada;  // its standard input, closed after it
+    QSize tela{1024, 768};
+};
+
+// The result of executaNaTela for a program that still ran when the wait ended (it is then killed).
+inline constexpr int kAindaRodava = -2;
+
+// Starts the program and presses the keys every 0.3 s while it runs and `continua(milliseconds since the
+// start)` says to wait on. Its exit code; -1 when it did not start or crashed; kAindaRodava when it still
+// ran. A screen that never answers fails the test.
+int executaNaTela(const ProgramaNaTela &p, std::initializer_list<quint32> teclas,
+                  const std::function<bool(qint64)> &continua);
 
 }  // namespace qxs::config::testing
