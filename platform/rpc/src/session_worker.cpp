@@ -32,11 +32,15 @@ SessionWorker::SessionWorker(Server::Impl &server, ChannelId channel)
 
 SessionWorker::~SessionWorker() {
     objects_.clear();  // the session's instances go before the socket, on this thread
-    if (countedUnauthenticated_) --server_.unauthenticated;
+    releaseUnauthenticatedSlot();
 }
 
 void SessionWorker::authenticated() {
     if (authTimer_) authTimer_->stop();
+    releaseUnauthenticatedSlot();
+}
+
+void SessionWorker::releaseUnauthenticatedSlot() {
     if (!countedUnauthenticated_) return;
     countedUnauthenticated_ = false;
     --server_.unauthenticated;
@@ -92,6 +96,7 @@ bool SessionWorker::start(qintptr socket) {
 
 void SessionWorker::drop() {
     closing_ = true;
+    releaseUnauthenticatedSlot();
     if (socket_) socket_->abort();
     finish();
 }
@@ -100,6 +105,7 @@ void SessionWorker::finish() {
     if (finished_) return;
     finished_ = true;
     closing_ = true;
+    releaseUnauthenticatedSlot();
     const DisconnectInfo info = server_.unregisterChannel(channel_);
     if (server_.hooks.disconnected) quietly([&] { server_.hooks.disconnected(info); });
     QThread::currentThread()->quit();

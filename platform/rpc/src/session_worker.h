@@ -37,6 +37,9 @@ private:
     void notifyRequest(RequestKind kind, const QString &name);
     // The connection proved the pair: it no longer counts against the cap, and its time limit ends.
     void authenticated();
+    // The connection no longer counts against the cap of those without a session (it proved the pair, or
+    // it is closing: its slot is free before the peer sees the close). Runs once.
+    void releaseUnauthenticatedSlot();
 
     Server::Impl &server_;
     ChannelId channel_;
