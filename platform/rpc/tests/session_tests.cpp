@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 #include <QtEndian>
 #include <thread>
 
@@ -75,13 +76,18 @@ TEST(RpcSession, WrongPairIsRefusedWithNothingRegistered) {
     ASSERT_TRUE(waitUntil([&] { return log.copy(log.disconnected).size() == std::size(pairs); }));
     EXPECT_TRUE(log.copy(log.connected).empty());
     EXPECT_TRUE(log.copy(log.requests).empty());
-    const auto opened = log.copy(log.opened);
+    // Each refused connection ends once, without a session. The ends may come in another order than the
+    // connections: each is told on its own session's thread.
+    auto opened = log.copy(log.opened);
     const auto disconnected = log.copy(log.disconnected);
-    ASSERT_EQ(opened.size(), disconnected.size());
-    for (size_t i = 0; i < opened.size(); ++i) {
-        EXPECT_EQ(disconnected[i].channel, opened[i]);  // one connection after the other
-        EXPECT_EQ(disconnected[i].session, 0);
+    decltype(opened) ended;
+    for (const auto &end : disconnected) {
+        ended.push_back(end.channel);
+        EXPECT_EQ(end.session, 0);
     }
+    std::sort(opened.begin(), opened.end());
+    std::sort(ended.begin(), ended.end());
+    EXPECT_EQ(ended, opened);
     EXPECT_TRUE(server.server().sessions().isEmpty());
 }
 
