@@ -7,13 +7,10 @@
 #include "testsupport/qt_printers.h"
 
 #include "client/parametros_conexao.h"
-#include "envidor/srv_qxs.h"
-#include "envidor_processo.h"
-#include "envio_fixture.h"
+#include "envidor_instalado.h"
 #include "monitor/alert_settings.h"
 #include "monitor/vigilo.h"
 #include "service/service_control.h"
-#include "settings/registry.h"
 #include "smtp_servidor.h"
 
 namespace qxs::monitor {
@@ -21,31 +18,12 @@ namespace {
 
 using services::testing::kDealer;
 
-class VigiloEnvidor : public services::testing::Envio {
+class VigiloEnvidor : public envidor::testing::EnvidorInstalado {
 protected:
-    void SetUp() override {
-        Envio::SetUp();
-        if (HasFatalFailure()) return;
-        programa = servidor.pasta().file("programa/Envidor");
-        ASSERT_TRUE(envidor::testing::preparaEnvidor(
-            programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
-        executa("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
-                "values (:DN, 1, 1, :LOG, :TRAB)",
-                {services::ValorTexto("DN", kDealer), services::ValorTexto("LOG", servidor.pasta().file("logs")),
-                 services::ValorTexto("TRAB", servidor.pasta().file("trab"))});
-        const envidor::testing::Execucao instalacao =
-            envidor::testing::instalaEnvidor(programa, QString::number(servidor.porta()));
-        ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida.toStdString();
-        settings::Registry(settings::Hive::Machine)
-            .writeString(QLatin1String(client::kChaveQxS), "Numero_DN", kDealer);
-    }
-    void TearDown() override { envidor::testing::encerraEnvidor(programa); }
     QString statusEnvidor() {
         const QStringList l = linhas("select STATUS from QXS_MONITOR where SERVICO = 'Integracao qxs_comando'");
         return l.isEmpty() ? QString() : l.first();
     }
-
-    QString programa;
 };
 
 TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
@@ -53,9 +31,7 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     ASSERT_TRUE(smtp.iniciou()) << smtp.erro().toStdString();
     ConfiguracaoAlerta c = testing::ligaAlertasPorEmail(smtp.porta());
 
-    const envidor::testing::Execucao inicio =
-        envidor::testing::executaSvc({"net", "start", envidor::kNomeServico});
-    ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
+    ASSERT_NO_FATAL_FAILURE(servico("start"));
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "A"; }, std::chrono::milliseconds(90000)));
 
     const qxs::testing::TempDir pasta;
@@ -73,9 +49,7 @@ TEST_F(VigiloEnvidor, TheStoppedSenderIsMailed) {
     vigilo.tmrMonitorTimer();
     EXPECT_TRUE(smtp.mensagens().isEmpty()) << "an active sender raises no alert";
 
-    const envidor::testing::Execucao parada =
-        envidor::testing::executaSvc({"net", "stop", envidor::kNomeServico});
-    ASSERT_EQ(parada.codigo, 0) << parada.saida.toStdString();
+    ASSERT_NO_FATAL_FAILURE(servico("stop"));
     ASSERT_TRUE(service::waitFor([&] { return statusEnvidor() == "P"; }, std::chrono::milliseconds(90000)));
     vigilo.tmrMonitorTimer();
     const auto recebidas = smtp.mensagens();

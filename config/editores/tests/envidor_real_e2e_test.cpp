@@ -3,16 +3,11 @@
 // test's endpoints. It takes the command that "Testar" queues and answers the endpoint tests that
 // "Testar" of the web services asks for.
 
-#include <QDir>
-
 #include "config/testing/respostas_roteirizadas.h"
-#include "envidor/srv_qxs.h"
-#include "envidor_processo.h"
-#include "envio_fixture.h"
+#include "envidor_instalado.h"
 #include "processos.h"
 #include "qstring_printer.h"
 #include "service/service_control.h"
-#include "settings/registry.h"
 #include "testsupport/free_port.h"
 #include "web_services.h"
 
@@ -23,37 +18,12 @@ using services::ValorTexto;
 using services::testing::kDealer;
 using services::testing::kProcesso;
 
-class EnvidorReal : public services::testing::Envio {
+class EnvidorReal : public envidor::testing::EnvidorInstalado {
 protected:
-    void SetUp() override {
-        Envio::SetUp();
-        if (HasFatalFailure()) return;
-        programa = servidor.pasta().file("programa/Envidor");
-        ASSERT_TRUE(envidor::testing::preparaEnvidor(
-            programa, {QStringLiteral("QORV"), server::testing::kSenhaRemota}));
-        executa(
-            "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, DIRETORIO_TRABALHO) "
-            "values (:DN, 1, 1, :LOG, :TRAB)",
-            {ValorTexto("DN", kDealer), ValorTexto("LOG", servidor.pasta().file("logs")),
-             ValorTexto("TRAB", pastaTrabalho())});
-        QDir().mkpath(servidor.pasta().file("logs"));
-        const envidor::testing::Execucao instalacao =
-            envidor::testing::instalaEnvidor(programa, QString::number(servidor.porta()));
-        ASSERT_EQ(instalacao.codigo, 0) << instalacao.saida.toStdString();
-        settings::Registry(settings::Hive::Machine)
-            .writeString(QLatin1String(client::kChaveQxS), "Numero_DN", kDealer);
-    }
-    void TearDown() override { envidor::testing::encerraEnvidor(programa); }
-    void iniciaEnvidor() {
-        const envidor::testing::Execucao inicio =
-            envidor::testing::executaSvc({"net", "start", envidor::kNomeServico});
-        ASSERT_EQ(inicio.codigo, 0) << inicio.saida.toStdString();
-    }
+    void iniciaEnvidor() { servico("start"); }
     bool aguarda(const std::function<bool()> &condicao) {
         return service::waitFor(condicao, std::chrono::milliseconds(90000));
     }
-
-    QString programa;
 };
 
 TEST_F(EnvidorReal, TheCommandOfTestarIsTakenByTheDealersSender) {
