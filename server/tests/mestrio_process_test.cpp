@@ -88,7 +88,8 @@ TEST(MestrioProcess, RunsInTheForegroundAndStopsOnTerm) {
     usaBanco(instalacao);
     mestrio.terminate();
     ASSERT_TRUE(mestrio.waitForFinished(30000));
-    EXPECT_EQ(mestrio.exitCode(), 0);
+    EXPECT_EQ(mestrio.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(mestrio.exitCode(), 0) << mestrio.readAllStandardError().toStdString();
     EXPECT_TRUE(instalacao.log().contains("Requisição de Parada."));
     EXPECT_TRUE(instalacao.log().contains("Serviço Parado."));
 }
