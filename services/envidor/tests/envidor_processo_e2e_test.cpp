@@ -116,7 +116,9 @@ TEST_F(EnvidorProcesso, AFailedTickRestartsTheSenderWhichClosesTheCommandOnceThe
     settings::Registry maquina(settings::Hive::Machine);
     const QString chave = QLatin1String(client::kChaveQxS);
     maquina.writeString(chave, "Utiliza_Recover", "N");
-    maquina.writeInteger(chave, "EnvidorPausaParada", 0);
+    // The script's stop only signals the sender; its kill comes after this pause: without one the kill
+    // could come before the sender took the stop and wrote its line.
+    maquina.writeInteger(chave, "EnvidorPausaParada", 3);
     maquina.writeInteger(chave, "EnvidorPausaInicio", 0);
     maquina.writeInteger(chave, "EnvidorEsperaFalha", 200);
     instala(QString::number(servidor.porta()));
