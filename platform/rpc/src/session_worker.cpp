@@ -1,5 +1,6 @@
 #include "session_worker.h"
 
+#include <openssl/crypto.h>
 #include <unistd.h>
 
 #include "rpc/errors.h"
@@ -236,10 +237,17 @@ void SessionWorker::notifyRequest(RequestKind kind, const QString &name) {
 }
 
 void SessionThread::run() {
-    SessionWorker worker(server_, channel_);
-    if (!worker.start(socket_)) return;
-    if (!worker.finished()) exec();
-    worker.finish();
+    {
+        SessionWorker worker(server_, channel_);
+        if (worker.start(socket_)) {
+            if (!worker.finished()) exec();
+            worker.finish();
+        }
+    }
+    // This thread's own state of the crypto library (its random generators) goes now, before the thread
+    // is told finished. Left to the thread's exit, it could be freed while the process that waited for
+    // the thread was already exiting and tearing the library down, and then it was never freed.
+    OPENSSL_thread_stop();
 }
 
 }  // namespace qxs::rpc
