@@ -50,9 +50,13 @@ protected:
                                                          QStringLiteral(QXS_DEPLOY_SNIPPET), dir.file("web"));
         QDir().mkpath(dir.file("apache/fcgid"));
         dir.write("apache/httpd.conf", apacheConfiguration(opcoes).toUtf8());
-        // Its stop waits until httpd has ended and let the port go, as the service manager's stop does.
+        // Its stop waits until httpd and its children have ended and let the port go, as the service
+        // manager's stop does (httpd removes its pid file before its children are gone).
         dir.write("apache/para.sh", "/usr/sbin/apache2 -f \"$1/httpd.conf\" -k stop\n"
-                                    "for i in $(seq 1 300); do [ -f \"$1/httpd.pid\" ] || exit 0; sleep 0.1; done\nexit 1\n");
+                                    "for i in $(seq 1 300); do\n"
+                                    "  pgrep -f \"$1/httpd.conf\" >/dev/null || exit 0\n"
+                                    "  sleep 0.1\n"
+                                    "done\nexit 1\n");
         service::ServiceEntry web;
         web.name = QStringLiteral("Apache2.4");
         web.startType = service::StartType::Manual;

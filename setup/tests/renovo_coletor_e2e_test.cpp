@@ -104,7 +104,10 @@ protected:
         QDir().mkpath(pasta("apache/fcgid"));
         dir.write("apache/httpd.conf", apacheConfiguration(opcoesApache).toUtf8());
         dir.write("apache/para.sh", "/usr/sbin/apache2 -f \"$1/httpd.conf\" -k stop\n"
-                                    "for i in $(seq 1 300); do [ -f \"$1/httpd.pid\" ] || exit 0; sleep 0.1; done\nexit 1\n");
+                                    "for i in $(seq 1 300); do\n"
+                                    "  pgrep -f \"$1/httpd.conf\" >/dev/null || exit 0\n"
+                                    "  sleep 0.1\n"
+                                    "done\nexit 1\n");
         service::ServiceEntry web;
         web.name = QStringLiteral("Apache2.4");
         web.startType = service::StartType::Manual;
