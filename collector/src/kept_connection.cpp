@@ -1,5 +1,7 @@
 #include "collector/kept_connection.h"
 
+#include <signal.h>
+
 #include <chrono>
 
 namespace qxs::collector {
@@ -18,14 +20,31 @@ qint64 relogioPadrao() {
 
 }  // namespace
 
-ConexaoMantida::ConexaoMantida(Relogio relogio) : relogio_(relogio ? std::move(relogio) : Relogio(relogioPadrao)) {}
+ConexaoMantida::ConexaoMantida(Relogio relogio)
+    : relogio_(relogio ? std::move(relogio) : Relogio(relogioPadrao)), vigiaPropria_(!relogio) {}
+
+ConexaoMantida::~ConexaoMantida() {
+    {
+        std::lock_guard trava(mutex_);
+        parar_ = true;
+    }
+    acorda_.notify_one();
+    if (vigia_.joinable()) vigia_.join();
+}
 
 db::Connection &ConexaoMantida::obtem(const db::ConnectionParams &valores,
                                       const std::function<void(db::Connection &)> &preparo) {
+    const qint64 agora = relogio_();
+    {
+        std::lock_guard trava(mutex_);
+        emPedido_ = true;
+        if (!mantendo_) mantidoDesde_ = agora;
+        mantendo_ = true;
+    }
     abertaNestePedido_ = false;
     naoReaproveitar_ = false;
     if (conexao_.isOpen() && mesmosValores(valores, valores_)) {
-        if (relogio_() - fimUltimoPedido_ < kVerificaAposOciosoMs) return conexao_;
+        if (agora - fimUltimoPedido_ < kVerificaAposOciosoMs) return conexao_;
         try {
             conexao_.ping();
             return conexao_;
@@ -46,23 +65,75 @@ db::Connection &ConexaoMantida::abre(const std::function<void(db::Connection &)>
     preparo_ = preparo;
     db::Connection nova = db::Connection::open(valores_);
     if (preparo_) preparo_(nova);
+    nova.setStatementCacheCapacity(kComandosMantidos);
     conexao_ = std::move(nova);
     abertaNestePedido_ = true;
     return conexao_;
 }
 
 void ConexaoMantida::encerraPedido() {
-    fimUltimoPedido_ = relogio_();
-    if (!conexao_.isOpen()) return;
-    try {
-        conexao_.setObserver({});
-        if (conexao_.inTransaction()) conexao_.rollback();
-        conexao_.endIdleReads();
-    } catch (const db::DbError &) {
-        naoReaproveitar_ = true;
+    const qint64 agora = relogio_();
+    bool liberada = false;
+    if (conexao_.isOpen()) {
+        try {
+            conexao_.setObserver({});
+            if (conexao_.inTransaction()) conexao_.rollback();
+            if (agora - mantidoDesde_ >= kMantemNoMaximoMs) {
+                libera();
+                liberada = true;
+            }
+        } catch (const db::DbError &) {
+            naoReaproveitar_ = true;
+        }
+        if (naoReaproveitar_) fecha();
     }
-    if (naoReaproveitar_) fecha();
     naoReaproveitar_ = false;
+    std::lock_guard trava(mutex_);
+    emPedido_ = false;
+    fimUltimoPedido_ = agora;
+    if (liberada || !conexao_.isOpen()) mantendo_ = false;
+    if (mantendo_ && vigiaPropria_ && !vigia_.joinable()) vigia_ = std::thread(&ConexaoMantida::vigia, this);
+    acorda_.notify_one();
+}
+
+void ConexaoMantida::liberaSeOciosa() {
+    std::lock_guard trava(mutex_);
+    if (emPedido_ || !mantendo_ || relogio_() - fimUltimoPedido_ < kMantemNoMaximoMs) return;
+    if (conexao_.isOpen()) {
+        try {
+            libera();
+        } catch (const db::DbError &) {
+            fecha();  // opened again by the next request
+        }
+    }
+    mantendo_ = false;
+}
+
+void ConexaoMantida::libera() {
+    conexao_.dropKeptStatements();
+    conexao_.endIdleReads();
+}
+
+void ConexaoMantida::vigia() {
+    // The host's signals (a stop) go to its own threads.
+    sigset_t todos;
+    sigfillset(&todos);
+    pthread_sigmask(SIG_BLOCK, &todos, nullptr);
+    std::unique_lock trava(mutex_);
+    while (!parar_) {
+        if (emPedido_ || !mantendo_) {
+            acorda_.wait(trava);
+            continue;
+        }
+        const qint64 falta = fimUltimoPedido_ + kMantemNoMaximoMs - relogio_();
+        if (falta > 0) {
+            acorda_.wait_for(trava, std::chrono::milliseconds(falta));
+            continue;
+        }
+        trava.unlock();
+        liberaSeOciosa();
+        trava.lock();
+    }
 }
 
 void ConexaoMantida::fecha() {

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <chrono>
+#include <ostream>
+#include <thread>
 
 #include "collector/data_module.h"
 #include "collector/kept_connection.h"
@@ -262,10 +265,47 @@ TEST_F(ConexaoMantidaNaBase, ARequestLeavesNoTransactionOpenAndASessionStatement
     }
 }
 
-// Between requests the kept connection holds nothing on the tables a request used: on Firebird the
-// driver's read-only transaction (in which statements are also prepared) would make another program's drop
-// of such a table wait for as long as the process lives. The drop here waits at most 2 s.
-TEST_F(ConexaoMantidaNaBase, AnIdleKeptConnectionHoldsBackNoDropOfATableARequestUsed) {
+// What a kept connection holds of the database between requests: its prepared statements and its open
+// transactions (on Firebird the driver's read-only one, in which statements are also prepared).
+struct Mantidos {
+    qint64 comandos;
+    qint64 transacoes;
+    bool operator==(const Mantidos &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Mantidos &m) {
+    return os << "{statements " << m.comandos << ", transactions " << m.transacoes << "}";
+}
+
+Mantidos mantidosPor(const schema::testing::TestDatabase &base, qint64 id) {
+    db::Connection c = base.connect();
+    const auto conta = [&](const char *tabela) {
+        return c.query(QString("select count(*) from %1 where MON$ATTACHMENT_ID = ?").arg(tabela), {id})
+            .rows.at(0)
+            .at(0)
+            .toInt();
+    };
+    return {conta("MON$STATEMENTS"), conta("MON$TRANSACTIONS")};
+}
+
+// Another program's drop of a table, waiting at most 2 s for the table to be let go.
+void derrubaTabela(const schema::testing::TestDatabase &base, const char *tabela) {
+    db::Connection outra = base.connect();
+    try {
+        outra.begin(2);
+        outra.execute(QString("drop table %1").arg(tabela));
+        outra.commit();
+    } catch (const db::DbError &erro) {
+        ADD_FAILURE() << erro.what();
+    }
+}
+
+// The statements and the read-only transaction that make the next requests cheap are kept for a short
+// while only: on Firebird they keep the tables they name in use, so that another program's drop of such a
+// table would wait as long as they are kept. They are let go once the connection has been idle for
+// kMantemNoMaximoMs (and the drop then passes), and a statement prepared before another program changed its
+// table is then prepared again against the table as it is.
+TEST_F(ConexaoMantidaNaBase, WhatAKeptConnectionKeepsIsLetGoOnceIdleAndHoldsBackNoDropOfATable) {
     const struct {
         const char *what;
         const char *sql;
@@ -273,35 +313,98 @@ TEST_F(ConexaoMantidaNaBase, AnIdleKeptConnectionHoldsBackNoDropOfATableARequest
         {"read", "select A from T_USADA"},
         {"written", "insert into T_USADA (A) values (1)"},
     };
-    ConexaoMantida mantida;
+    qint64 agora = 0;
+    ConexaoMantida mantida([&agora] { return agora; });
     const ConfiguracaoColetor config = leConfiguracao(perfil().iniPath());
     qint64 id = 0;
     for (const auto &p : pedidos) {
         SCOPED_TRACE(p.what);
         base.connect().execute("create table T_USADA (A integer)");
-        {
+        for (int vez = 0; vez < 2; ++vez) {
             DataModule modulo(perfil(), config, mantida);
             modulo.AbrirConexao();
             modulo.conexao().execute(p.sql);
             if (id == 0) id = idConexao(modulo.conexao());
         }
         ASSERT_TRUE(mantida.conexao().isOpen());
-        db::Connection outra = base.connect();
-        const db::ResultSet abertas =
-            outra.query("select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = ?", {id});
-        EXPECT_EQ(abertas.rows.at(0).at(0), db::Value(0));
-        try {
-            outra.begin(2);
-            outra.execute("drop table T_USADA");
-            outra.commit();
-        } catch (const db::DbError &erro) {
-            ADD_FAILURE() << erro.what();
-        }
+        const Mantidos entrePedidos = mantidosPor(base, id);
+        EXPECT_GE(entrePedidos.comandos, 1);
+        EXPECT_EQ(entrePedidos.transacoes, 1);
+
+        agora += ConexaoMantida::kMantemNoMaximoMs - 1;
+        mantida.liberaSeOciosa();
+        EXPECT_EQ(mantidosPor(base, id), entrePedidos);  // not idle long enough
+
+        agora += 1;
+        mantida.liberaSeOciosa();
+        EXPECT_EQ(mantidosPor(base, id), (Mantidos{0, 0}));
+        derrubaTabela(base, "T_USADA");
     }
-    DataModule modulo(perfil(), config, mantida);
-    modulo.AbrirConexao();
-    EXPECT_THROW(modulo.conexao().query("select A from T_USADA"), db::DbError);
-    EXPECT_EQ(idConexao(modulo.conexao()), id);
+    {
+        DataModule modulo(perfil(), config, mantida);
+        modulo.AbrirConexao();
+        EXPECT_THROW(modulo.conexao().query("select A from T_USADA"), db::DbError);
+        EXPECT_EQ(idConexao(modulo.conexao()), id);
+    }
+
+    // A column dropped by another program while the statement naming it is kept: once let go, the statement
+    // is prepared again and the request learns that the column is gone.
+    base.connect().execute("create table T_MUDADA (A integer, B integer)");
+    const auto consulta = [&] {
+        DataModule modulo(perfil(), config, mantida);
+        modulo.AbrirConexao();
+        return modulo.conexao().query("select A, B from T_MUDADA").columns.size();
+    };
+    EXPECT_EQ(consulta(), 2u);
+    base.connect().execute("alter table T_MUDADA drop B");
+    agora += ConexaoMantida::kMantemNoMaximoMs;
+    mantida.liberaSeOciosa();
+    EXPECT_THROW(consulta(), db::DbError);
+}
+
+// Under a steady flow of requests the connection is never idle: what it keeps is let go at the end of the
+// first request that comes kMantemNoMaximoMs after it began to keep it.
+TEST_F(ConexaoMantidaNaBase, UnderASteadyFlowOfRequestsWhatIsKeptIsLetGoEverySecond) {
+    qint64 agora = 0;
+    ConexaoMantida mantida([&agora] { return agora; });
+    const ConfiguracaoColetor config = leConfiguracao(perfil().iniPath());
+    qint64 id = 0;
+    const auto pedido = [&] {
+        DataModule modulo(perfil(), config, mantida);
+        modulo.AbrirConexao();
+        modulo.conexao().query("select count(*) from ZKB_PARAMETRO");
+        id = idConexao(modulo.conexao());
+        agora += ConexaoMantida::kMantemNoMaximoMs / 2;
+    };
+    pedido();  // begins to keep at 0
+    pedido();  // ends at 1000: let go
+    EXPECT_EQ(mantidosPor(base, id).transacoes, 0);
+    pedido();  // begins to keep again at 1000
+    EXPECT_EQ(mantidosPor(base, id).transacoes, 1);
+    pedido();
+    EXPECT_EQ(mantidosPor(base, id), (Mantidos{0, 0}));
+}
+
+// With the steady clock the instance's own thread lets go of what an idle connection keeps.
+TEST_F(ConexaoMantidaNaBase, TheInstancesThreadLetsGoOfWhatAnIdleConnectionKeeps) {
+    base.connect().execute("create table T_USADA (A integer)");
+    ConexaoMantida mantida;
+    qint64 id = 0;
+    {
+        DataModule modulo(perfil(), leConfiguracao(perfil().iniPath()), mantida);
+        modulo.AbrirConexao();
+        modulo.conexao().query("select A from T_USADA");
+        id = idConexao(modulo.conexao());
+    }
+    Mantidos agora{};
+    for (int espera = 0; espera < 100; ++espera) {
+        agora = mantidosPor(base, id);
+        if (agora == Mantidos{0, 0}) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(agora, (Mantidos{0, 0}));
+    derrubaTabela(base, "T_USADA");
+    EXPECT_TRUE(mantida.conexao().isOpen());
 }
 
 TEST_F(ConexaoMantidaNaBase, AConnectionIdleForTheCheckTimeIsPingedAndOpenedAgainWhenGone) {
