@@ -93,7 +93,8 @@ void ConexaoMantida::encerraPedido() {
     fimUltimoPedido_ = agora;
     if (liberada || !conexao_.isOpen()) mantendo_ = false;
     if (mantendo_ && vigiaPropria_ && !vigia_.joinable()) vigia_ = std::thread(&ConexaoMantida::vigia, this);
-    acorda_.notify_one();
+    // A watcher already waiting for a time wakes then and looks again: no switch to it per request.
+    if (mantendo_ && vigiaSemPrazo_) acorda_.notify_one();
 }
 
 void ConexaoMantida::liberaSeOciosa() {
@@ -122,7 +123,9 @@ void ConexaoMantida::vigia() {
     std::unique_lock trava(mutex_);
     while (!parar_) {
         if (emPedido_ || !mantendo_) {
+            vigiaSemPrazo_ = true;
             acorda_.wait(trava);
+            vigiaSemPrazo_ = false;
             continue;
         }
         const qint64 falta = fimUltimoPedido_ + kMantemNoMaximoMs - relogio_();

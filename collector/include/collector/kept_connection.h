@@ -84,6 +84,7 @@ private:
     bool emPedido_ = false;
     bool mantendo_ = false;  // statements or a read-only transaction may be kept
     bool parar_ = false;
+    bool vigiaSemPrazo_ = true;  // the watcher waits for a notification, not for a time
     qint64 fimUltimoPedido_ = 0;
     qint64 mantidoDesde_ = 0;
 };
