@@ -68,7 +68,7 @@ private:
 // The start of every " ON " in the statement, in any letter case, overlapping ones included.
 std::vector<qsizetype> onPositions(const QString &s) {
     std::vector<qsizetype> found;
-    CaselessFinder finder(s, u" ON ");
+    PatternFinder finder(s, u" ON ", Qt::CaseInsensitive);
     for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + 1)) found.push_back(p);
     return found;
 }
@@ -79,7 +79,7 @@ public:
     KeywordsAhead(const QString &s, qsizetype trimmedEnd) {
         for (const char16_t *word : {u"LEFT ", u"RIGHT ", u"INNER ", u"FULL ", u"WHERE "}) {
             const QStringView w(word);
-            CaselessFinder finder(s, w);
+            PatternFinder finder(s, w, Qt::CaseInsensitive);
             for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + 1)) {
                 last_ = std::max(last_, p);
                 if (p + w.size() <= trimmedEnd) lastBeforeTrimmedEnd_ = std::max(lastBeforeTrimmedEnd_, p);
@@ -207,10 +207,10 @@ QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
         tailParens.push_back(tail.size());
         tail += u") ";
     }
-    QString rest = opened ? QStringLiteral(" (") : QString();
-    rest += QStringView(s).mid(o, e - o);
-    rest += tail;
-    return out + rest;
+    if (opened) out += u" (";
+    out += QStringView(s).mid(o, e - o);
+    out += tail;
+    return out;
 }
 
 }  // namespace qxs::sqltext::steps

@@ -21,6 +21,11 @@ QString blanks(int n) {
     return QString(n, u' ');
 }
 
+// Position (1-based) of the first occurrence of pattern in the statement, as written; 0 when there is none.
+int find(const QString &statement, QStringView pattern, qsizetype from = 0) {
+    return int(indexExact(statement, pattern, from) + 1);
+}
+
 // The alias or table written before the "." at position dot: the whole name, dots of an owner included.
 QString prefixBefore(const QString &statement, int dot) {
     int start = dot;
@@ -31,13 +36,22 @@ QString prefixBefore(const QString &statement, int dot) {
 // Step 8.1: a column qualified by an alias or table.
 QString rewriteQualified(QString st, const QString &x, int branch) {
     if (x == kGarantia) {
-        if (pos(".PRECO_GARANTIA,", st) == 0) return st;
-        const QString q = prefixBefore(st, pos(".PRECO_GARANTIA", st));
+        // Only a statement that has the column before a comma somewhere; the prefix is that of its first
+        // occurrence.
+        const QString column = ".PRECO_GARANTIA";
+        const int first = find(st, column);
+        if (first == 0) return st;
+        PatternFinder columns(st, column, Qt::CaseSensitive);
+        qsizetype p = first - 1;
+        while (p >= 0 && !(p + column.size() < st.size() && st.at(p + column.size()) == u','))
+            p = columns.next(p + 1);
+        if (p < 0) return st;
+        const QString q = prefixBefore(st, first);
         const QString expression = geraSQLTabelaPreco(x, q, branch);
         st = replaceAll(st, q + ".PRECO_GARANTIA ", expression + "XXX ");
         return replaceAll(st, q + ".PRECO_GARANTIA,", expression + "XXX,");
     }
-    const int p = pos("." + x, st);
+    const int p = find(st, QString("." + x));
     if (p == 0) return st;
     const QString q = prefixBefore(st, p);
     return replaceAll(st, q + "." + x, geraSQLTabelaPreco(x, q, branch) + "XXX");
@@ -46,15 +60,23 @@ QString rewriteQualified(QString st, const QString &x, int branch) {
 // The trimmed characters after the first blank + X + "XXX", up to length of them; "" when there is none.
 QString textAfterMarker(const QString &st, const QString &x, int length) {
     const QString marker = " " + x + "XXX";
-    const int p = pos(marker, st);
+    const int p = find(st, marker);
     return p == 0 ? QString() : trim(copy(st, p + marker.size(), length));
 }
 
 // Step 8.2: a column written without a prefix.
 QString rewriteUnqualified(QString st, const QString &x, int branch) {
+    // Present: the name after a blank and before a blank or a comma somewhere.
+    const QString name = " " + x;
+    PatternFinder names(st, name, Qt::CaseSensitive);
+    qsizetype p = names.next(0);
+    const auto endsName = [&](qsizetype at) {
+        return at < st.size() && (st.at(at) == u' ' || st.at(at) == u',');
+    };
+    while (p >= 0 && !endsName(p + name.size())) p = names.next(p + 1);
+    if (p < 0) return st;
     const QString after = textAfterMarker(st, x, x == kPriceColumns[0] ? 100 : 30);
-    const bool present = pos(" " + x + " ", st) > 0 || pos(" " + x + ",", st) > 0;
-    if (!present || beginsWith(after, x)) return st;
+    if (beginsWith(after, x)) return st;
     const QString expression = geraSQLTabelaPreco(x, QString(), branch);
     st = replaceAll(st, " " + x + " ", expression + "XXX ");
     return replaceAll(st, " " + x + ",", expression + "XXX,");
@@ -78,9 +100,10 @@ QString settleMarkersOneByOne(QString st, const QString &x) {
 QString settleMarkers(QString st, const QString &x) {
     const QString marked = x + "XXX";
     std::vector<std::pair<qsizetype, bool>> markers;  // position, whether the name stays
-    CaselessFinder finder(st, marked);
+    PatternFinder finder(st, marked, Qt::CaseInsensitive);
     for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + marked.size())) {
-        const bool written = p > 0 && st[p - 1] == u' ' && QStringView(st).mid(p, marked.size()) == marked &&
+        const bool written = p > 0 && st.at(p - 1) == u' ' &&
+                             QStringView(st).mid(p, marked.size()) == marked &&
                              !upperAt(st, p + marked.size(), QLatin1String("XXX"));
         if (!written) return settleMarkersOneByOne(std::move(st), x);
         const QString after = trim(st.mid(p + marked.size(), 30));
@@ -173,9 +196,9 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
         st = copy(st, 1, group);
     }
     // 2.-4. Statements that do not read the price columns this way are left alone.
-    if (pos(" PEC_ITEM_ESTOQUE", st) == 0) return st + tail;
-    if (pos(":", st) > 0 && !colonAllowed) return st + tail;
-    if (pos(" PEC_TABELA_PRECO_ITEM PTP ", st) > 0 || pos(" PEC_TABELA_PRECO_ITEM ZZY ", st) > 0)
+    if (find(st, u" PEC_ITEM_ESTOQUE") == 0) return st + tail;
+    if (!colonAllowed && st.contains(u':')) return st + tail;
+    if (find(st, u" PEC_TABELA_PRECO_ITEM PTP ") > 0 || find(st, u" PEC_TABELA_PRECO_ITEM ZZY ") > 0)
         return st + tail;
     // 5. Line breaks become blanks.
     st = replaceAll(st, "\n\r", " ");
@@ -191,12 +214,14 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
     }
     // 8. Each column in turn.
     for (const QString &x : kPriceColumns) {
+        // Every rule of a column reads its name (in any letter case).
+        if (indexIgnoringCase(st, x) < 0) continue;
         st = rewriteQualified(st, x, branch);
         st = rewriteUnqualified(st, x, branch);
         st = settleMarkers(std::move(st), x);
     }
     // 9. The aliases get their blank back.
-    if (st.contains(u"$$$")) {
+    if (find(st, u"$$$") > 0) {
         for (const QString &x : kPriceColumns) {
             st = replaceAll(st, ") $$$" + x, ") " + x);
             st = replaceAll(st, " AS $$$" + x, " AS " + x);

@@ -24,7 +24,7 @@ QString replaceIgnoringCase(const QString &s, const QString &oldPattern, const Q
                                   all ? rtl::ReplaceAll | rtl::IgnoreCase : rtl::IgnoreCase);
     const QString pattern = up(oldPattern);
     std::vector<qsizetype> found;
-    CaselessFinder finder(s, pattern);
+    PatternFinder finder(s, pattern, Qt::CaseInsensitive);
     for (qsizetype p = finder.next(0); p >= 0; p = finder.next(p + pattern.size())) {
         found.push_back(p);
         if (!all) break;
@@ -44,28 +44,40 @@ QString replaceIgnoringCase(const QString &s, const QString &oldPattern, const Q
 
 }  // namespace
 
-CaselessFinder::CaselessFinder(QStringView s, QStringView pattern) : s_(s), pattern_(pattern) {
+PatternFinder::PatternFinder(QStringView s, QStringView pattern, Qt::CaseSensitivity cs)
+    : s_(s), pattern_(pattern), caseless_(cs == Qt::CaseInsensitive) {
     const qsizetype m = pattern.size();
+    const auto unit = [this](QChar c) { return caseless_ ? upperUnit(c) : c.unicode(); };
     // The anchor is the pattern's character met least often in the start of the text (letters in either
-    // case), so that few places are looked at.
+    // case when caseless), so that few places are looked at.
     const qsizetype sample = std::min<qsizetype>(s.size(), 4096);
     qsizetype fewest = std::numeric_limits<qsizetype>::max();
     for (qsizetype k = 0; k < m && fewest > 0; ++k) {
-        const char16_t c = upperUnit(pattern[k]);
+        const char16_t c = unit(pattern[k]);
         qsizetype count = 0;
-        for (qsizetype i = 0; i < sample; ++i) count += upperUnit(s[i]) == c;
+        for (qsizetype i = 0; i < sample; ++i) count += unit(s[i]) == c;
         if (count < fewest) {
             fewest = count;
             anchor_ = k;
         }
     }
     if (m > 0) {
-        upper_ = QChar(upperUnit(pattern[anchor_]));
-        lower_ = upper_.unicode() >= u'A' && upper_.unicode() <= u'Z' ? QChar(upper_.unicode() + 32) : upper_;
+        upper_ = QChar(unit(pattern[anchor_]));
+        lower_ = caseless_ && upper_.unicode() >= u'A' && upper_.unicode() <= u'Z'
+                     ? QChar(upper_.unicode() + 32)
+                     : upper_;
     }
 }
 
-qsizetype CaselessFinder::next(qsizetype from) {
+bool PatternFinder::matchesAt(qsizetype start) const {
+    const qsizetype m = pattern_.size();
+    if (!caseless_) return s_.mid(start, m) == pattern_;
+    qsizetype k = 0;
+    while (k < m && upperUnit(s_[start + k]) == upperUnit(pattern_[k])) ++k;
+    return k == m;
+}
+
+qsizetype PatternFinder::next(qsizetype from) {
     const qsizetype m = pattern_.size();
     if (m == 0 || from < 0) return -1;
     // A cursor behind the search start is moved on; one that found nothing stays so.
@@ -81,15 +93,20 @@ qsizetype CaselessFinder::next(qsizetype from) {
         if (found == kNone) return -1;
         const qsizetype start = found - anchor_;
         if (start + m > s_.size()) return -1;
-        qsizetype k = 0;
-        while (k < m && upperUnit(s_[start + k]) == upperUnit(pattern_[k])) ++k;
-        if (k == m) return start;
+        if (matchesAt(start)) return start;
         at = found + 1;
     }
 }
 
 qsizetype indexIgnoringCase(QStringView s, QStringView pattern, qsizetype from) {
-    return CaselessFinder(s, pattern).next(from);
+    return PatternFinder(s, pattern, Qt::CaseInsensitive).next(from);
+}
+
+qsizetype indexExact(QStringView s, QStringView pattern, qsizetype from) {
+    // Qt's own search is quicker on a short text than choosing an anchor.
+    constexpr qsizetype kShortText = 4096;
+    if (s.size() - from < kShortText || pattern.size() < 2) return s.indexOf(pattern, from);
+    return PatternFinder(s, pattern, Qt::CaseSensitive).next(from);
 }
 
 QString replaceAll(const QString &s, const QString &oldPattern, const QString &newPattern) {

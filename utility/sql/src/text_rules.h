@@ -21,26 +21,35 @@ inline QString up(const QString &s) {
     return rtl::upperAscii(s);
 }
 
-// Occurrences of a pattern in a text, letters a-z compared without regard to case, found one after another
-// (each search starting at or after the last one's start) in time of the text's length. Both views must
-// outlive the finder.
-class CaselessFinder {
+// Occurrences of a pattern in a text, found one after another (each search starting at or after the last
+// one's start) in time of the text's length, by Qt's one-character search for the pattern's character met
+// least often. Letters are compared as written (Qt::CaseSensitive) or a-z without regard to case
+// (Qt::CaseInsensitive, as every rule reads). Both views must outlive the finder.
+class PatternFinder {
 public:
-    CaselessFinder(QStringView s, QStringView pattern);
+    PatternFinder(QStringView s, QStringView pattern, Qt::CaseSensitivity cs);
     // Index (0-based) of the first occurrence at or after from; -1 when there is none.
     qsizetype next(qsizetype from);
 
 private:
     static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
+    bool matchesAt(qsizetype start) const;
+
     QStringView s_;
     QStringView pattern_;
+    bool caseless_;
     qsizetype anchor_ = 0;                       // the pattern's character that is looked for
-    QChar upper_, lower_;                        // that character in both cases
+    QChar upper_, lower_;                        // that character in both cases (the same when exact)
     qsizetype nextUpper_ = -1, nextLower_ = -1;  // where each was last found (kNone: nowhere further)
 };
 
-// The first occurrence of pattern in s at or after from, as CaselessFinder; -1 when there is none.
+// The first occurrence of pattern in s at or after from, letters compared without regard to case; -1 when
+// there is none.
 qsizetype indexIgnoringCase(QStringView s, QStringView pattern, qsizetype from = 0);
+
+// The first occurrence of pattern in s at or after from, as QString::indexOf (case-sensitive) finds it, but
+// in time of the text's length on long texts as well; -1 when there is none.
+qsizetype indexExact(QStringView s, QStringView pattern, qsizetype from = 0);
 
 // Replace-all and replace-first ignoring case; a text without the pattern comes back as it is, uncopied.
 QString replaceAll(const QString &s, const QString &oldPattern, const QString &newPattern);
