@@ -33,6 +33,7 @@ void ConexaoSessao::abre() {
     if (observador_) nova.setObserver(observador_);
     nova.setStatementCacheCapacity(cacheComandos_);
     conexao_.emplace(std::move(nova));
+    mantidoDesde_ = std::chrono::steady_clock::now();
 }
 
 void ConexaoSessao::fecha() noexcept {
@@ -45,12 +46,16 @@ void ConexaoSessao::fecha() noexcept {
 }
 
 db::Connection &ConexaoSessao::conexao() {
-    if (!aberta()) abre();
+    if (!aberta())
+        abre();
+    else if (std::chrono::steady_clock::now() - mantidoDesde_ >= kMantemNoMaximo && !conexao_->inTransaction())
+        libera();
     return *conexao_;
 }
 
 void ConexaoSessao::libera() noexcept {
     if (!aberta()) return;
+    mantidoDesde_ = std::chrono::steady_clock::now();
     try {
         conexao_->dropKeptStatements();
         conexao_->endIdleReads();

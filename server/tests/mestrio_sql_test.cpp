@@ -6,6 +6,9 @@
 
 #include <QCborArray>
 #include <QFile>
+#include <atomic>
+#include <string>
+#include <thread>
 
 #include "dataset/packet.h"
 #include "mestrio_fixture.h"
@@ -125,6 +128,39 @@ TEST_F(MestrioSql, AnIdleSessionHoldsBackNoDropOfATableItUsed) {
     EXPECT_EQ(inteiro("select count(*) from T_USADA"), -1);
     EXPECT_TRUE(erro().contains("T_USADA")) << erro().toStdString();
     EXPECT_EQ(contaProcessos(), 0);
+}
+
+// A session at work without a pause lets go of the same once it has kept it a second: another program's drop
+// of a table the session keeps using waits about that long, not for a pause that never comes (the drop
+// waits 5 s at most).
+TEST_F(MestrioSql, ASessionAtWorkWithoutAPauseHoldsBackNoDropOfATableForLong) {
+    db::Connection outra = servidor.banco().connect();
+    outra.execute("create table T_USADA (A integer)");
+    EXPECT_TRUE(dml("insert into T_USADA (A) values (1)"));
+    std::atomic<bool> passou{false};
+    std::string falha;
+    std::thread derruba([&] {
+        try {
+            db::Connection c = servidor.banco().connect();
+            c.begin(5);
+            c.execute("drop table T_USADA");
+            c.commit();
+        } catch (const db::DbError &e) {
+            falha = e.what();
+        }
+        passou = true;
+    });
+    int contagens = 0;
+    while (!passou) {
+        inteiro("select count(*) from T_USADA");
+        ++contagens;
+    }
+    derruba.join();
+    EXPECT_EQ(falha, "");
+    EXPECT_GT(contagens, 1);
+    EXPECT_EQ(inteiro("select count(*) from T_USADA"), -1);
+    EXPECT_FALSE(erro().isEmpty());
+    EXPECT_EQ(contaProcessos(), 0);  // the session serves on
 }
 
 TEST_F(MestrioSql, DatabaseTimeAndConfigurationAnswers) {

@@ -4,6 +4,7 @@
 // kind of the configuration, opened on demand once configured. Used by its session's thread only.
 
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -16,6 +17,8 @@ inline constexpr const char *kNomeConexao = "SQLConexao";
 
 class ConexaoSessao {
 public:
+    static constexpr std::chrono::milliseconds kMantemNoMaximo{1000};
+
     ConexaoSessao() = default;
     ConexaoSessao(const ConexaoSessao &) = delete;
     ConexaoSessao &operator=(const ConexaoSessao &) = delete;
@@ -34,7 +37,10 @@ public:
     // Closes it; errors are ignored.
     void fecha() noexcept;
     // The open connection, opened now when it is configured and closed. Throws db::DbError when it has no
-    // settings or does not open.
+    // settings or does not open. What it keeps (libera) is let go here outside a transaction once it has
+    // been kept kMantemNoMaximo, so that a session at work without a pause holds a table at most that long
+    // against another program's drop and runs a statement prepared before another program changed its
+    // table at most that long.
     db::Connection &conexao();
     // Lets go of what the open connection holds on the tables its statements used, which would make another
     // program's drop of one of them wait: the kept prepared statements and the read-only transaction of reads
@@ -54,6 +60,7 @@ private:
     std::size_t cacheComandos_ = 0;
     std::optional<db::Connection> conexao_;
     db::StatementObserver observador_;
+    std::chrono::steady_clock::time_point mantidoDesde_;
 };
 
 }  // namespace qxs::server
