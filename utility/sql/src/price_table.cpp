@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "price_step.h"
@@ -33,8 +34,79 @@ QString prefixBefore(const QString &statement, int dot) {
     return copy(statement, start, dot - start);
 }
 
-// Step 8.1: a column qualified by an alias or table.
-QString rewriteQualified(QString st, const QString &x, int branch) {
+// The price expressions that step 8 writes. Each can stand in the statement as a short text until the
+// statement is complete: a blank, a private-use character and two that number it, then ") X" as the
+// expression ends. No rule of the later columns reads the inside of an expression (from "coalesce" up to
+// its last ")") as long as its prefix holds no price column's name and no "$": every text they look for
+// holds a price column's name or "$$$", and only the expression's first blank and its ") X" can be part of
+// one. So every column's rules read a statement of about the size of the one given, and the insides are
+// written once, at the end.
+class Expressions {
+public:
+    // Stand-ins only where the statement has no private-use character of their kind.
+    Expressions(const QString &statement, bool standIns)
+        : standIns_(standIns && !statement.contains(QChar(kStandIn))) {}
+
+    // The text that replaces column x under prefix q; nothing when a stand-in was wanted but the prefix
+    // could be read by a later rule.
+    std::optional<QString> of(const QString &x, const QString &q, int branch) {
+        const QString expression = geraSQLTabelaPreco(x, q, branch);
+        if (!standIns_) return expression;
+        if (!inertPrefix(q)) return std::nullopt;
+        const qsizetype closing = expression.size() - x.size() - 2;  // the ") X" that ends it
+        const auto id = int(insides_.size());
+        insides_.push_back(expression.mid(1, closing - 1));
+        QString standIn = " ";
+        standIn += QChar(kStandIn);
+        standIn += QChar(char16_t(kDigitBase + id / kDigits));
+        standIn += QChar(char16_t(kDigitBase + id % kDigits));
+        standIn += QStringView(expression).mid(closing);
+        return standIn;
+    }
+
+    // The statement with every stand-in written out, in one copy.
+    QString writtenOut(const QString &st) const {
+        if (insides_.empty()) return st;
+        std::vector<qsizetype> at;
+        qsizetype size = st.size();
+        for (qsizetype p = st.indexOf(QChar(kStandIn)); p >= 0; p = st.indexOf(QChar(kStandIn), p + 3)) {
+            at.push_back(p);
+            size += insides_[idAt(st, p)].size() - 3;
+        }
+        QString out;
+        out.reserve(size);
+        qsizetype copied = 0;
+        for (const qsizetype p : at) {
+            out += QStringView(st).mid(copied, p - copied);
+            out += insides_[idAt(st, p)];
+            copied = p + 3;
+        }
+        out += QStringView(st).mid(copied);
+        return out;
+    }
+
+private:
+    static constexpr char16_t kStandIn = 0xF8F0;
+    static constexpr char16_t kDigitBase = 0xE100;
+    static constexpr int kDigits = 4096;
+
+    static std::size_t idAt(const QString &st, qsizetype p) {
+        return std::size_t(st.at(p + 1).unicode() - kDigitBase) * kDigits +
+               (st.at(p + 2).unicode() - kDigitBase);
+    }
+    // A prefix of ASCII name characters and dots without "$" and without "PRECO" (in any letter case).
+    static bool inertPrefix(const QString &q) {
+        for (const QChar c : q)
+            if (c.unicode() >= 0x80 || c == u'$' || (!isNameChar(c) && c != u'.')) return false;
+        return indexIgnoringCase(q, u"PRECO") < 0;
+    }
+
+    bool standIns_;
+    std::vector<QString> insides_;
+};
+
+// Step 8.1: a column qualified by an alias or table. Nothing when its expression cannot stand in.
+std::optional<QString> rewriteQualified(QString st, const QString &x, int branch, Expressions &expressions) {
     if (x == kGarantia) {
         // Only a statement that has the column before a comma somewhere; the prefix is that of its first
         // occurrence.
@@ -47,14 +119,17 @@ QString rewriteQualified(QString st, const QString &x, int branch) {
             p = columns.next(p + 1);
         if (p < 0) return st;
         const QString q = prefixBefore(st, first);
-        const QString expression = geraSQLTabelaPreco(x, q, branch);
-        st = replaceAll(st, q + ".PRECO_GARANTIA ", expression + "XXX ");
-        return replaceAll(st, q + ".PRECO_GARANTIA,", expression + "XXX,");
+        const std::optional<QString> expression = expressions.of(x, q, branch);
+        if (!expression) return std::nullopt;
+        st = replaceAll(st, q + ".PRECO_GARANTIA ", *expression + "XXX ");
+        return replaceAll(st, q + ".PRECO_GARANTIA,", *expression + "XXX,");
     }
     const int p = find(st, QString("." + x));
     if (p == 0) return st;
     const QString q = prefixBefore(st, p);
-    return replaceAll(st, q + "." + x, geraSQLTabelaPreco(x, q, branch) + "XXX");
+    const std::optional<QString> expression = expressions.of(x, q, branch);
+    if (!expression) return std::nullopt;
+    return replaceAll(st, q + "." + x, *expression + "XXX");
 }
 
 // The trimmed characters after the first blank + X + "XXX", up to length of them; "" when there is none.
@@ -65,7 +140,7 @@ QString textAfterMarker(const QString &st, const QString &x, int length) {
 }
 
 // Step 8.2: a column written without a prefix.
-QString rewriteUnqualified(QString st, const QString &x, int branch) {
+QString rewriteUnqualified(QString st, const QString &x, int branch, Expressions &expressions) {
     // Present: the name after a blank and before a blank or a comma somewhere.
     const QString name = " " + x;
     PatternFinder names(st, name, Qt::CaseSensitive);
@@ -77,7 +152,7 @@ QString rewriteUnqualified(QString st, const QString &x, int branch) {
     if (p < 0) return st;
     const QString after = textAfterMarker(st, x, x == kPriceColumns[0] ? 100 : 30);
     if (beginsWith(after, x)) return st;
-    const QString expression = geraSQLTabelaPreco(x, QString(), branch);
+    const QString expression = *expressions.of(x, QString(), branch);  // its prefix is the item table
     st = replaceAll(st, " " + x + " ", expression + "XXX ");
     return replaceAll(st, " " + x + ",", expression + "XXX,");
 }
@@ -168,6 +243,27 @@ QString oneBlankBeforeColumns(const QString &st) {
     return out;
 }
 
+// Steps 8 and 9, with the expressions standing in or not; nothing when one could not stand in.
+std::optional<QString> rewriteEachColumn(QString st, int branch, bool standIns) {
+    Expressions expressions(st, standIns);
+    for (const QString &x : kPriceColumns) {
+        // Every rule of a column reads its name (in any letter case).
+        if (indexIgnoringCase(st, x) < 0) continue;
+        std::optional<QString> qualified = rewriteQualified(std::move(st), x, branch, expressions);
+        if (!qualified) return std::nullopt;
+        st = rewriteUnqualified(*std::move(qualified), x, branch, expressions);
+        st = settleMarkers(std::move(st), x);
+    }
+    // 9. The aliases get their blank back.
+    if (find(st, u"$$$") > 0) {
+        for (const QString &x : kPriceColumns) {
+            st = replaceAll(st, ") $$$" + x, ") " + x);
+            st = replaceAll(st, " AS $$$" + x, " AS " + x);
+        }
+    }
+    return expressions.writtenOut(st);
+}
+
 }  // namespace
 
 QString geraSQLTabelaPreco(const QString &column, const QString &prefix, int branch) {
@@ -212,22 +308,10 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
         // So is a name after AS: the alias of a rewritten column stays after its expression.
         st = replaceAll(st, " AS " + x, " AS $$$" + x);
     }
-    // 8. Each column in turn.
-    for (const QString &x : kPriceColumns) {
-        // Every rule of a column reads its name (in any letter case).
-        if (indexIgnoringCase(st, x) < 0) continue;
-        st = rewriteQualified(st, x, branch);
-        st = rewriteUnqualified(st, x, branch);
-        st = settleMarkers(std::move(st), x);
-    }
-    // 9. The aliases get their blank back.
-    if (find(st, u"$$$") > 0) {
-        for (const QString &x : kPriceColumns) {
-            st = replaceAll(st, ") $$$" + x, ") " + x);
-            st = replaceAll(st, " AS $$$" + x, " AS " + x);
-        }
-    }
-    return tail.isEmpty() ? st : st + tail;
+    // 8. Each column in turn, its expressions standing in where they can (else all written at once).
+    std::optional<QString> rewritten = rewriteEachColumn(st, branch, true);
+    if (!rewritten) rewritten = rewriteEachColumn(st, branch, false);
+    return tail.isEmpty() ? *std::move(rewritten) : *rewritten + tail;
 }
 
 }  // namespace detail

@@ -119,6 +119,22 @@ TEST(PriceTable, AnAliasAfterAsStaysAfterTheExpression) {
               "SELECT" + expr0("PRECO_GARANTIA", "") + " AS PRECO_GARANTIA FROM PEC_ITEM_ESTOQUE");
 }
 
+// Each column's rules read the statement as the earlier columns left it: a prefix that names a later column
+// is rewritten inside the earlier column's expression, and a name just before an expression is followed by
+// the expression's first blank.
+TEST(PriceTable, LaterColumnsReadWhatEarlierColumnsWrote) {
+    QString nested = expr("PRECO_GARANTIA", "X.PRECO_A_VISTA");
+    nested.replace("X.PRECO_A_VISTA", expr0("PRECO_A_VISTA", "X"));
+    const Case cases[] = {
+        {"SELECT X.PRECO_A_VISTA.PRECO_GARANTIA, I.Y FROM PEC_ITEM_ESTOQUE X",
+         "SELECT " + nested + ", I.Y FROM PEC_ITEM_ESTOQUE X"},
+        {"SELECT I.PRECO_GARANTIA, PRECO_A_VISTAI.PRECO_GARANTIA, PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I",
+         "SELECT " + expr("PRECO_GARANTIA", "I") + "," + expr0("PRECO_A_VISTA", "") +
+             expr("PRECO_GARANTIA", "I") + "," + expr("PRECO_A_VISTA", "") + " FROM PEC_ITEM_ESTOQUE I"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(verificaTabelaPreco(c.input, 12, false), c.expected);
+}
+
 // Mended: a price column named inside a literal or a comment was rewritten, which changed the data.
 TEST(PriceTable, LiteralsAndCommentsAreLeftAlone) {
     const QString input =
