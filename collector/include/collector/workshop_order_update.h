@@ -15,18 +15,18 @@ struct ContextoAtualizacao {
     TdmQxCWOServicos &servicos;
     qint64 empresa = 0;
     qint64 revenda = 0;
-    db::Value contato;       // the attendance (for the letter B the order number as given)
-    QString letra;           // the order type letter: I, E, R, G, B or empty
-    QString sufixo;          // the parts suffix of the company and branch
-    QString precoMaoDeObra;  // the policy's labour price, "0.00" form; empty for the letter B
-    QString modeloServico;
-    QString requisicao;  // empty until a writer finds or makes the requisition of the request's items
+    db::Value contato{};       // the attendance (for the letter B the order number as given)
+    QString letra{};           // the order type letter: I, E, R, G, B or empty
+    QString sufixo{};          // the parts suffix of the company and branch
+    QString precoMaoDeObra{};  // the policy's labour price, "0.00" form; empty for the letter B
+    QString modeloServico{};
+    QString requisicao{};  // empty until a writer finds or makes the requisition of the request's items
     qint64 requisicaoInt = 0;
-    QString tipoServicoOs, tipoServico, secaoOficina;  // of the attendance's requisition
+    QString tipoServicoOs{}, tipoServico{}, secaoOficina{};  // of the attendance's requisition
     // Read once per request, by the first item that needs them: the attendance's service order number (null
     // without one) and the dealer's direct-order-line mark (INSERE_SERVICO_DIRETO_OS).
-    std::optional<db::Value> ordem;
-    std::optional<QString> marcaDireta;
+    std::optional<db::Value> ordem{};
+    std::optional<QString> marcaDireta{};
 };
 
 // The description of the system requisition that collects the items the automaker requests.
