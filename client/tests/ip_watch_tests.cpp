@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -92,11 +93,21 @@ TEST(IpWatch, KeepsTheLast25DistinctAddressesAndWritesThemWhenItEnds) {
     EXPECT_EQ(linhas.last(), "10.9.9.9");
 }
 
+// With a history to keep and no history file, the watcher writes nothing, not even beside the process (its
+// working folder here is an empty folder of the test's).
 TEST(IpWatch, WithoutAHistoryFileNothingIsWritten) {
     qxs::testing::TempDir pasta;
+    const QString anterior = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(pasta.path()));
     FonteControlada fonte;
-    { TIdIPWatch watcher({fonte.fonte(), std::chrono::hours(1), QString()}); }
-    EXPECT_FALSE(QFile::exists(pasta.file("iphist.dat")));
+    {
+        TIdIPWatch watcher({fonte.fonte(), std::chrono::hours(1), QString()});
+        fonte.muda("10.0.0.2");
+        watcher.ForceCheck();
+        EXPECT_EQ(watcher.IPHistoryList(), QStringList({"10.0.0.1", "10.0.0.2"}));
+    }
+    QDir::setCurrent(anterior);
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     EXPECT_FALSE(TIdIPWatch::enderecoLocal().isEmpty());
 }
 
