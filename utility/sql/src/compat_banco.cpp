@@ -26,6 +26,43 @@ qsizetype aggregateNameAt(const QString &s, qsizetype i) {
     return 0;
 }
 
+// Where a blank or comma is followed by an aggregate name and a blank, one after another: each name is
+// looked for by its own search through the text, so the characters between are not read one by one.
+class AggregateNames {
+public:
+    explicit AggregateNames(const QString &s)
+        : s_(s),
+          finders_{PatternFinder(s, u"SUM ", Qt::CaseInsensitive),
+                   PatternFinder(s, u"COUNT ", Qt::CaseInsensitive),
+                   PatternFinder(s, u"MIN ", Qt::CaseInsensitive),
+                   PatternFinder(s, u"MAX ", Qt::CaseInsensitive),
+                   PatternFinder(s, u"AVG ", Qt::CaseInsensitive)} {
+        next_.fill(-1);
+    }
+
+    // The first such blank or comma at or after from; -1 when there is none.
+    qsizetype from(qsizetype from) {
+        qsizetype first = -1;
+        for (std::size_t k = 0; k < finders_.size(); ++k) {
+            qsizetype &p = next_[k];  // the blank or comma before the name's next occurrence
+            if (p != kNone && p < from) {
+                qsizetype name = finders_[k].next(from + 1);
+                while (name >= 0 && s_[name - 1] != u' ' && s_[name - 1] != u',')
+                    name = finders_[k].next(name + 1);
+                p = name < 0 ? kNone : name - 1;
+            }
+            if (p != kNone && (first < 0 || p < first)) first = p;
+        }
+        return first;
+    }
+
+private:
+    static constexpr qsizetype kNone = -2;
+    const QString &s_;
+    std::array<PatternFinder, 5> finders_;
+    std::array<qsizetype, 5> next_;
+};
+
 // The library's aggregate spacing in one pass. A blank or comma and an aggregate name take no blank after
 // them, written in capitals, except that one blank stays before a word (a word spelled like an aggregate,
 // "A.V MAX FROM", would run into it); the name keeps its letters where its one blank stays.
@@ -33,10 +70,9 @@ QString closeUpAggregates(const QString &s) {
     QString out;
     qsizetype copied = 0;
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (s[i] != u' ' && s[i] != u',') continue;
+    AggregateNames candidates(s);
+    for (qsizetype i = candidates.from(0); i >= 0;) {
         const qsizetype length = aggregateNameAt(s, i + 1);
-        if (length == 0) continue;
         qsizetype next = i + 1 + length;  // the first blank after the name
         while (next < n && s[next] == u' ') ++next;
         const bool beforeWord = next < n && isNameChar(s[next]);
@@ -47,7 +83,7 @@ QString closeUpAggregates(const QString &s) {
             out += up(s.mid(i + 1, length));
             copied = kept;
         }
-        i = kept - 1;
+        i = candidates.from(kept);
     }
     if (copied == 0) return s;
     out += QStringView(s).mid(copied);
@@ -103,7 +139,7 @@ QString sqlServerNames(const QString &statement) {
     const bool date = indexIgnoringCase(statement, u"DATE") >= 0;
     const bool number = indexIgnoringCase(statement, u"NUMBER") >= 0;
     const bool substr = indexIgnoringCase(statement, u"SUBSTR") >= 0;
-    const bool bars = statement.contains(u"||");
+    const bool bars = indexExact(statement, u"||") >= 0;
     const bool wanted[] = {date,   date,   date,   number, number, number, substr, substr,
                            substr, substr, substr, substr, substr, substr, bars};
     QString s = statement;

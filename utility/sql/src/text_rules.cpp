@@ -4,6 +4,10 @@
 #include <limits>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qxs::sqltext::detail {
 
 namespace {
@@ -11,6 +15,28 @@ namespace {
 char16_t upperUnit(QChar c) {
     const char16_t u = c.unicode();
     return u >= u'a' && u <= u'z' ? char16_t(u - 32) : u;
+}
+
+// The first index at or after from of a or b; -1 when there is none. One pass over the text for both.
+qsizetype indexOfEither(QStringView s, qsizetype from, QChar a, QChar b) {
+    const auto *p = reinterpret_cast<const char16_t *>(s.data());
+    const qsizetype n = s.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    // Sixteen characters at a time; the block that holds one is then read character by character.
+    const __m128i va = _mm_set1_epi16(short(a.unicode()));
+    const __m128i vb = _mm_set1_epi16(short(b.unicode()));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + 8));
+        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)),
+                                          _mm_or_si128(_mm_cmpeq_epi16(y, va), _mm_cmpeq_epi16(y, vb)));
+        if (_mm_movemask_epi8(hits) != 0) break;
+    }
+#endif
+    for (; i < n; ++i)
+        if (p[i] == a.unicode() || p[i] == b.unicode()) return i;
+    return -1;
 }
 
 // Patterns longer than this are searched for in an upper-cased copy of the text (Qt's search skips ahead).
@@ -80,17 +106,11 @@ bool PatternFinder::matchesAt(qsizetype start) const {
 qsizetype PatternFinder::next(qsizetype from) {
     const qsizetype m = pattern_.size();
     if (m == 0 || from < 0) return -1;
-    // A cursor behind the search start is moved on; one that found nothing stays so.
-    const auto advance = [&](qsizetype &cursor, QChar c, qsizetype at) {
-        if (cursor != kNone && cursor < at) cursor = s_.indexOf(c, at);
-        if (cursor < 0) cursor = kNone;
-    };
     qsizetype at = from + anchor_;
     while (true) {
-        advance(nextUpper_, upper_, at);
-        if (lower_ != upper_) advance(nextLower_, lower_, at);
-        const qsizetype found = std::min(nextUpper_, lower_ != upper_ ? nextLower_ : kNone);
-        if (found == kNone) return -1;
+        const qsizetype found =
+            upper_ == lower_ ? s_.indexOf(upper_, at) : indexOfEither(s_, at, upper_, lower_);
+        if (found < 0) return -1;
         const qsizetype start = found - anchor_;
         if (start + m > s_.size()) return -1;
         if (matchesAt(start)) return start;

@@ -22,9 +22,9 @@ inline QString up(const QString &s) {
 }
 
 // Occurrences of a pattern in a text, found one after another (each search starting at or after the last
-// one's start) in time of the text's length, by Qt's one-character search for the pattern's character met
-// least often. Letters are compared as written (Qt::CaseSensitive) or a-z without regard to case
-// (Qt::CaseInsensitive, as every rule reads). Both views must outlive the finder.
+// one's start) in time of the text's length, by a one-character search for the pattern's character met
+// least often (both its cases in one pass). Letters are compared as written (Qt::CaseSensitive) or a-z
+// without regard to case (Qt::CaseInsensitive, as every rule reads). Both views must outlive the finder.
 class PatternFinder {
 public:
     PatternFinder(QStringView s, QStringView pattern, Qt::CaseSensitivity cs);
@@ -32,15 +32,13 @@ public:
     qsizetype next(qsizetype from);
 
 private:
-    static constexpr qsizetype kNone = std::numeric_limits<qsizetype>::max();
     bool matchesAt(qsizetype start) const;
 
     QStringView s_;
     QStringView pattern_;
     bool caseless_;
-    qsizetype anchor_ = 0;                       // the pattern's character that is looked for
-    QChar upper_, lower_;                        // that character in both cases (the same when exact)
-    qsizetype nextUpper_ = -1, nextLower_ = -1;  // where each was last found (kNone: nowhere further)
+    qsizetype anchor_ = 0;  // the pattern's character that is looked for
+    QChar upper_, lower_;   // that character in both cases (the same when exact)
 };
 
 // The first occurrence of pattern in s at or after from, letters compared without regard to case; -1 when
