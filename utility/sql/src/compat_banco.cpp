@@ -158,7 +158,7 @@ QString compatBanco(const QString &statement, const QString &kind, int branch, b
         QString s = build == ConverterBuild::Server ? text : rewritePriceColumns(text, branch, colonAllowed);
         if (!sqlServer) return s;
         s = steps::aggregateSpacing(s, build);
-        s = steps::joinConditionBrackets(s, build);
+        s = steps::joinConditionBrackets(std::move(s), build);
         s = steps::aggregatesOverSubselects(s);
         s.replace(u'\n', u' ');
         s = steps::concatenationCasts(s);

@@ -2,6 +2,7 @@
 // the rest still to be read is kept as positions into the statement (with the " (" put before it and the
 // ")" put after it as small texts) instead of copies, and where each condition ends is known beforehand.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -109,13 +110,55 @@ QStringView trimmedRight(QStringView v) {
     return v;
 }
 
-}  // namespace
+// Whether every " ON " is followed, after blanks, by "(": then no condition gets brackets (except in
+// Colektra's build, which may add a blank), and the step only drops blanks.
+bool everyConditionInParentheses(const QString &s, const std::vector<qsizetype> &ons) {
+    for (const qsizetype p : ons) {
+        qsizetype i = p + 3;
+        while (i < s.size() && s[i] <= u' ') ++i;
+        if (i >= s.size() || s[i] != u'(') return false;
+    }
+    return true;
+}
 
-QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
+// What the step writes: a text of its own, or the statement's own characters written over from the start,
+// where every write lands at or before what is still to be read.
+class Output {
+public:
+    explicit Output(qsizetype capacity) { own_.reserve(capacity); }
+    explicit Output(QChar *statement) : over_(statement) {}
+
+    Output &operator+=(QStringView v) {
+        if (!over_) {
+            own_ += v;
+        } else if (!v.isEmpty()) {
+            std::memmove(over_ + written_, v.data(), std::size_t(v.size()) * sizeof(QChar));
+            written_ += v.size();
+        }
+        return *this;
+    }
+    Output &operator+=(QChar c) { return *this += QStringView(&c, 1); }
+
+    // The result: the text of its own, or the statement cut to what was written over it.
+    QString take(QString &statement) {
+        if (!over_) return std::move(own_);
+        statement.truncate(written_);
+        return std::move(statement);
+    }
+
+private:
+    QString own_;
+    QChar *over_ = nullptr;
+    qsizetype written_ = 0;
+};
+
+QString bracketConditions(QString statement, ConverterBuild build, bool reuse) {
     const bool colektra = build == ConverterBuild::Colektra;
-    const QString &s = statement;
-    const std::vector<qsizetype> ons = onPositions(s);
+    const std::vector<qsizetype> ons = onPositions(statement);
     if (ons.empty()) return statement;
+    const bool inPlace = reuse && !colektra && everyConditionInParentheses(statement, ons);
+    Output out = inPlace ? Output(statement.data()) : Output(statement.size() + statement.size() / 8);
+    const QString &s = statement;
     std::optional<ConditionEnds> ends;  // made when a condition is first bracketed
     const qsizetype trimmedEnd = trimmedEndOf(s);
     std::optional<KeywordsAhead> keywords;  // Colektra's build only
@@ -123,8 +166,6 @@ QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
 
     // The rest R is: " (" when opened, then s[o, e), then tail (the ")" and blanks added after conditions
     // that ran to the end; it holds nothing else). tailParens: the position of each ")" in tail.
-    QString out;
-    out.reserve(s.size() + s.size() / 8);
     qsizetype o = 0;
     qsizetype e = s.size();
     bool opened = false;
@@ -210,7 +251,17 @@ QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
     if (opened) out += u" (";
     out += QStringView(s).mid(o, e - o);
     out += tail;
-    return out;
+    return out.take(statement);
+}
+
+}  // namespace
+
+QString joinConditionBrackets(const QString &statement, ConverterBuild build) {
+    return bracketConditions(statement, build, false);
+}
+
+QString joinConditionBrackets(QString &&statement, ConverterBuild build) {
+    return bracketConditions(std::move(statement), build, true);
 }
 
 }  // namespace qxs::sqltext::steps

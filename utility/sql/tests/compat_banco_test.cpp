@@ -4,6 +4,7 @@
 
 #include "qstring_printer.h"
 #include "rtl/text.h"
+#include "sqltext/converter_steps.h"
 #include "sqltext/price_table.h"
 
 namespace qxs::sqltext {
@@ -176,6 +177,31 @@ TEST(CompatBancoMends, AJoinConditionEndsOnlyAtAWholeKeywordOutsideItsParenthese
                   "SELECT * FROM (SELECT A.X FROM A JOIN B ON (A.X = B.X) ) T WHERE 1=1"},
          })
         expectMended(m);
+}
+
+// A statement given away to the join step may be written over in place (where every condition is already
+// in parentheses); the result is the same as from a copy, and a text it shares stays as it was.
+TEST(CompatBanco, JoinStepOverAStatementGivenAway) {
+    const QString statements[] = {
+        "  SELECT * FROM A JOIN B ON   (A.X = B.X) JOIN C on\t(C.Y = B.Y)  WHERE 1=1  ",
+        "SELECT * FROM A JOIN B ON (A.X = (SELECT MAX(Q.X) FROM Q JOIN R ON  (R.K = Q.K)))",
+        "SELECT * FROM A JOIN B ON (A.X = B.X) JOIN C ON C.Y = B.Y",
+        "SELECT * FROM A JOIN B ON    ",
+        "SELECT * FROM A JOIN B ON ON (A.X = B.X)",
+    };
+    for (const QString &statement : statements) {
+        for (const ConverterBuild build :
+             {ConverterBuild::Library, ConverterBuild::Colektra, ConverterBuild::Server}) {
+            const QString fromACopy = steps::joinConditionBrackets(statement, build);
+            QString own = statement;
+            own.detach();
+            EXPECT_EQ(steps::joinConditionBrackets(std::move(own), build), fromACopy) << statement.toStdString();
+            QString shared = statement;
+            EXPECT_EQ(steps::joinConditionBrackets(std::move(shared), build), fromACopy) << statement.toStdString();
+        }
+        EXPECT_NE(steps::joinConditionBrackets(statement, ConverterBuild::Library), statement) << statement.toStdString();
+    }
+    EXPECT_EQ(statements[0], "  SELECT * FROM A JOIN B ON   (A.X = B.X) JOIN C on\t(C.Y = B.Y)  WHERE 1=1  ");
 }
 
 TEST(CompatBancoMends, ColektraKeepsTheBlankAfterAnUnbracketedOn) {

@@ -13,6 +13,9 @@ namespace qxs::sqltext::steps {
 QString aggregateSpacing(const QString &statement, ConverterBuild build);
 // Step 4: each join condition after " ON " is put in parentheses.
 QString joinConditionBrackets(const QString &statement, ConverterBuild build);
+// The same over a statement that is given away: where the step only drops blanks, it writes over the
+// statement's own characters instead of a copy.
+QString joinConditionBrackets(QString &&statement, ConverterBuild build);
 // Step 5: MAX/SUM/AVG/MIN/COUNT over a correlated sub-select becomes an aggregate over the column VALOR of a
 // derived table joined after the outer alias. At most kMaxAggregateConversions per call; a sub-select that
 // the rules cannot turn into a join is left as it is.
