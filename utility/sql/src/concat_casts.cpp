@@ -300,13 +300,14 @@ QString withoutBlanksAfterOpen(const QString &text) {
 }  // namespace
 
 QString concatenationCasts(const QString &statement) {
-    qsizetype bar = indexExact(statement, u"||");
+    PatternFinder bars(statement, u"||", Qt::CaseSensitive);
+    qsizetype bar = bars.next(0);
     if (bar < 0) return statement;
     // The rest S is statement[start, end), trimmed at both ends once the first "||" is passed.
     qsizetype start = 0;
     qsizetype end = statement.size();
     QString out;
-    for (; bar >= 0 && bar + 2 <= end; bar = indexExact(statement, u"||", start)) {
+    for (; bar >= 0 && bar + 2 <= end; bar = bars.next(start)) {
         const Segment l(withoutBlanksAfterOpen(trim(statement.mid(start, bar - start))));
         start = bar + 2;
         while (end > start && statement[end - 1] <= u' ') --end;
