@@ -1,6 +1,8 @@
 #include "sqltext/compat_banco.h"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 #include "price_step.h"
 #include "protected_text.h"
@@ -124,6 +126,51 @@ const std::array<std::pair<QString, QString>, 15> kSqlServerNames{{
     {"||", "+"},
 }};
 
+// Whether text holds, in any letter case, an aggregate name or the start of a hold name, "||", or an " ON "
+// that is not followed (after blanks) by "(".
+bool readByTheSteps(QStringView text) {
+    for (const char16_t *word : {u"MAX", u"SUM", u"AVG", u"MIN", u"COUNT", u"SUBSTITUI"})
+        if (indexIgnoringCase(text, word) >= 0) return true;
+    if (indexExact(text, u"||") >= 0) return true;
+    PatternFinder ons(text, u" ON ", Qt::CaseInsensitive);
+    for (qsizetype p = ons.next(0); p >= 0; p = ons.next(p + 1)) {
+        qsizetype i = p + 3;
+        while (i < text.size() && text[i] <= u' ') ++i;
+        if (i >= text.size() || text[i] != u'(') return true;
+    }
+    return false;
+}
+
+// The SQL Server steps can run over the price step's result with its expressions still standing in, so that
+// they read a text of about the statement's size, where none of them would read into an expression: the
+// statement has no aggregate name, no hold name and no "||" and each of its ONs stands before "(" (then the
+// aggregate steps and the casts leave it as it is, and the join step drops only the blanks after each ON),
+// and the expressions hold none of these nor a name the last step replaces. The expressions are then written
+// out with the blanks after their own ON dropped, as the join step drops them.
+std::optional<std::vector<QString>> insidesAfterTheSteps(const QString &statement,
+                                                         const std::vector<QString> &insides) {
+    if (insides.empty() || readByTheSteps(statement)) return std::nullopt;
+    std::vector<QString> after;
+    for (const QString &inside : insides) {
+        QString dropped;
+        qsizetype copied = 0;
+        PatternFinder ons(inside, u" ON ", Qt::CaseInsensitive);
+        for (qsizetype p = ons.next(0); p >= 0; p = ons.next(p + 1)) {
+            qsizetype i = p + 3;
+            while (i < inside.size() && inside[i] <= u' ') ++i;
+            if (i >= inside.size() || inside[i] != u'(') return std::nullopt;
+            dropped += QStringView(inside).mid(copied, p + 3 - copied);
+            copied = i;
+        }
+        dropped += QStringView(inside).mid(copied);
+        if (readByTheSteps(dropped) || dropped.contains(u'\n')) return std::nullopt;
+        for (const char16_t *name : {u"DATE", u"NUMBER", u"SUBSTR"})
+            if (indexIgnoringCase(dropped, name) >= 0) return std::nullopt;
+        after.push_back(std::move(dropped));
+    }
+    return after;
+}
+
 }  // namespace
 
 namespace steps {
@@ -150,11 +197,36 @@ QString sqlServerNames(const QString &statement) {
 
 }  // namespace steps
 
+namespace {
+
+// The library's build for SQL Server, its price expressions standing in through the steps where they can.
+QString libraryForSqlServer(const QString &text, int branch, bool colonAllowed) {
+    std::vector<QString> insides;
+    QString s = rewritePriceColumns(text, branch, colonAllowed, insides);
+    const std::optional<std::vector<QString>> standing = insidesAfterTheSteps(s, insides);
+    if (!standing) s = writeOutStandIns(s, insides);
+    const bool standIns = standing && s.contains(QChar(kStandIn));
+    s = steps::aggregateSpacing(s, ConverterBuild::Library);
+    // Where only the expressions hold an ON, the join step would still trim the statement.
+    if (standIns && indexIgnoringCase(s, u" ON ") < 0) s = trim(s);
+    s = steps::joinConditionBrackets(std::move(s), ConverterBuild::Library);
+    s = steps::aggregatesOverSubselects(s);
+    s.replace(u'\n', u' ');
+    s = steps::concatenationCasts(s);
+    s = steps::sqlServerNames(s);
+    if (standing) s = writeOutStandIns(s, *standing);
+    return trim(s);
+}
+
+}  // namespace
+
 QString compatBanco(const QString &statement, const QString &kind, int branch, bool colonAllowed,
                     ConverterBuild build) {
     const bool sqlServer = up(kind) == u"SQLSERVER";
     if (build == ConverterBuild::Server && !sqlServer) return statement;
     return passingOverLiterals(statement, [&](const QString &text) {
+        if (build == ConverterBuild::Library && sqlServer)
+            return libraryForSqlServer(text, branch, colonAllowed);
         QString s = build == ConverterBuild::Server ? text : rewritePriceColumns(text, branch, colonAllowed);
         if (!sqlServer) return s;
         s = steps::aggregateSpacing(s, build);

@@ -58,42 +58,15 @@ public:
         insides_.push_back(expression.mid(1, closing - 1));
         QString standIn = " ";
         standIn += QChar(kStandIn);
-        standIn += QChar(char16_t(kDigitBase + id / kDigits));
-        standIn += QChar(char16_t(kDigitBase + id % kDigits));
+        standIn += QChar(char16_t(kStandInDigitBase + id / kStandInDigits));
+        standIn += QChar(char16_t(kStandInDigitBase + id % kStandInDigits));
         standIn += QStringView(expression).mid(closing);
         return standIn;
     }
 
-    // The statement with every stand-in written out, in one copy.
-    QString writtenOut(const QString &st) const {
-        if (insides_.empty()) return st;
-        std::vector<qsizetype> at;
-        qsizetype size = st.size();
-        for (qsizetype p = st.indexOf(QChar(kStandIn)); p >= 0; p = st.indexOf(QChar(kStandIn), p + 3)) {
-            at.push_back(p);
-            size += insides_[idAt(st, p)].size() - 3;
-        }
-        QString out;
-        out.reserve(size);
-        qsizetype copied = 0;
-        for (const qsizetype p : at) {
-            out += QStringView(st).mid(copied, p - copied);
-            out += insides_[idAt(st, p)];
-            copied = p + 3;
-        }
-        out += QStringView(st).mid(copied);
-        return out;
-    }
+    std::vector<QString> takeInsides() { return std::move(insides_); }
 
 private:
-    static constexpr char16_t kStandIn = 0xF8F0;
-    static constexpr char16_t kDigitBase = 0xE100;
-    static constexpr int kDigits = 4096;
-
-    static std::size_t idAt(const QString &st, qsizetype p) {
-        return std::size_t(st.at(p + 1).unicode() - kDigitBase) * kDigits +
-               (st.at(p + 2).unicode() - kDigitBase);
-    }
     // A prefix of ASCII name characters and dots without "$" and without "PRECO" (in any letter case).
     static bool inertPrefix(const QString &q) {
         for (const QChar c : q)
@@ -243,9 +216,10 @@ QString oneBlankBeforeColumns(const QString &st) {
     return out;
 }
 
-// Steps 8 and 9, with the expressions standing in or not; nothing when one could not stand in.
-std::optional<QString> rewriteEachColumn(QString st, int branch, bool standIns) {
-    Expressions expressions(st, standIns);
+// Steps 8 and 9, with the expressions standing in (their insides in insides) or written in place; nothing
+// when one could not stand in.
+std::optional<QString> rewriteEachColumn(QString st, int branch, std::vector<QString> *insides) {
+    Expressions expressions(st, insides != nullptr);
     for (const QString &x : kPriceColumns) {
         // Every rule of a column reads its name (in any letter case).
         if (indexIgnoringCase(st, x) < 0) continue;
@@ -261,7 +235,8 @@ std::optional<QString> rewriteEachColumn(QString st, int branch, bool standIns) 
             st = replaceAll(st, " AS $$$" + x, " AS " + x);
         }
     }
-    return expressions.writtenOut(st);
+    if (insides) *insides = expressions.takeInsides();
+    return st;
 }
 
 }  // namespace
@@ -282,7 +257,38 @@ QString verificaTabelaPreco(const QString &statement, int branch, bool colonAllo
 
 namespace detail {
 
+QString writeOutStandIns(const QString &st, const std::vector<QString> &insides) {
+    if (insides.empty()) return st;
+    const auto idAt = [&](qsizetype p) {
+        return std::size_t(st.at(p + 1).unicode() - kStandInDigitBase) * kStandInDigits +
+               (st.at(p + 2).unicode() - kStandInDigitBase);
+    };
+    std::vector<qsizetype> at;
+    qsizetype size = st.size();
+    for (qsizetype p = st.indexOf(QChar(kStandIn)); p >= 0; p = st.indexOf(QChar(kStandIn), p + 3)) {
+        at.push_back(p);
+        size += insides[idAt(p)].size() - 3;
+    }
+    QString out;
+    out.reserve(size);
+    qsizetype copied = 0;
+    for (const qsizetype p : at) {
+        out += QStringView(st).mid(copied, p - copied);
+        out += insides[idAt(p)];
+        copied = p + 3;
+    }
+    out += QStringView(st).mid(copied);
+    return out;
+}
+
 QString rewritePriceColumns(const QString &statement, int branch, bool colonAllowed) {
+    std::vector<QString> insides;
+    return writeOutStandIns(rewritePriceColumns(statement, branch, colonAllowed, insides), insides);
+}
+
+QString rewritePriceColumns(const QString &statement, int branch, bool colonAllowed,
+                            std::vector<QString> &insides) {
+    insides.clear();
     QString st = statement;
     QString tail;
     // 1. The GROUP BY tail is set aside and comes back unchanged.
@@ -309,8 +315,8 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
         st = replaceAll(st, " AS " + x, " AS $$$" + x);
     }
     // 8. Each column in turn, its expressions standing in where they can (else all written at once).
-    std::optional<QString> rewritten = rewriteEachColumn(st, branch, true);
-    if (!rewritten) rewritten = rewriteEachColumn(st, branch, false);
+    std::optional<QString> rewritten = rewriteEachColumn(st, branch, &insides);
+    if (!rewritten) rewritten = rewriteEachColumn(st, branch, nullptr);
     return tail.isEmpty() ? *std::move(rewritten) : *rewritten + tail;
 }
 

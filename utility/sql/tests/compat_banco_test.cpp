@@ -104,6 +104,22 @@ TEST(CompatBanco, PriceExpressionUnderAnAggregateBecomesAJoin) {
         joined);
 }
 
+// The price expressions go through the SQL Server steps like any text: the join step drops the blanks after
+// their own ON, and trims a statement in which only they hold an ON (so " DATE " at its start is no word).
+TEST(CompatBanco, PriceExpressionsThroughTheSqlServerSteps) {
+    const auto joined = [](QString expression) {
+        return expression.replace(" on" + QString(27, u' '), " on");
+    };
+    const QString expression = joined(geraSQLTabelaPreco("PRECO_A_VISTA", "I", 12));
+    const Case cases[] = {
+        {"SELECT I.PRECO_A_VISTA, B.Y FROM PEC_ITEM_ESTOQUE I JOIN B ON  (B.K = I.K)",
+         "SELECT " + expression + ", B.Y FROM PEC_ITEM_ESTOQUE I JOIN B ON(B.K = I.K)"},
+        {"  DATE , I.PRECO_A_VISTA FROM PEC_ITEM_ESTOQUE I  ",
+         "DATE , " + expression + " FROM PEC_ITEM_ESTOQUE I"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(sqlServer(c.input), c.expected) << c.input.toStdString();
+}
+
 TEST(CompatBanco, ColektraBuild) {
     const Case cases[] = {
         {"SELECT * FROM A JOIN B ON (A.X = B.X) WHERE 1=1",
@@ -195,11 +211,14 @@ TEST(CompatBanco, JoinStepOverAStatementGivenAway) {
             const QString fromACopy = steps::joinConditionBrackets(statement, build);
             QString own = statement;
             own.detach();
-            EXPECT_EQ(steps::joinConditionBrackets(std::move(own), build), fromACopy) << statement.toStdString();
+            EXPECT_EQ(steps::joinConditionBrackets(std::move(own), build), fromACopy)
+                << statement.toStdString();
             QString shared = statement;
-            EXPECT_EQ(steps::joinConditionBrackets(std::move(shared), build), fromACopy) << statement.toStdString();
+            EXPECT_EQ(steps::joinConditionBrackets(std::move(shared), build), fromACopy)
+                << statement.toStdString();
         }
-        EXPECT_NE(steps::joinConditionBrackets(statement, ConverterBuild::Library), statement) << statement.toStdString();
+        EXPECT_NE(steps::joinConditionBrackets(statement, ConverterBuild::Library), statement)
+            << statement.toStdString();
     }
     EXPECT_EQ(statements[0], "  SELECT * FROM A JOIN B ON   (A.X = B.X) JOIN C on\t(C.Y = B.Y)  WHERE 1=1  ");
 }
