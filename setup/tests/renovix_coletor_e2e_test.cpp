@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
+#include "apache_servico.h"
 #include "collector/collector_settings.h"
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_requests.h"
@@ -48,51 +49,23 @@ protected:
         // The web server's entry: this Apache, started and stopped by its own command lines.
         const ApacheOptions opcoes = testColektraOptions(dir.file("apache"), porta, QStringLiteral(QXS_COLEKTRA_DIR),
                                                          QStringLiteral(QXS_DEPLOY_SNIPPET), dir.file("web"));
-        QDir().mkpath(dir.file("apache/fcgid"));
-        dir.write("apache/httpd.conf", apacheConfiguration(opcoes).toUtf8());
-        // Its stop waits until httpd and its children have ended and let the port go, as the service
-        // manager's stop does (httpd removes its pid file before its children are gone).
-        dir.write("apache/para.sh", "/usr/sbin/apache2 -f \"$1/httpd.conf\" -k stop\n"
-                                    "for i in $(seq 1 300); do\n"
-                                    "  pgrep -f \"$1/httpd.conf\" >/dev/null || exit 0\n"
-                                    "  sleep 0.1\n"
-                                    "done\nexit 1\n");
-        service::ServiceEntry web;
-        web.name = QStringLiteral("Apache2.4");
-        web.startType = service::StartType::Manual;
-        web.startCommand = "/usr/sbin/apache2 -f " + dir.file("apache/httpd.conf") + " -k start";
-        web.stopCommand = "/bin/sh " + dir.file("apache/para.sh") + " " + dir.file("apache");
-        service::ServiceTable().install(web);
+        ASSERT_TRUE(testing::instalaApacheComoServico(dir.file("apache"), opcoes));
         QProcess svc;
-        svc.start(QStringLiteral(QXS_SVC), {"net", "start", "Apache2.4"});
+        svc.start(QStringLiteral(QXS_SVC), {"net", "start", testing::kServicoApache});
         ASSERT_TRUE(svc.waitForFinished(60000));
         ASSERT_EQ(svc.exitCode(), 0) << svc.readAllStandardError().toStdString() << erroApache();
     }
     void TearDown() override {
         QProcess::execute("/usr/sbin/apache2", {"-f", dir.file("apache/httpd.conf"), "-k", "stop"});
         service::waitFor([&] { return !QFile::exists(dir.file("apache/httpd.pid")); }, std::chrono::milliseconds(30000));
-        service::ServiceTable().uninstall("Apache2.4");
+        service::ServiceTable().uninstall(testing::kServicoApache);
         const std::string log = erroApache();
         for (const char *falha : {"Sanitizer", "runtime error:", "segfault"})
             EXPECT_EQ(log.find(falha), std::string::npos) << log;
     }
-    std::string erroApache() const {
-        QFile f(dir.file("apache/error.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-    }
+    std::string erroApache() const { return testing::erroApache(dir.file("apache")); }
     // An AliveTest posted from the address; the HTTP status (0: no answer in time).
-    int aliveTest(const char *origem) {
-        int status = 0;
-        service::waitFor(
-            [&] {
-                status = httpRequest(porta, "POST", "/QorvDms/Colektra.dll/ShopData",
-                                     pedidoXml("ShopData", "AliveTest", "7", "12345").toUtf8(), origem)
-                             .status;
-                return status != 0;
-            },
-            std::chrono::milliseconds(30000));
-        return status;
-    }
+    int aliveTest(const char *origem) { return testing::aliveTestColektra(porta, "12345", "7", origem).status; }
 
     schema::testing::ServedTestDatabase base;
     qxs::testing::TempDir dir;

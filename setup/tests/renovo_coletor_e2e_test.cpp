@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <csignal>
 
+#include "apache_servico.h"
 #include "arquivo_teste.h"
 #include "client/conexao_qxszk.h"
 #include "client/parametros_conexao.h"
@@ -101,20 +102,8 @@ protected:
         // The web server's entry: Apache with the collector of the web-module folder.
         const ApacheOptions opcoesApache = testColektraOptions(pasta("apache"), porta, pasta("web"),
                                                                QStringLiteral(QXS_DEPLOY_SNIPPET), pasta("web"));
-        QDir().mkpath(pasta("apache/fcgid"));
-        dir.write("apache/httpd.conf", apacheConfiguration(opcoesApache).toUtf8());
-        dir.write("apache/para.sh", "/usr/sbin/apache2 -f \"$1/httpd.conf\" -k stop\n"
-                                    "for i in $(seq 1 300); do\n"
-                                    "  pgrep -f \"$1/httpd.conf\" >/dev/null || exit 0\n"
-                                    "  sleep 0.1\n"
-                                    "done\nexit 1\n");
-        service::ServiceEntry web;
-        web.name = QStringLiteral("Apache2.4");
-        web.startType = service::StartType::Manual;
-        web.startCommand = "/usr/sbin/apache2 -f " + pasta("apache/httpd.conf") + " -k start";
-        web.stopCommand = "/bin/sh " + pasta("apache/para.sh") + " " + pasta("apache");
-        service::ServiceTable().install(web);
-        ASSERT_EQ(qxs::testing::runWithoutDisplay(QStringLiteral(QXS_SVC), {"net", "start", "Apache2.4"}), 0);
+        ASSERT_TRUE(testing::instalaApacheComoServico(pasta("apache"), opcoesApache));
+        ASSERT_EQ(qxs::testing::runWithoutDisplay(QStringLiteral(QXS_SVC), {"net", "start", testing::kServicoApache}), 0);
     }
     void TearDown() override {
         for (const char *nome : {"UEscutor", "USrvQxS", "Apache2.4"})
@@ -132,19 +121,9 @@ protected:
         ASSERT_TRUE(QFile::copy(origem, destino)) << destino.toStdString();
         ASSERT_EQ(::chmod(QFile::encodeName(destino).constData(), 0755), 0);
     }
-    std::string erroApache() const {
-        QFile f(pasta("apache/error.log"));
-        return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
-    }
+    std::string erroApache() const { return testing::erroApache(pasta("apache")); }
     QByteArray aliveTest() {
-        HttpAnswer r;
-        service::waitFor(
-            [&] {
-                r = httpRequest(porta, "POST", "/QorvDms/Colektra.dll/ShopData",
-                                pedidoXml("ShopData", "AliveTest", "9", kDealer).toUtf8());
-                return r.status != 0;
-            },
-            std::chrono::milliseconds(30000));
+        const HttpAnswer r = testing::aliveTestColektra(porta, kDealer, "9");
         return r.status == 200 ? r.body : QByteArray();
     }
 
