@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "arvore_campos.h"
+#include "config/menu_principal_logica.h"
 #include "ferramentas_processos.h"
 #include "parametros_svc.h"
+#include "processos.h"
 #include "qstring_printer.h"
 #include "script_sql.h"
 
@@ -162,6 +164,13 @@ TEST(MemoriaUtilizada, FollowsTheBlocksInUse) {
     for (char *b : blocos) delete[] b;
     EXPECT_GE(durante, antes + 64 * 4096);
     EXPECT_LT(MemoriaUtilizada(), durante);
+}
+
+// The program links the editors and the main window together: each keeps its own connection text (the
+// processes form's dialog, the status bar's suffix).
+TEST(TextosDoPrograma, EditorsAndMainWindowKeepTheirOwnConnectionTexts) {
+    EXPECT_EQ(kConexaoOk, "Conexão Ok!");
+    EXPECT_EQ(textoStatus("H", "D", "U", true), "Banco -> [H/D]   Usuário -> [U]  [Conexão OK]");
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ QString textoArquivoNaoLocalizado(const QString &caminho) {
 
 QString textoStatus(const QString &host, const QString &databaseRemoto, const QString &usuarioBD, bool conectou) {
     return QStringLiteral("Banco -> [") + host + QStringLiteral("/") + databaseRemoto +
-           QStringLiteral("]   Usuário -> [") + usuarioBD + QStringLiteral("]") + (conectou ? kConexaoOk : QString());
+           QStringLiteral("]   Usuário -> [") + usuarioBD + QStringLiteral("]") + (conectou ? kStatusConexaoOk : QString());
 }
 
 MenuPrincipalLogica::MenuPrincipalLogica(OpcoesAjustor opcoes, const TabelaMenu &tabela)

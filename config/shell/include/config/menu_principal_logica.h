@@ -25,7 +25,7 @@ namespace qxs::config {
 inline const QString kTituloAplicacao = QStringLiteral("Configurador do Serviço de Coleta e Envio de Informações");
 inline const QString kTituloJanela = QStringLiteral("Configuração de Serviços de Integração");
 inline const QString kFuncaoInvalida = QStringLiteral("Função Inválida. Opção: ");
-inline const QString kConexaoOk = QStringLiteral("  [Conexão OK]");
+inline const QString kStatusConexaoOk = QStringLiteral("  [Conexão OK]");
 // The program's name on the About box.
 inline const QString kNomePrograma = QStringLiteral("Ajustor");
 
