@@ -1,46 +1,15 @@
 #include "config/documento_visto.h"
 
 #include <QFile>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <pugixml.hpp>
 
-#include "rtl/codepage.h"
+#include "services/postagem.h"
 #include "xml/xml.h"
 
 namespace qxs::config {
 
-namespace {
-
-// The encoding named by the declaration at the start of the bytes; empty without one.
-QString codificacaoDeclarada(const QByteArray &bytes) {
-    static const QRegularExpression declaracao(
-        QStringLiteral("^\\s*<\\?xml[^>]*encoding\\s*=\\s*[\"']([A-Za-z0-9._-]+)[\"']"));
-    const auto achado = declaracao.match(QString::fromLatin1(bytes.left(200)));
-    return achado.hasMatch() ? achado.captured(1) : QString();
-}
-
-QString decodifica(const QByteArray &bytes) {
-    const QString declarada = codificacaoDeclarada(bytes);
-    if (!declarada.isEmpty() && declarada.compare(QStringLiteral("UTF-8"), Qt::CaseInsensitive) != 0) {
-        if (declarada.compare(QStringLiteral("windows-1252"), Qt::CaseInsensitive) == 0)
-            return rtl::fromCodePage(bytes, rtl::kCodePageWindowsLatin1);
-        QStringDecoder decodificador(declarada.toLatin1().constData());
-        if (decodificador.isValid()) {
-            QString texto = decodificador(bytes);
-            if (!decodificador.hasError()) return texto;
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString texto = utf8(bytes);
-    if (!utf8.hasError()) return texto;
-    return rtl::fromCodePage(bytes, rtl::kCodePageWindowsLatin1);
-}
-
-}  // namespace
-
 DocumentoVisto documentoDeBytes(const QByteArray &bytes) {
-    return documentoDeTexto(decodifica(bytes));
+    return documentoDeTexto(services::DecodificaResposta(bytes, QByteArray()));
 }
 
 DocumentoVisto documentoDeTexto(const QString &texto) {
