@@ -8,6 +8,7 @@
 #include "client/conexao_qxszk.h"
 #include "common/layout_tokens.h"
 #include "config/consulta_parametros.h"
+#include "config/mensagens.h"
 #include "config_layout/arvore_layout.h"
 #include "config_layout/valida_configuracao.h"
 #include "settings/registry.h"
@@ -25,13 +26,6 @@ const QString kConfiguravel = QStringLiteral("C");
 const QString kConsultaArmazenada = QStringLiteral(
     "select CONFIGURACAO from QXS_CONFIG_OUVEX where NOME_SERVICO = :NOME_SERVICO and NOME_METODO = :NOME_METODO");
 constexpr int kMaximoChamadas = 1000;
-
-void mostra(utility::TipoDialogo tipo, const QString &texto) {
-    utility::Dialogo dialogo;
-    dialogo.tipo = tipo;
-    dialogo.texto = texto;
-    utility::mostraDialogo(dialogo);
-}
 
 QString texto(dataset::ClientDataSet &cds, const QString &campo) {
     const std::optional<dataset::Field> f = cds.findField(campo);
@@ -58,7 +52,7 @@ bool EditorLayout::CarregaServicos() {
 
 bool EditorLayout::aplicaServicos() {
     if (conexao_.ApplyUpdatesMem(*servicos_, kTabelaConfigOuvex, 0)) return true;
-    mostra(utility::TipoDialogo::Erro, kErroAtualizarConfiguracao);
+    mostraMensagem(utility::TipoDialogo::Erro, kErroAtualizarConfiguracao);
     return false;
 }
 
@@ -107,7 +101,7 @@ bool EditorLayout::PodeFechar() {
 bool EditorLayout::GravaConfiguracao(bool mostraSucesso) {
     if (!servicos_ || servicos_->isEmpty() || UltimaConfiguracao_.isEmpty()) return false;
     if (const std::optional<FalhaValidacao> falha = ValidaConfiguracao(documento_)) {
-        mostra(utility::TipoDialogo::Erro, falha->texto());
+        mostraMensagem(utility::TipoDialogo::Erro, falha->texto());
         return false;
     }
     // The document belongs to the row it was read from, which may no longer be the current one.
@@ -122,12 +116,12 @@ bool EditorLayout::GravaConfiguracao(bool mostraSucesso) {
     const QList<client::ParametroSql> chave{{kNomeServico, dataset::FieldType::String, db::Value(servico)},
                                             {kNomeMetodo, dataset::FieldType::String, db::Value(metodo)}};
     if (!RetornaDatasetParametros(conexao_, armazenada, kConsultaArmazenada, chave)) {
-        mostra(utility::TipoDialogo::Erro, kErroAtualizarConfiguracao);
+        mostraMensagem(utility::TipoDialogo::Erro, kErroAtualizarConfiguracao);
         servicos_->setRecNo(atual);
         return false;
     }
     if (armazenada->isEmpty() || texto(*armazenada, kConfiguracao) != configuracaoCarregada_) {
-        mostra(utility::TipoDialogo::Aviso, kAlteradaPorOutro);
+        mostraMensagem(utility::TipoDialogo::Aviso, kAlteradaPorOutro);
         servicos_->setRecNo(atual);
         return false;
     }
@@ -140,7 +134,7 @@ bool EditorLayout::GravaConfiguracao(bool mostraSucesso) {
     if (!gravou) return false;
     configuracaoCarregada_ = documento;
     alterado_ = false;
-    if (mostraSucesso) mostra(utility::TipoDialogo::Informacao, kConfiguracaoAtualizada);
+    if (mostraSucesso) mostraMensagem(utility::TipoDialogo::Informacao, kConfiguracaoAtualizada);
     return true;
 }
 
@@ -156,7 +150,7 @@ QList<EditorLayout::FuncaoBiblioteca> EditorLayout::BibliotecaFuncoes() {
 void EditorLayout::IncluiFuncao(const FuncaoBiblioteca &funcao) {
     CopiaFuncao(documento_, funcao.comando);
     marcaAlterado();
-    mostra(utility::TipoDialogo::Informacao, kFuncaoIncluida);
+    mostraMensagem(utility::TipoDialogo::Informacao, kFuncaoIncluida);
 }
 
 EditorLayout::TesteComando EditorLayout::TestaComando(int idComando, const ResultadoFuncao &resultado) {
@@ -165,7 +159,7 @@ EditorLayout::TesteComando EditorLayout::TestaComando(int idComando, const Resul
     for (const common::ComandoEntrada &c : documento_.comandos)
         if (c.id == idComando) teste.comando = SubstituiFuncoes(c.comando, documento_.funcoes, resultado);
     if (!conexao_.RetornaDataset(teste.linhas, teste.comando, QString())) {
-        mostra(utility::TipoDialogo::Erro, kErroExecutarComando);
+        mostraMensagem(utility::TipoDialogo::Erro, kErroExecutarComando);
         return teste;
     }
     teste.executado = true;

@@ -2,7 +2,7 @@
 
 #include "config_script/exporta_configuracao.h"
 #include "config_script/importa_configuracao.h"
-#include "utility/dialogs.h"
+#include "config/mensagens.h"
 
 namespace qxs::config {
 
@@ -20,10 +20,7 @@ void ExpImpConfLogica::executa() {
     if (expressa_) limpaBase = false;
     linhas_.clear();
     if (arquivo.trimmed().isEmpty()) {
-        utility::Dialogo dialogo;
-        dialogo.tipo = utility::TipoDialogo::Informacao;
-        dialogo.texto = kInformeArquivo;
-        utility::mostraDialogo(dialogo);
+        mostraMensagem(utility::TipoDialogo::Informacao, kInformeArquivo);
         return;
     }
     if (processo == Processo::Importacao)

@@ -5,6 +5,7 @@
 
 #include "client/conexao_qxszk.h"
 #include "config/instalador_gatilhos.h"
+#include "config/mensagens.h"
 #include "config_script/catalogo_banco.h"
 #include "config_script/importa_configuracao.h"
 #include "config_script/log_script.h"
@@ -28,13 +29,6 @@ const QString kColunaSenha = QStringLiteral("SENHA");
 
 QString aspas(const QString &nome) {
     return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
-void mostra(utility::TipoDialogo tipo, const QString &texto) {
-    utility::Dialogo dialogo;
-    dialogo.tipo = tipo;
-    dialogo.texto = texto;
-    utility::mostraDialogo(dialogo);
 }
 
 class Exportador {
@@ -184,7 +178,7 @@ bool ExportaConfiguracao(client::TdmConexaoQxSZK &conexao, const QString &arquiv
                          ProgressoScript *progresso) {
     QSaveFile script(arquivo);
     if (!script.open(QIODevice::WriteOnly)) {
-        mostra(utility::TipoDialogo::Informacao, kArquivoInvalido);
+        mostraMensagem(utility::TipoDialogo::Informacao, kArquivoInvalido);
         return false;
     }
     LogScript log(arquivo, kLogExportacao);
@@ -200,10 +194,10 @@ bool ExportaConfiguracao(client::TdmConexaoQxSZK &conexao, const QString &arquiv
         const ErroScript *doScript = dynamic_cast<const ErroScript *>(&erro);
         const QString texto = doScript ? doScript->texto() : QString::fromStdString(erro.what());
         log.escreve(texto);
-        mostra(utility::TipoDialogo::Erro, kErroGerar + texto);
+        mostraMensagem(utility::TipoDialogo::Erro, kErroGerar + texto);
         return false;
     }
-    mostra(utility::TipoDialogo::Informacao, kExportacaoSucesso);
+    mostraMensagem(utility::TipoDialogo::Informacao, kExportacaoSucesso);
     return true;
 }
 

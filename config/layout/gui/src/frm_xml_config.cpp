@@ -20,6 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include "config/mensagens.h"
 #include "config_layout/arvore_layout.h"
 #include "config_layout/teste_funcao_layout.h"
 #include "dataset/table_model.h"
@@ -52,13 +53,6 @@ QTableWidget *tabela(QWidget *pai, const QString &nome, const QStringList &titul
 QString celula(const QTableWidget *t, int linha, int coluna) {
     const QTableWidgetItem *item = t->item(linha, coluna);
     return item ? item->text() : QString();
-}
-
-void aviso(utility::TipoDialogo tipo, const QString &texto) {
-    utility::Dialogo dialogo;
-    dialogo.tipo = tipo;
-    dialogo.texto = texto;
-    utility::mostraDialogo(dialogo);
 }
 
 }  // namespace
@@ -285,7 +279,7 @@ QWidget *TfrmXMLConfig::criaSaida() {
     auto *exclui = botao(pagina, QStringLiteral("btnExcluiNo"), QStringLiteral("-"));
     connect(exclui, &QPushButton::clicked, this, [this] {
         if (const std::optional<QString> recusa = ExcluiNo(editor_.documento(), idNoAtual())) {
-            aviso(utility::TipoDialogo::Aviso, *recusa);
+            mostraMensagem(utility::TipoDialogo::Aviso, *recusa);
             return;
         }
         alterado();
