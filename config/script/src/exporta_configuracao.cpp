@@ -100,8 +100,9 @@ private:
                     valores.append(kValorNulo);
                     continue;
                 }
-                valores.append(EscreveValor(cds->valueAt(linha, campo), campos[campo].type,
-                                            onde(tabela, campos[campo].name, *cds, linha, chave)));
+                valores.append(EscreveValor(cds->valueAt(linha, campo), campos[campo].type, [&] {
+                    return onde(tabela, campos[campo].name, *cds, linha, chave);
+                }));
             }
             escreve(linhaInsert + kQuebra + QStringLiteral(" values (") + valores.join(u',') + kFimValores + kQuebra);
         }

@@ -109,7 +109,7 @@ bool CabeNoCodigo1252(const QString &texto) {
            texto;
 }
 
-QString EscreveValor(const db::Value &valor, FieldType tipo, const QString &onde) {
+QString EscreveValor(const db::Value &valor, FieldType tipo, const std::function<QString()> &onde) {
     if (valor.isNull() || tipo == FieldType::Blob) return kValorNulo;
     switch (tipo) {
         case FieldType::Date:
@@ -125,10 +125,11 @@ QString EscreveValor(const db::Value &valor, FieldType tipo, const QString &onde
     QString valorTexto = texto(valor, tipo);
     const QString marca = MarcaReservada(valorTexto);
     if (!marca.isEmpty())
-        throw ErroScript(QStringLiteral("O valor contém a marca reservada \"%1\" (%2)").arg(marca, onde));
+        throw ErroScript(QStringLiteral("O valor contém a marca reservada \"%1\" (%2)").arg(marca, onde()));
     if (!CabeNoCodigo1252(valorTexto))
         throw ErroScript(
-            QStringLiteral("O valor contém um caractere que a página de código 1252 não tem (%1)").arg(onde));
+            QStringLiteral("O valor contém um caractere que a página de código 1252 não tem (%1)")
+                .arg(onde()));
     valorTexto.replace(u'\'', kMarcaAspas);
     if (TipoEntreAspas(tipo)) return u'\'' + valorTexto + u'\'';
     return valorTexto;

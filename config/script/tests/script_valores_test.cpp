@@ -60,7 +60,7 @@ TEST(ScriptValores, EachTypeIsWrittenAsTheExportWritesItAndReadBackUnchanged) {
     };
     for (const CasoValor &caso : casos) {
         SCOPED_TRACE(caso.nome);
-        const QString escrito = EscreveValor(caso.valor, caso.tipo, QStringLiteral("t"));
+        const QString escrito = EscreveValor(caso.valor, caso.tipo, [] { return QStringLiteral("t"); });
         EXPECT_EQ(escrito.toStdString(), caso.escrito.toStdString());
         QString resto = escrito + QStringLiteral(",9");
         const ValorLido lido = RestauraValor(resto);
@@ -80,18 +80,20 @@ TEST(ScriptValores, NullOfEveryTypeAndEveryBinaryValueAreWrittenAsNullAndReadAsN
                            FieldType::Decimal, FieldType::Boolean, FieldType::Date, FieldType::Time,
                            FieldType::DateTime}) {
         SCOPED_TRACE(dataset::fieldTypeName(tipo).toStdString());
-        QString escrito = EscreveValor(db::Value(), tipo, QStringLiteral("t"));
+        QString escrito = EscreveValor(db::Value(), tipo, [] { return QStringLiteral("t"); });
         EXPECT_EQ(escrito, QStringLiteral("null"));
         const ValorLido lido = RestauraValor(escrito);
         EXPECT_TRUE(lido.nulo());
         EXPECT_TRUE(ConverteValor(lido, campo(tipo, 2)).isNull());
     }
-    EXPECT_EQ(EscreveValor(QByteArray("\x01\x02", 2), FieldType::Blob, QStringLiteral("t")), QStringLiteral("null"));
+    EXPECT_EQ(EscreveValor(QByteArray("\x01\x02", 2), FieldType::Blob, [] { return QStringLiteral("t"); }),
+              QStringLiteral("null"));
 }
 
 TEST(ScriptValores, FloatsKeepAtMostEightDecimals) {
-    EXPECT_EQ(EscreveValor(1.123456789, FieldType::Float, QString()), QStringLiteral("1.12345679"));
-    EXPECT_EQ(EscreveValor(0.5, FieldType::Float, QString()), QStringLiteral("0.50"));
+    EXPECT_EQ(EscreveValor(1.123456789, FieldType::Float, [] { return QString(); }),
+              QStringLiteral("1.12345679"));
+    EXPECT_EQ(EscreveValor(0.5, FieldType::Float, [] { return QString(); }), QStringLiteral("0.50"));
 }
 
 TEST(ScriptValores, ValuesNoReaderCouldGiveBackAreRefusedNamingWhereTheyAre) {
@@ -101,7 +103,7 @@ TEST(ScriptValores, ValuesNoReaderCouldGiveBackAreRefusedNamingWhereTheyAre) {
                                  QStringLiteral("日本"), QStringLiteral("emoji \U0001F600")}) {
         SCOPED_TRACE(valor.toStdString());
         try {
-            EscreveValor(valor, FieldType::String, onde);
+            EscreveValor(valor, FieldType::String, [&] { return onde; });
             ADD_FAILURE() << "not refused";
         } catch (const ErroScript &erro) {
             EXPECT_TRUE(erro.texto().contains(onde)) << erro.texto().toStdString();
@@ -109,7 +111,7 @@ TEST(ScriptValores, ValuesNoReaderCouldGiveBackAreRefusedNamingWhereTheyAre) {
         }
     }
     // The euro sign and the accents have bytes in code page 1252.
-    EXPECT_NO_THROW(EscreveValor(QStringLiteral("€ ção"), FieldType::String, onde));
+    EXPECT_NO_THROW(EscreveValor(QStringLiteral("€ ção"), FieldType::String, [&] { return onde; }));
 }
 
 TEST(ScriptValores, RestauraValorTakesQuotedValuesAsTheyStandAndOnlyAnUnquotedNullIsNull) {

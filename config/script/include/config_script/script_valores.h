@@ -13,6 +13,7 @@
 // between as it stands (blanks and line breaks kept). Only an unquoted null is NULL.
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 #include "dataset/field.h"
@@ -45,8 +46,8 @@ bool TipoEntreAspas(dataset::FieldType tipo);
 
 // The value as the export writes it. A value that no reader could give back (it holds "#$%@", "%F$",
 // "[EXCLUI]", "[EXPRESSA]" or "{TRIGGER}", or a character that code page 1252 lacks) throws ErroScript with
-// `onde` ("tabela X, coluna Y, chave Z") in its text.
-QString EscreveValor(const db::Value &valor, dataset::FieldType tipo, const QString &onde);
+// `onde()` ("tabela X, coluna Y, chave Z") in its text; `onde` is only called then.
+QString EscreveValor(const db::Value &valor, dataset::FieldType tipo, const std::function<QString()> &onde);
 
 // The reserved mark a text holds, or empty: the marks that would end or cut a statement on reading.
 QString MarcaReservada(const QString &texto);
