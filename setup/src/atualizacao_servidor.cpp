@@ -33,7 +33,6 @@ bool ehLinhaIps(const QString &linha) {
     return t.section(u'=', 0, 0).trimmed().compare(kChaveIps, Qt::CaseInsensitive) == 0 && t.contains(u'=');
 }
 
-
 }  // namespace
 
 QByteArray ColektraIniNovo(const QString &tipo, const QString &banco, const QString &usuario, const QString &ips) {
@@ -206,7 +205,7 @@ void AtualizacaoServidor::executaPassos() {
         instalaServico(kServicoMestrio, dirPrograma.filePath(QStringLiteral("Mestrio")));
         iniciaServico(kServicoMestrio);
         for (const QString &nome : {QStringLiteral("USrvQxS"), QStringLiteral("UEscutor")})
-            if (service::ServiceTable().find(nome)) iniciaServico(service::ServiceTable().find(nome)->name);
+            if (const auto entrada = service::ServiceTable().find(nome)) iniciaServico(entrada->name);
     } else {
         const QString pontelar = dirPrograma.filePath(QStringLiteral("Pontelar"));
         QString erro;
