@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/layout_tokens.h"
+#include "config/cadastro_funcoes.h"
 
 namespace qxs::config {
 
@@ -131,9 +132,7 @@ QString FalhaValidacao::texto() const {
 }
 
 QString NomeChamada(const QString &nomeFuncao) {
-    const qsizetype parentese = nomeFuncao.indexOf(u'(');
-    const qsizetype corte = parentese >= 0 ? parentese : nomeFuncao.indexOf(u':');
-    return (corte >= 0 ? nomeFuncao.left(corte) : nomeFuncao).trimmed();
+    return leCabecalho(nomeFuncao).nome;
 }
 
 QStringList FuncoesChamadas(const QString &texto) {

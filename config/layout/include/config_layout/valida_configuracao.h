@@ -41,7 +41,7 @@ struct FalhaValidacao {
 std::optional<FalhaValidacao> ValidaConfiguracao(const common::LayoutDocument &documento);
 
 // The name a function is called by: its NOME cut before the first "(" (or the first ":" when it has none),
-// trimmed.
+// trimmed; the name the function test calls (leCabecalho).
 QString NomeChamada(const QString &nomeFuncao);
 // The names of the functions a text calls: each "<FT>" up to the next "[" (at most 1000), trimmed.
 QStringList FuncoesChamadas(const QString &texto);
