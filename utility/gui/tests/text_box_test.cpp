@@ -1,11 +1,11 @@
 // The text request's input box of the Qt presenter, offscreen, typed in and closed by the test.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLineEdit>
 #include <QTest>
 
 #include "janela_ativa.h"
+#include "testsupport/screenshot.h"
 #include "utility/gui/apresentador_qt.h"
 #include "utility/gui/caixa_texto.h"
 
@@ -36,8 +36,7 @@ TEST(TextBox, OfferedTextTypedAnswerAndCancel) {
                 QTest::keyClicks(edicao, caso.digitado);
             }
             if (caso.confirma) {
-                QDir().mkpath(QStringLiteral(QXS_SCREENSHOTS));
-                EXPECT_TRUE(caixa.grab().save(QStringLiteral(QXS_SCREENSHOTS "/ferrix01_caixa_texto.png")));
+                EXPECT_FALSE(qxs::testing::saveScreenshot("ferrix01_caixa_texto", caixa).isEmpty());
                 QTest::keyClick(edicao, Qt::Key_Return);
             } else {
                 QTest::keyClick(edicao, Qt::Key_Escape);
