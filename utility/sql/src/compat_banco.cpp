@@ -133,11 +133,8 @@ bool readByTheSteps(QStringView text) {
         if (indexIgnoringCase(text, word) >= 0) return true;
     if (indexExact(text, u"||") >= 0) return true;
     PatternFinder ons(text, u" ON ", Qt::CaseInsensitive);
-    for (qsizetype p = ons.next(0); p >= 0; p = ons.next(p + 1)) {
-        qsizetype i = p + 3;
-        while (i < text.size() && text[i] <= u' ') ++i;
-        if (i >= text.size() || text[i] != u'(') return true;
-    }
+    for (qsizetype p = ons.next(0); p >= 0; p = ons.next(p + 1))
+        if (!conditionInParentheses(text, p)) return true;
     return false;
 }
 
@@ -156,11 +153,9 @@ std::optional<std::vector<QString>> insidesAfterTheSteps(const QString &statemen
         qsizetype copied = 0;
         PatternFinder ons(inside, u" ON ", Qt::CaseInsensitive);
         for (qsizetype p = ons.next(0); p >= 0; p = ons.next(p + 1)) {
-            qsizetype i = p + 3;
-            while (i < inside.size() && inside[i] <= u' ') ++i;
-            if (i >= inside.size() || inside[i] != u'(') return std::nullopt;
+            if (!conditionInParentheses(inside, p)) return std::nullopt;
             dropped += QStringView(inside).mid(copied, p + 3 - copied);
-            copied = i;
+            copied = conditionStart(inside, p);
         }
         dropped += QStringView(inside).mid(copied);
         if (readByTheSteps(dropped) || dropped.contains(u'\n')) return std::nullopt;

@@ -113,12 +113,7 @@ QStringView trimmedRight(QStringView v) {
 // Whether every " ON " is followed, after blanks, by "(": then no condition gets brackets (except in
 // Colektra's build, which may add a blank), and the step only drops blanks.
 bool everyConditionInParentheses(const QString &s, const std::vector<qsizetype> &ons) {
-    for (const qsizetype p : ons) {
-        qsizetype i = p + 3;
-        while (i < s.size() && s[i] <= u' ') ++i;
-        if (i >= s.size() || s[i] != u'(') return false;
-    }
-    return true;
+    return std::all_of(ons.begin(), ons.end(), [&](qsizetype p) { return conditionInParentheses(s, p); });
 }
 
 // What the step writes: a text of its own, or the statement's own characters written over from the start,

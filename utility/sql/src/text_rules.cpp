@@ -168,6 +168,12 @@ QString balancedPrefix(const QString &s) {
     return end > 0 ? copy(s, 1, end) : s;
 }
 
+qsizetype conditionStart(QStringView s, qsizetype on) {
+    qsizetype i = on + 3;
+    while (i < s.size() && s[i] <= u' ') ++i;
+    return i;
+}
+
 bool isNameChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||

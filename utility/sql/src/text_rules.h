@@ -72,6 +72,16 @@ int balancedEnd(const QString &s);
 // the counts never meet.
 QString balancedPrefix(const QString &s);
 
+// Where the condition of the " ON " that starts at on begins: the first character after it that is not a
+// blank (s.size() when there is none).
+qsizetype conditionStart(QStringView s, qsizetype on);
+
+// Whether the condition of the " ON " that starts at on begins with "(".
+inline bool conditionInParentheses(QStringView s, qsizetype on) {
+    const qsizetype i = conditionStart(s, on);
+    return i < s.size() && s[i] == u'(';
+}
+
 // A character that can stand inside an SQL name: ASCII letters and digits, "_", "$", "#", "@", the quote of
 // quoted names and every character beyond ASCII.
 bool isNameChar(QChar c);
