@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <csignal>
@@ -131,7 +132,8 @@ protected:
                                            : QStringList();
     }
 
-    // One run through the window, the dialog answered; the run's result and the dialogs shown.
+    // One run through the window, the dialog answered; the run's result and the dialogs shown. With `tela`, the
+    // dialog is saved under that name and the window after the run as "renovix".
     bool roda(const Respostas &r, QStringList &dialogos, const QString &tela = {}) {
         const utility::ApresentadorTemporario apresentador([&](const utility::Dialogo &d) {
             dialogos << d.texto;
@@ -173,6 +175,12 @@ protected:
         QTimer::singleShot(0, responde);
         const bool ok = janela.btnExecutaClick();
         EXPECT_TRUE(respondido);
+        if (!tela.isEmpty()) {
+            // Renovix's own window after the run: its caption and the run's closing text.
+            EXPECT_EQ(janela.windowTitle(), kTituloRenovix);
+            EXPECT_EQ(janela.findChild<QProgressBar *>("pbAndamentoGeral")->format(), ok ? kSucesso : kFalhasInstalacao);
+            EXPECT_FALSE(qxs::testing::saveScreenshot("renovix", janela).isEmpty());
+        }
         return ok;
     }
 
