@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "collector/collector_settings.h"
 #include "dataset/client_data_set.h"
 #include "dataset/provider.h"
 #include "db/kind.h"
@@ -28,23 +29,12 @@ QByteArray cp1252(const QString &texto) {
     return rtl::toCodePage(texto, rtl::kCodePageWindowsLatin1);
 }
 
-bool ehLinhaIps(const QString &linha) {
-    const QString t = linha.trimmed();
-    return t.section(u'=', 0, 0).trimmed().compare(kChaveIps, Qt::CaseInsensitive) == 0 && t.contains(u'=');
-}
-
 }  // namespace
 
 QByteArray ColektraIniNovo(const QString &tipo, const QString &banco, const QString &usuario, const QString &ips) {
     return cp1252(QStringLiteral("[CONEXAO]\r\nTIPO=") + tipo + QStringLiteral("\r\nBANCO=") + banco +
                   QStringLiteral("\r\nUSUARIO=") + usuario + QStringLiteral("\r\n") + kChaveIps + u'=' + ips +
                   QStringLiteral("\r\n"));
-}
-
-QString IpsDoColektraIni(const QByteArray &texto) {
-    for (const QString &linha : rtl::fromCodePage(texto, rtl::kCodePageWindowsLatin1).split(u'\n'))
-        if (ehLinhaIps(linha)) return linha.section(u'=', 1).trimmed();
-    return {};
 }
 
 QByteArray ColektraIniComIps(const QByteArray &atual, const QString &ips) {
@@ -115,12 +105,9 @@ void AtualizacaoServidor::executaPassos() {
         files::findCaseInsensitive(PastaLocal(cdsParametro.isEmpty() ? QString()
                                                                       : cdsParametro.field("PASTA_SERVICO_WEB").asString()),
                                    kArquivoColektra);
-    QByteArray textoColektra;
-    if (!colektraAtual.isEmpty()) {
-        QFile f(colektraAtual);
-        if (f.open(QIODevice::ReadOnly)) textoColektra = f.readAll();
-    }
-    ParametrosServidor p = ParametrosIniciais(cdsParametro, ListaScripts(), IpsDoColektraIni(textoColektra));
+    // The allow-list as the collector reads it (none without the file).
+    ParametrosServidor p = ParametrosIniciais(cdsParametro, ListaScripts(),
+                                              collector::leConfiguracao(colektraAtual).ipsPermitidos);
     if (!mostraParametros || !mostraParametros(p))
         throw ErroInstalacao(QStringLiteral("Operação cancelada pelo usuário"));
     GravaParametros(cdsParametro, p);

@@ -2,10 +2,12 @@
 // the collector's ini and the records' database letter.
 #include <gtest/gtest.h>
 
+#include "collector/collector_settings.h"
 #include "dataset/client_data_set.h"
 #include "qstring_printer.h"
 #include "setup/atualizacao_servidor.h"
 #include "setup/parametros_servidor.h"
+#include "testsupport/temp_dir.h"
 
 namespace qxs::setup {
 namespace {
@@ -108,11 +110,13 @@ TEST(ColektraIni, NewFileAndTheAllowListLineReplacedOrAdded) {
         {"[CONEXAO]\nTIPO=ORACLE", "[CONEXAO]\r\nTIPO=ORACLE\r\nIPS_PERMITIDOS=10.0.0.1\r\n"},
         {"[OUTRA]\r\nX=1\r\n", "[OUTRA]\r\nX=1\r\n[CONEXAO]\r\nIPS_PERMITIDOS=10.0.0.1\r\n"},
     };
+    // What is written is what the collector reads; without the file the dialog starts with no allow-list.
+    const qxs::testing::TempDir pasta;
     for (const auto &[atual, esperado] : casos) {
         EXPECT_EQ(ColektraIniComIps(atual, "10.0.0.1"), esperado) << atual.toStdString();
-        EXPECT_EQ(IpsDoColektraIni(esperado), "10.0.0.1");
+        EXPECT_EQ(collector::leConfiguracao(pasta.write("Colektra.ini", esperado)).ipsPermitidos, "10.0.0.1");
     }
-    EXPECT_EQ(IpsDoColektraIni("[CONEXAO]\r\nTIPO=ORACLE\r\n"), "");
+    EXPECT_EQ(collector::leConfiguracao(pasta.file("ausente.ini")).ipsPermitidos, "");
 }
 
 TEST(LetraBanco, EveryFirebirdSpellingIsFOracleOOtherwiseS) {

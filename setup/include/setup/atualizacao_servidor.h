@@ -23,8 +23,6 @@ inline const QString kArquivoColektra = QStringLiteral("Colektra.ini");
 // for an existing one, its text with the IPS_PERMITIDOS line replaced or added to [CONEXAO].
 QByteArray ColektraIniNovo(const QString &tipo, const QString &banco, const QString &usuario, const QString &ips);
 QByteArray ColektraIniComIps(const QByteArray &atual, const QString &ips);
-// IPS_PERMITIDOS of an existing ini's text; empty without it.
-QString IpsDoColektraIni(const QByteArray &texto);
 
 // The letter of QXS_REGISTROS.BANCO for the server's database kind: "O" Oracle, "F" every InterBase/Firebird
 // spelling, "S" otherwise.
