@@ -4,6 +4,7 @@
 
 #include "client/conexao_qxszk.h"
 #include "config/janelas_modais.h"
+#include "config/mensagens.h"
 #include "config/xml_logica.h"
 #include "rpc/errors.h"
 #include "rtl/clock.h"
@@ -63,10 +64,7 @@ bool pergunta(const QString &texto, utility::Botao padrao) {
 }
 
 void informa(const QString &texto) {
-    utility::Dialogo dialogo;
-    dialogo.tipo = utility::TipoDialogo::Informacao;
-    dialogo.texto = texto;
-    utility::mostraDialogo(dialogo);
+    mostraMensagem(utility::TipoDialogo::Informacao, texto);
 }
 
 // The input box of the SQL complement; a cancelled box gives its empty default.

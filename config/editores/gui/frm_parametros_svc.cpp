@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "acao_segura.h"
+#include "config/mensagens.h"
 #include "troca_conjunto.h"
 #include "utility/dialogs.h"
 #include "utility/gui/cursor_espera.h"
@@ -192,11 +193,9 @@ void TfrmParametrosSvc::btnTestarClick() {
         const utility::gui::CursorEspera espera;
         resposta = logica_.btnTestarClick(edtUrlOuvex_->text());
     }
-    utility::Dialogo dialogo;
-    dialogo.tipo =
-        resposta.startsWith(kErroComunicacao) ? utility::TipoDialogo::Erro : utility::TipoDialogo::Informacao;
-    dialogo.texto = resposta;
-    utility::mostraDialogo(dialogo);
+    mostraMensagem(
+        resposta.startsWith(kErroComunicacao) ? utility::TipoDialogo::Erro : utility::TipoDialogo::Informacao,
+        resposta);
 }
 
 }  // namespace qxs::config

@@ -1,5 +1,6 @@
 #include "config/menu_principal_logica.h"
 
+#include "config/mensagens.h"
 #include "config/reconcilia.h"
 #include "config/versao.h"
 #include "rpc/errors.h"
@@ -9,13 +10,6 @@
 namespace qxs::config {
 
 namespace {
-
-void mensagem(const QString &texto, utility::TipoDialogo tipo) {
-    utility::Dialogo d;
-    d.tipo = tipo;
-    d.texto = texto;
-    utility::mostraDialogo(d);
-}
 
 // A company or branch default: 0 when missing or empty; anything but a whole number raises.
 qint32 inteiroPadrao(const QString &texto) {
@@ -126,7 +120,7 @@ void MenuPrincipalLogica::mniItemFixoClick(qint32 codigo) {
         if (encerra) encerra();
         return;
     }
-    mensagem(kFuncaoInvalida + QString::number(codigo), utility::TipoDialogo::Informacao);
+    mostraMensagem(utility::TipoDialogo::Informacao, kFuncaoInvalida + QString::number(codigo));
 }
 
 }  // namespace qxs::config
