@@ -4,6 +4,7 @@
 #include <QTextStream>
 
 #include "db/kind.h"
+#include "rtl/convert.h"
 
 namespace qxs::monitor {
 
@@ -30,11 +31,7 @@ QStringList divideUsuariosMensagem(const QString &usuariosMensagem) {
 }
 
 qint32 numeroUsuario(const QString &entrada) {
-    qsizetype inicio = 0;
-    while (inicio < entrada.size() && entrada.at(inicio) == QLatin1Char(' ')) ++inicio;
-    bool ok = false;
-    const qint32 numero = entrada.mid(inicio).toInt(&ok);
-    return ok && !entrada.mid(inicio).contains(QLatin1Char(' ')) ? numero : 0;
+    return rtl::strToIntDef(entrada, 0);
 }
 
 QString leDNsMonitorar(const QString &arquivo) {

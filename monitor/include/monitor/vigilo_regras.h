@@ -24,7 +24,8 @@ int intervaloMonitor(qint32 tempoMonitor);
 // "," is one entry; otherwise the text before the first "," is one and at most 100 characters after it go on.
 // Entries are not trimmed.
 QStringList divideUsuariosMensagem(const QString &usuariosMensagem);
-// A message user's number: the entry as a whole number, leading blanks allowed; 0 when it is not one.
+// A message user's number: the entry as a whole number (rtl::strToIntDef: leading blanks allowed); 0 when it
+// is not one.
 qint32 numeroUsuario(const QString &entrada);
 
 // The dealer list of `Vigilo.ini` ("[DNS_A_MONITORAR]", the text after the line's first "=", at most 200
