@@ -20,6 +20,8 @@ namespace qxs::config {
 
 namespace {
 
+using services::ValorTexto;
+
 const QString kTestarViaComando = QStringLiteral("Testar via QXS_COMANDO?");
 const QString kTituloComplemento = QStringLiteral("Complemento do SQL");
 const QString kPromptComplemento = QStringLiteral("Complemento");
@@ -92,10 +94,6 @@ QString chave(dataset::ClientDataSet &cds, std::initializer_list<const char *> c
         texto += (f.isNull() ? QStringLiteral("\x02") : f.asString()) + u'|';
     }
     return texto;
-}
-
-client::ParametroSql texto(const QString &nome, const QString &valor) {
-    return {nome, dataset::FieldType::String, db::Value(valor)};
 }
 
 rpc::ProviderParam parametroDoCampo(const QString &nome, dataset::ClientDataSet &cds, const char *campo,
@@ -405,9 +403,9 @@ void LogicaProcessos::GravaComandoTeste(const QString &complemento) {
             kSqlComandoTeste.arg(sqltext::dataHoraPSql(rtl::now(), conexao.sPbBancoRemoto));
         if (!conexao.ExecutaDMLParam({comando,
                                       {{QStringLiteral("ID"), dataset::FieldType::LargeInt, db::Value(id)},
-                                       texto(QStringLiteral("PROCESSO"), textoRegistro("PROCESSO")),
-                                       texto(QStringLiteral("COMPLEMENTO_SQL"), complemento),
-                                       texto(QStringLiteral("NUMERO_DN"), modulo_.sPbNumeroDN)}}))
+                                       ValorTexto(QStringLiteral("PROCESSO"), textoRegistro("PROCESSO")),
+                                       ValorTexto(QStringLiteral("COMPLEMENTO_SQL"), complemento),
+                                       ValorTexto(QStringLiteral("NUMERO_DN"), modulo_.sPbNumeroDN)}}))
             utility::mostraErro(conexao.GetMensagemErro());
     } catch (const std::exception &erro) {
         utility::mostraErro(rpc::errorText(erro));
@@ -450,10 +448,10 @@ void LogicaProcessos::AtualizaGatilhosDisponiveis() {
 void LogicaProcessos::btnIncluirClick() {
     if (!cdsPvGatilho_ || cdsPvGatilho_->isEmpty() || processoAtual().isEmpty()) return;
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
-    if (!conexao.ExecutaDMLParam(
-            {kSqlIncluiGatilho,
-             {texto(QStringLiteral("PROCESSO"), processoAtual()),
-              texto(QStringLiteral("NOME"), cdsPvGatilho_->field(QStringLiteral("NOME")).asString())}})) {
+    if (!conexao.ExecutaDMLParam({kSqlIncluiGatilho,
+                                  {ValorTexto(QStringLiteral("PROCESSO"), processoAtual()),
+                                   ValorTexto(QStringLiteral("NOME"),
+                                              cdsPvGatilho_->field(QStringLiteral("NOME")).asString())}})) {
         utility::mostraErro(kErroIncluirRegistro + conexao.GetMensagemErro());
         return;
     }
@@ -463,10 +461,10 @@ void LogicaProcessos::btnIncluirClick() {
 void LogicaProcessos::btnExcluirClick() {
     if (!cdsPvGrGatilho_ || cdsPvGrGatilho_->isEmpty()) return;
     client::TdmConexaoQxSZK &conexao = modulo_.conexao();
-    if (!conexao.ExecutaDMLParam(
-            {kSqlExcluiGatilho,
-             {texto(QStringLiteral("PROCESSO"), processoAtual()),
-              texto(QStringLiteral("NOME"), cdsPvGrGatilho_->field(QStringLiteral("NOME")).asString())}})) {
+    if (!conexao.ExecutaDMLParam({kSqlExcluiGatilho,
+                                  {ValorTexto(QStringLiteral("PROCESSO"), processoAtual()),
+                                   ValorTexto(QStringLiteral("NOME"),
+                                              cdsPvGrGatilho_->field(QStringLiteral("NOME")).asString())}})) {
         utility::mostraErro(kErroExcluirRegistro + conexao.GetMensagemErro());
         return;
     }

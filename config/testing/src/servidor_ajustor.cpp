@@ -8,16 +8,8 @@
 
 namespace qxs::config::testing {
 
-namespace {
-
-client::ParametroSql texto(const QString &nome, const QString &valor) {
-    return {nome, dataset::FieldType::String, db::Value(valor)};
-}
-client::ParametroSql inteiro(const QString &nome, qint64 valor) {
-    return {nome, dataset::FieldType::Integer, db::Value(valor)};
-}
-
-}  // namespace
+using services::ValorInteiro;
+using services::ValorTexto;
 
 client::OpcoesConexaoQxSZK ServidorAjustor::opcoesConexao() {
     client::OpcoesConexaoQxSZK o;
@@ -50,7 +42,8 @@ ServidorAjustor::ServidorAjustor() {
 ServidorAjustor::~ServidorAjustor() = default;
 
 bool ServidorAjustor::executa(const QString &comando, const QList<client::ParametroSql> &parametros) {
-    return parametros.isEmpty() ? conexao.ExecutaDireto(comando) : conexao.ExecutaDMLParam({comando, parametros});
+    return parametros.isEmpty() ? conexao.ExecutaDireto(comando)
+                                : conexao.ExecutaDMLParam({comando, parametros});
 }
 
 QString ServidorAjustor::ultimoErro() {
@@ -65,35 +58,40 @@ QStringList ServidorAjustor::linhas(const QString &consulta, const QList<client:
 }
 
 bool ServidorAjustor::usuario(const UsuarioDms &u) {
-    return executa(QStringLiteral("insert into GER_USUARIO (LOGIN, ATIVO, SENHA, USUARIO, GRUPO, IP) values "
-                                  "(:LOGIN, :ATIVO, :SENHA, :USUARIO, :GRUPO, :IP)"),
-                   {texto(QStringLiteral("LOGIN"), u.login), texto(QStringLiteral("ATIVO"), u.ativo),
-                    texto(QStringLiteral("SENHA"), common::cript(u.senha)), inteiro(QStringLiteral("USUARIO"), u.usuario),
-                    inteiro(QStringLiteral("GRUPO"), u.grupo), texto(QStringLiteral("IP"), u.ip)});
+    return executa(
+        QStringLiteral("insert into GER_USUARIO (LOGIN, ATIVO, SENHA, USUARIO, GRUPO, IP) values "
+                       "(:LOGIN, :ATIVO, :SENHA, :USUARIO, :GRUPO, :IP)"),
+        {ValorTexto(QStringLiteral("LOGIN"), u.login), ValorTexto(QStringLiteral("ATIVO"), u.ativo),
+         ValorTexto(QStringLiteral("SENHA"), common::cript(u.senha)),
+         ValorInteiro(QStringLiteral("USUARIO"), u.usuario), ValorInteiro(QStringLiteral("GRUPO"), u.grupo),
+         ValorTexto(QStringLiteral("IP"), u.ip)});
 }
 
 bool ServidorAjustor::empresa(qint32 empresa, qint32 revenda, const QString &numeroDN) {
-    const QList<client::ParametroSql> chave{inteiro(QStringLiteral("EMPRESA"), empresa),
-                                            inteiro(QStringLiteral("REVENDA"), revenda)};
-    if (!executa(QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA) values (:EMPRESA, :REVENDA)"), chave))
+    const QList<client::ParametroSql> chave{ValorInteiro(QStringLiteral("EMPRESA"), empresa),
+                                            ValorInteiro(QStringLiteral("REVENDA"), revenda)};
+    if (!executa(QStringLiteral("insert into GER_REVENDA (EMPRESA, REVENDA) values (:EMPRESA, :REVENDA)"),
+                 chave))
         return false;
     if (numeroDN.isEmpty()) return true;
     return executa(QStringLiteral("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN) values (:EMPRESA, "
                                   ":REVENDA, :NUMERO_DN)"),
-                   chave + QList<client::ParametroSql>{texto(QStringLiteral("NUMERO_DN"), numeroDN)});
+                   chave + QList<client::ParametroSql>{ValorTexto(QStringLiteral("NUMERO_DN"), numeroDN)});
 }
 
 bool ServidorAjustor::usuarioEmpresa(qint32 usuario, qint32 empresa, qint32 revenda, const QString &padrao) {
-    return executa(QStringLiteral("insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values "
-                                  "(:USUARIO, :EMPRESA, :REVENDA, :PADRAO)"),
-                   {inteiro(QStringLiteral("USUARIO"), usuario), inteiro(QStringLiteral("EMPRESA"), empresa),
-                    inteiro(QStringLiteral("REVENDA"), revenda), texto(QStringLiteral("PADRAO"), padrao)});
+    return executa(
+        QStringLiteral("insert into GER_USUARIO_REVENDA (USUARIO, EMPRESA, REVENDA, PADRAO) values "
+                       "(:USUARIO, :EMPRESA, :REVENDA, :PADRAO)"),
+        {ValorInteiro(QStringLiteral("USUARIO"), usuario), ValorInteiro(QStringLiteral("EMPRESA"), empresa),
+         ValorInteiro(QStringLiteral("REVENDA"), revenda), ValorTexto(QStringLiteral("PADRAO"), padrao)});
 }
 
 void ServidorAjustor::escreveArquivosConexao(const QString &pasta, const QByteArray &extra) const {
     QFile dat(pasta + QStringLiteral("/conexao.dat"));
     if (dat.open(QIODevice::WriteOnly)) {
-        dat.write("[DATABASE]=127.0.0.1:" + QByteArray::number(servidor.porta()) + "\n[BANCODADOS]=DATASNAP\n" + extra);
+        dat.write("[DATABASE]=127.0.0.1:" + QByteArray::number(servidor.porta()) +
+                  "\n[BANCODADOS]=DATASNAP\n" + extra);
     }
     QFile par(pasta + QStringLiteral("/conexaopar.dat"));
     if (par.open(QIODevice::WriteOnly))
