@@ -133,6 +133,10 @@ ConsultaCatalogo ConsultaGatilhos(DatabaseKind tipo, const QString &) {
             padrao};
 }
 
+QString NomeEntreAspas(const QString &nome) {
+    return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
 QString FaseEventosFirebird(qint64 tipo) {
     // Type + 1 holds the phase in its lowest bit (0 before, 1 after) and up to three events of two bits each
     // from bit 1.

@@ -27,10 +27,6 @@ const QString kRegistrosGerados = QStringLiteral(" registros gerados = ");
 const QString kTabelaRegistros = QStringLiteral("QXS_REGISTROS");
 const QString kColunaSenha = QStringLiteral("SENHA");
 
-QString aspas(const QString &nome) {
-    return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 class Exportador {
 public:
     Exportador(client::TdmConexaoQxSZK &conexao, QSaveFile &script, LogScript &log, ProgressoScript *progresso)
@@ -82,11 +78,11 @@ private:
                        const QStringList &chave) {
         informa(kExportandoTabela + tabela);
         QStringList selecionadas;
-        for (const QString &coluna : colunas) selecionadas.append(aspas(coluna));
+        for (const QString &coluna : colunas) selecionadas.append(NomeEntreAspas(coluna));
         QStringList ordem;
-        for (const QString &coluna : chave) ordem.append(aspas(coluna));
+        for (const QString &coluna : chave) ordem.append(NomeEntreAspas(coluna));
         QString consulta = QStringLiteral("select ") + selecionadas.join(QStringLiteral(", ")) +
-                           QStringLiteral(" from ") + aspas(tabela);
+                           QStringLiteral(" from ") + NomeEntreAspas(tabela);
         if (!ordem.isEmpty()) consulta += QStringLiteral(" order by ") + ordem.join(QStringLiteral(", "));
         std::unique_ptr<dataset::ClientDataSet> cds;
         if (!conexao_.RetornaDataset(cds, consulta, QString())) throw ErroScript(conexao_.GetMensagemErro());

@@ -30,10 +30,6 @@ const QStringList kExcluidasPorUltimo{QStringLiteral("QXS_REGISTROS"), QStringLi
                                       QStringLiteral("QXS_PROCESSOS")};
 constexpr int kMaximoColunasChave = 8;
 
-QString aspas(const QString &nome) {
-    return u'"' + QString(nome).replace(u'"', QStringLiteral("\"\"")) + u'"';
-}
-
 bool iguais(const db::Value &a, const db::Value &b, dataset::FieldType tipo) {
     if (a.isNull() || b.isNull()) return a.isNull() == b.isNull();
     if (dataset::isNumericType(tipo)) return a.toDouble() == b.toDouble();
@@ -115,7 +111,7 @@ private:
         for (const QString &ultima : kExcluidasPorUltimo)
             if (tabelasDoBanco_.contains(ultima)) tabelas.append(tabelasDoBanco_.value(ultima));
         for (const QString &tabela : tabelas)
-            if (!conexao_.ExecutaDML(QStringLiteral("delete from ") + aspas(tabela), false))
+            if (!conexao_.ExecutaDML(QStringLiteral("delete from ") + NomeEntreAspas(tabela), false))
                 throw ErroScript(kErroDeletarBase);
     }
 
@@ -123,12 +119,12 @@ private:
     void limpaFuncoesDuplicadas(const QString &tabela) {
         std::unique_ptr<dataset::ClientDataSet> repetidos;
         if (!conexao_.RetornaDataset(repetidos,
-                                     QStringLiteral("select NOME from ") + aspas(tabela) +
+                                     QStringLiteral("select NOME from ") + NomeEntreAspas(tabela) +
                                          QStringLiteral(" group by NOME having count(*) > 1"),
                                      QString()))
             throw ErroScript(kErroDeletarFuncoes);
         if (repetidos->isEmpty()) return;
-        if (!conexao_.ExecutaDML(QStringLiteral("delete from ") + aspas(tabela), false))
+        if (!conexao_.ExecutaDML(QStringLiteral("delete from ") + NomeEntreAspas(tabela), false))
             throw ErroScript(kErroDeletarFuncoes);
     }
 
@@ -164,7 +160,8 @@ private:
         }
         TabelaAtual nova;
         nova.nome = tabela;
-        if (!conexao_.RetornaDataset(nova.cds, QStringLiteral("select * from ") + aspas(tabela), QString()))
+        if (!conexao_.RetornaDataset(nova.cds, QStringLiteral("select * from ") + NomeEntreAspas(tabela),
+                                     QString()))
             throw ErroScript(conexao_.GetMensagemErro());
         const QStringList chave = catalogo_->BuscaChavePrimaria(tabela);
         if (chave.isEmpty()) throw ErroScript(QStringLiteral("A tabela %1 não tem chave primária").arg(tabela));

@@ -46,6 +46,11 @@ TEST(CatalogoBanco, EveryKindBindsTheNamesItComparesAndEscapesTheUnderscore) {
     }
 }
 
+TEST(CatalogoBanco, NamesAreWrittenBetweenDoubleQuotesWithTheirOwnQuotesDoubled) {
+    EXPECT_EQ(NomeEntreAspas(QStringLiteral("QXS_FUNCAO")), QStringLiteral("\"QXS_FUNCAO\""));
+    EXPECT_EQ(NomeEntreAspas(QStringLiteral("A\"B\"")), QStringLiteral("\"A\"\"B\"\"\""));
+}
+
 TEST(CatalogoBanco, FirebirdTriggerTypesDecodeToPhaseAndEvents) {
     const QList<std::pair<qint64, QString>> casos{
         {1, " BEFORE INSERT"},

@@ -44,6 +44,10 @@ struct GatilhoBanco {
 // The creation texts from the rows of ConsultaGatilhos (each row its columns as texts, in order).
 QList<GatilhoBanco> MontaGatilhos(db::DatabaseKind tipo, const std::vector<QStringList> &linhas);
 
+// A table or column name as the script's statements write it: between double quotes, each quote inside
+// doubled.
+QString NomeEntreAspas(const QString &nome);
+
 // Firebird's trigger type as phase and events: 1 → " BEFORE INSERT", 17 → " BEFORE INSERT OR UPDATE".
 QString FaseEventosFirebird(qint64 tipo);
 
