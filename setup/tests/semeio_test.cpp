@@ -109,5 +109,22 @@ TEST(Semeio, TheSeedIsAScriptAsTheExportWritesIt) {
     EXPECT_TRUE(texto.contains(QString::fromUtf8("Situação")));
 }
 
+// The seed claims no work that was not done: its endpoints were never tested (no "OK" or "ERRO") and none is
+// marked for a test ("PENDENTE" asks the sender to post to the sample addresses).
+TEST(Semeio, NoEndpointOfTheSeedCarriesATestResultOrRequest) {
+    config::LeitorScript leitor(semente());
+    int enderecos = 0;
+    while (const auto item = leitor.proximo()) {
+        if (item->tipo != config::ItemScript::Tipo::Insercao) continue;
+        const config::Insercao insercao = config::SeparaInsercao(item->texto);
+        if (insercao.tabela != QLatin1String("QXS_WS_DN")) continue;
+        ++enderecos;
+        const qsizetype teste = insercao.colunas.indexOf(QStringLiteral("TESTE"));
+        ASSERT_GE(teste, 0);
+        EXPECT_TRUE(insercao.valores[teste].nulo()) << insercao.valores[teste].texto.toStdString();
+    }
+    EXPECT_EQ(enderecos, 27);
+}
+
 }  // namespace
 }  // namespace qxs::setup

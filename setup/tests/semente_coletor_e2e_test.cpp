@@ -8,7 +8,7 @@
 
 #include "collector_testing/colektra_servido.h"
 #include "collector_testing/collector_requests.h"
-#include "config_script/script_leitor.h"
+#include "setup/dms_ensaio.h"
 
 namespace qxs::setup {
 namespace {
@@ -19,35 +19,19 @@ using namespace qxs::collector::testing;
     prepareProcessForApache();
 }
 
-// The seed's QXS_CONFIG_OUVEX statements into the database, their values as the seed holds them.
-int configuraDaSemente(db::Connection &c) {
-    QFile f(QStringLiteral(QXS_SEED));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    config::LeitorScript leitor(f.readAll());
-    int linhas = 0;
-    while (const auto item = leitor.proximo()) {
-        if (item->tipo != config::ItemScript::Tipo::Insercao) continue;
-        const config::Insercao insercao = config::SeparaInsercao(item->texto);
-        if (insercao.tabela != QLatin1String("QXS_CONFIG_OUVEX")) continue;
-        QStringList marcas;
-        db::Params valores;
-        for (qsizetype i = 0; i < insercao.colunas.size(); ++i) {
-            marcas << QStringLiteral("?");
-            valores.add(insercao.valores[i].nulo() ? db::Value() : db::Value(insercao.valores[i].texto));
-        }
-        c.execute("insert into QXS_CONFIG_OUVEX (" + insercao.colunas.join(',') + ") values (" + marcas.join(',') + ")",
-                  valores);
-        ++linhas;
-    }
-    return linhas;
-}
-
 class SementeColetor : public ::testing::Test {
 protected:
     void SetUp() override {
         conexao = coletor.base.connect();
-        ASSERT_EQ(configuraDaSemente(conexao), 14);
+        QFile semente(QStringLiteral(QXS_SEED));
+        ASSERT_TRUE(semente.open(QIODevice::ReadOnly));
+        const QByteArray bytes = semente.readAll();
+        ASSERT_EQ(GravaServicosColetor(conexao, bytes), 14);
+        ASSERT_EQ(GravaServicosColetor(conexao, bytes), 0);  // once
         conexao.execute("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA) values ('12345', 1, 3)");
+        // Two other dealers: another branch of the same company, and another company.
+        conexao.execute("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA) values ('12346', 1, 4)");
+        conexao.execute("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA) values ('54321', 2, 1)");
         conexao.execute("insert into FAT_CLIENTE (CLIENTE, NOME, FISJUR, LOGRADOURO_ENTREGA, CEP_ENTREGA, "
                         "MUNICIPIO_ENTREGA, DDD_TELEFONE, TELEFONE) values (77, 'Ana Souza', 'F', 'Rua A, 10', "
                         "'01000-000', 'São Paulo', '11', '23456789')");
@@ -62,7 +46,9 @@ protected:
                         "900, 1, 1)");
         conexao.execute("insert into PEC_ITEM_ESTOQUE (EMPRESA, ITEM_ESTOQUE, ITEM_ESTOQUE_PUB, DES_ITEM, "
                         "PRECO_PUBLICO_ATUAL, QTD_CONTABIL, QTD_ALOCADA) values (1, '1001', 'P1', 'Filtro de óleo', "
-                        "12.5, 7, 2)");
+                        "12.5, 30, 0)");
+        conexao.execute("insert into PEC_ITEM_REVENDA (EMPRESA, REVENDA, ITEM_ESTOQUE, QTD_CONTABIL, QTD_ALOCADA) "
+                        "values (1, 3, '1001', 7, 2)");
         QString erro;
         ASSERT_TRUE(coletor.inicia(QStringLiteral(QXS_COLEKTRA_DIR), QStringLiteral(QXS_DEPLOY_SNIPPET), &erro))
             << erro.toStdString();
@@ -72,9 +58,13 @@ protected:
         const QString log = coletor.apache.errorLog();
         EXPECT_EQ(falhasNoLog(log), QStringList()) << log.toStdString();
     }
-    QString posta(const QString &servico, const QString &metodo, const QString &params) {
+    // A request of the dealer; an empty dealer: a request without the DEALER parameter.
+    QString posta(const QString &servico, const QString &metodo, const QString &params,
+                  const QString &dealer = QStringLiteral("12345")) {
+        QString pedido = pedidoXml(servico, metodo, "41", dealer, params);
+        if (dealer.isEmpty()) pedido.remove(QStringLiteral("      <PARAM NAME=\"DEALER\" VALUE=\"\"/>\r\n"));
         const HttpAnswer r = httpRequest(coletor.porta, "POST", "/QorvDms/Colektra.dll/" + servico.toUtf8(),
-                                         pedidoXml(servico, metodo, "41", "12345", params).toUtf8());
+                                         pedido.toUtf8());
         EXPECT_EQ(r.status, 200) << coletor.apache.errorLog().toStdString();
         return QString::fromLatin1(r.body);
     }
@@ -111,7 +101,31 @@ TEST_F(SementeColetor, EachKindCOperationAnswersFromTheDmsTables) {
             EXPECT_TRUE(resposta.contains(trecho)) << c.servico << "." << c.metodo << ": " << trecho.toStdString()
                                                    << "\n" << resposta.toStdString();
         EXPECT_FALSE(resposta.contains("NO=\"900\"")) << resposta.toStdString();
+        // Another company's dealer, a dealer without a ZKB_PARAMETRO row and a request without a dealer get
+        // the answer of no data and nothing of the rows.
+        for (const QString &outro : {QStringLiteral("54321"), QStringLiteral("77777"), QString()}) {
+            const QString nada = posta(c.servico, c.metodo, c.params, outro);
+            const QString caso = QStringLiteral("%1.%2 for dealer [%3]").arg(c.servico, c.metodo, outro);
+            EXPECT_TRUE(nada.contains(QLatin1String(c.metodo) == QLatin1String("GetStockInformation") ? "DMS1114W"
+                                                                                                      : "DMS1111I"))
+                << caso.toStdString() << "\n" << nada.toStdString();
+            for (const QString &trecho : c.esperado)
+                if (!trecho.startsWith(QLatin1String("<RESPONSE")))
+                    EXPECT_FALSE(nada.contains(trecho)) << caso.toStdString() << ": " << trecho.toStdString() << "\n"
+                                                        << nada.toStdString();
+        }
     }
+}
+
+// Another branch of the dealer's company: not its customer, not its orders, not its stock.
+TEST_F(SementeColetor, AnotherBranchOfTheCompanyGetsNothingOfTheDealersBranch) {
+    const auto param = [](const char *nome, const char *valor) {
+        return QStringLiteral("      <PARAM NAME=\"%1\" VALUE=\"%2\"/>\r\n").arg(nome, valor);
+    };
+    EXPECT_TRUE(posta("BusinessPartnerData", "GetEntry", param("CUSTOMER_NO", "77"), "12346").contains("DMS1111I"));
+    EXPECT_TRUE(posta("WorkshopOrder", "ListOrder", QString(), "12346").contains("DMS1111I"));
+    const QString estoque = posta("ShopData", "GetStockInformation", param("SPAREPART_NO", "P1"), "12346");
+    EXPECT_TRUE(estoque.contains("<AVAILABLE>0")) << estoque.toStdString();
 }
 
 }  // namespace

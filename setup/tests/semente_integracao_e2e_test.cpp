@@ -2,12 +2,17 @@
 // and the sender and listener run as services for dealer 99999 with its endpoints on the test's server. A
 // workshop order's change fires the seed's Firebird trigger, the queue row becomes a command, the endpoint
 // receives the order's document with its mapped values, and the command ends "S" with both documents logged.
+// The dealer's subscription decides: after the automaker's Subscription through the collector the change is
+// posted; after its cancellation (OPTION) the change is queued with an empty flag and nothing is posted.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
 
 #include "client/parametros_conexao.h"
+#include "collector/web_module.h"
+#include "collector_testing/collector_database.h"
+#include "collector_testing/collector_requests.h"
 #include "envio_fixture.h"
 #include "files/drive_path.h"
 #include "qstring_printer.h"
@@ -26,7 +31,7 @@ protected:
     void SetUp() override {
         Envio::SetUp();
         if (HasFatalFailure()) return;
-        for (const char *p : {"semeio", "programa", "logs", "trab"}) ASSERT_TRUE(QDir().mkpath(pasta(p)));
+        for (const char *p : {"semeio", "programa", "logs", "trab", "coletor"}) ASSERT_TRUE(QDir().mkpath(pasta(p)));
         copia(QStringLiteral(QXS_SEMEIO), pasta("semeio/Semeio"));
         servidor.pasta().write("semeio/conexao.dat", "[BANCODADOS]=DATASNAP\r\n[DATABASE]=127.0.0.1:" +
                                                          QByteArray::number(servidor.porta()) + "\r\n");
@@ -71,6 +76,29 @@ protected:
         return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
     }
 
+    // The automaker's Subscription of the dealer to OrderService events, or its cancellation, answered by the
+    // collector's web module on this database.
+    void assina(bool cancela) {
+        QString params = QStringLiteral("      <PARAM NAME=\"SUBJECT\" VALUE=\"WorkshopOrderEvents\"/>\r\n"
+                                        "      <PARAM NAME=\"SUBSCRIBER\" VALUE=\"OrderService\"/>\r\n");
+        if (cancela) params += QStringLiteral("      <PARAM NAME=\"OPTION\" VALUE=\"Cancel\"/>\r\n");
+        collector::ModuleProfile perfil;
+        perfil.folder = pasta("coletor");
+        perfil.version = QStringLiteral("1.0.0.4");
+        collector::testing::escreveIni(perfil.iniPath(), "FIREBIRD", servidor.banco().path());
+        collector::WebModule modulo(perfil);
+        const collector::HttpResponse r = modulo.handle(
+            {"POST", "/WorkshopOrder", "127.0.0.1",
+             collector::testing::pedidoXml("WorkshopOrder", "Subscription", "7", kDealer, params).toUtf8()});
+        EXPECT_TRUE(r.body.contains("<RESPONSE NAME=\"Subscription\"")) << r.body.toStdString();
+    }
+    // The OrderService documents that reached the endpoint.
+    int documentosOrderService() {
+        int n = 0;
+        for (const auto &pedido : endpoint.pedidos()) n += pedido.corpo.contains("ORDERSERVICE.SUBSCRIPTIONDATA");
+        return n;
+    }
+
     QStringList programas;
 };
 
@@ -97,9 +125,12 @@ TEST_F(SementeIntegracao, AWorkshopOrderChangeReachesTheEndpointAsItsDocument) {
     for (const QString &programa : programas) ASSERT_EQ(roda(programa, {"/install"}), 0) << programa.toStdString();
     for (const char *nome : {"USrvQxS", "UEscutor"}) ASSERT_EQ(roda(QStringLiteral(QXS_SVC), {"net", "start", nome}), 0) << nome;
 
+    assina(false);
+    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE from ZKB_PARAMETRO"), QStringList{"A"});
     executa("update OFI_ORDEM_SERVICO set SITUACAO_OS = 2 where NRO_OS = 100");
-    EXPECT_EQ(linhas("select CONTATO, CHASSI, CLIENTE, NUMERO_DN, ACTION, ENVIADO_ORDERSERVICE from QXS_ORDER_ENV"),
-              QStringList{"555|9BWZZZ377VT004251|77|99999|ORDER|N"});
+    EXPECT_EQ(linhas("select CONTATO, CHASSI, CLIENTE, NUMERO_DN, ACTION, SUBJECT, ENVIADO_ORDERSERVICE from "
+                     "QXS_ORDER_ENV"),
+              QStringList{"555|9BWZZZ377VT004251|77|99999|ORDER|Update|N"});
     EXPECT_EQ(linhas("select ENVIADO_PELQ_QXS, ULTIMO_ENVIO_QXS from OFI_ORDEM_SERVICO"), QStringList{"N|1"});
     ASSERT_TRUE(aguarda([&] {
         return linhas("select STATUS from QXS_COMANDO where PROCESSO = 'OSVSD'") == QStringList{"S"};
@@ -120,6 +151,24 @@ TEST_F(SementeIntegracao, AWorkshopOrderChangeReachesTheEndpointAsItsDocument) {
     EXPECT_EQ(linhas("select count(*) from QXS_LOG where ID_COMANDO = " + id +
                      " and XML_ENVIADO is not null and XML_RECEBIDO is not null"),
               QStringList{"1"});
+
+    // Cancelled: the next change is queued with an empty OrderService flag and never posted. Subscribed
+    // again, the change after it is posted; the listener takes the rows in order, so by then the cancelled
+    // one has been passed over.
+    assina(true);
+    EXPECT_EQ(linhas("select ENVIAR_ORDERSERVICE from ZKB_PARAMETRO"), QStringList{"0"});
+    executa("update OFI_ORDEM_SERVICO set SITUACAO_OS = 3 where NRO_OS = 100");
+    EXPECT_EQ(linhas("select ORDER_STATUS, ENVIADO_ORDERSERVICE from QXS_ORDER_ENV where ORDER_STATUS = '3'"),
+              QStringList{"3|null"});
+    assina(false);
+    executa("update OFI_ORDEM_SERVICO set SITUACAO_OS = 4 where NRO_OS = 100");
+    ASSERT_TRUE(aguarda([&] {
+        return linhas("select STATUS from QXS_COMANDO where PROCESSO = 'OSVSD' order by ID") == QStringList{"S", "S"};
+    })) << linhas("select PROCESSO, STATUS, DESCRSTAT from QXS_COMANDO").join('\n').toStdString();
+    EXPECT_EQ(documentosOrderService(), 2);
+    EXPECT_EQ(linhas("select ORDER_STATUS, ENVIADO_ORDERSERVICE from QXS_ORDER_ENV order by ID_ORDENV"),
+              (QStringList{"2|S", "3|null", "4|S"}));
+    EXPECT_EQ(linhas("select count(*) from QXS_COMANDO where PROCESSO <> 'OSVSD'"), QStringList{"0"});
 }
 
 }  // namespace
