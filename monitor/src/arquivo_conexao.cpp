@@ -15,6 +15,15 @@ std::optional<client::ArquivoConexao> LeArquivoConexao(const QString &pasta) {
     return conexao;
 }
 
+std::unique_ptr<client::TdmConexaoQxSZK> moduloMonitor(const QString &pasta, bool mostraErro,
+                                                       const std::optional<client::TIdIPWatch::Opcoes> &ip) {
+    client::OpcoesConexaoQxSZK o;
+    o.par = client::leParArquivo(pasta);
+    o.mostraErroConexao = mostraErro;
+    if (ip) o.ip = *ip;
+    return std::make_unique<client::TdmConexaoQxSZK>(std::move(o));
+}
+
 ConexaoMonitor ConexaoMonitor::de(const client::ArquivoConexao &arquivo) {
     return {arquivo.Host, arquivo.BancoDados, arquivo.DataBase, arquivo.Usuario, arquivo.Senha, arquivo.Porta};
 }
@@ -24,9 +33,10 @@ client::ArgumentosConexao ConexaoMonitor::argumentos() const {
             .pPorta = Porta};
 }
 
-QString ConexaoMonitor::textoPainel(const QString &databaseRemoto) const {
+QString ConexaoMonitor::textoPainel(const QString &databaseRemoto, bool conexaoAberta) const {
     return QStringLiteral("Banco -> [") + DataBase + QLatin1Char('/') + databaseRemoto +
-           QStringLiteral("]   Usuário -> [") + UsuarioBD + QStringLiteral("]");
+           QStringLiteral("]   Usuário -> [") + UsuarioBD + QStringLiteral("]") +
+           (conexaoAberta ? QStringLiteral("  [Conexão OK]") : QString());
 }
 
 }  // namespace qxs::monitor

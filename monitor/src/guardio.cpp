@@ -115,11 +115,7 @@ bool GuardioLogica::CarregaParametros() {
 bool GuardioLogica::FormShow() {
     try {
         if (!CarregaParametros()) return false;
-        client::OpcoesConexaoQxSZK o;
-        o.par = client::leParArquivo(pasta_);
-        o.mostraErroConexao = true;
-        if (opcoes_.ip) o.ip = *opcoes_.ip;
-        dmConexao_ = std::make_unique<client::TdmConexaoQxSZK>(std::move(o));
+        dmConexao_ = moduloMonitor(pasta_, true, opcoes_.ip);
     } catch (const std::exception &erro) {
         utility::mostraErro(QString::fromUtf8(erro.what()));
         return false;
@@ -134,8 +130,7 @@ bool GuardioLogica::FormShow() {
     CriaProxyServidor();
     dm_ = std::make_unique<TdmServerInterfaceGUI>();
     emit gradeLigada(&dm_->cdsUsuarios);
-    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto) +
-                (conectado ? QStringLiteral("  [Conexão OK]") : QString()));
+    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto, conectado));
     try {
         Timer1Timer();
     } catch (const std::exception &erro) {  // as an error of a later refresh: shown, and the timer goes on
@@ -160,35 +155,65 @@ client::TdmQxSSClient &GuardioLogica::proxy() {
     return *xPbQxSSSC;
 }
 
+void GuardioLogica::reabreConexao() {
+    if (xPbQxSSSC && dmConexao_->ConexaoBD().isOpen()) return;
+    xPbQxSSSC.reset();
+    dmConexao_ = moduloMonitor(pasta_, false, opcoes_.ip);
+    if (!dmConexao_->TestaConexaoBD(conexao.argumentos())) throw rpc::TransportError(dmConexao_->sPbMensagem);
+    CriaProxyServidor();
+}
+
+void GuardioLogica::mostraPainel() {
+    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto, dmConexao_->ConexaoBD().isOpen()));
+}
+
+template <class Acao>
+void GuardioLogica::noServidor(Acao acao) {
+    try {
+        reabreConexao();
+        acao(proxy());
+    } catch (...) {
+        mostraPainel();
+        throw;
+    }
+    mostraPainel();
+}
+
 void GuardioLogica::Timer1Timer() {
-    rtl::DateTime horaInicio = rtl::now();
-    qint32 threads = 0;
-    qint32 memoria = 0;
-    dm_->cdsUsuarios.close();
-    dm_->carrega(proxy().RetornaListaUsuariosServer());
-    emit gradeLigada(&dm_->cdsUsuarios);
-    proxy().RetornaValoresServer(memoria, threads, horaInicio);
-    emit inicio(QStringLiteral("Iniciado: ") + rtl::formatDateTime(QStringLiteral("c"), horaInicio));
-    emit processos(QStringLiteral("Processos: ") + QString::number(threads));
+    noServidor([this](client::TdmQxSSClient &servidor) {
+        rtl::DateTime horaInicio = rtl::now();
+        qint32 threads = 0;
+        qint32 memoria = 0;
+        dm_->cdsUsuarios.close();
+        dm_->carrega(servidor.RetornaListaUsuariosServer());
+        emit gradeLigada(&dm_->cdsUsuarios);
+        servidor.RetornaValoresServer(memoria, threads, horaInicio);
+        emit inicio(QStringLiteral("Iniciado: ") + rtl::formatDateTime(QStringLiteral("c"), horaInicio));
+        emit processos(QStringLiteral("Processos: ") + QString::number(threads));
+    });
 }
 
 void GuardioLogica::KickUsurio1Click(std::optional<qint32> id) {
     if (!dm_ || !dm_->cdsUsuarios.isActive() || !id) return;
-    proxy().KickUser(*id);
+    noServidor([id](client::TdmQxSSClient &servidor) { servidor.KickUser(*id); });
     QThread::msleep(static_cast<unsigned long>(opcoes_.esperaKick.count()));
     Timer1Timer();
 }
 
-void GuardioLogica::HabilitaMonitor1Click(std::optional<qint32> id) { proxy().HabilitaMonitor(true, textoId(id)); }
+void GuardioLogica::HabilitaMonitor1Click(std::optional<qint32> id) {
+    noServidor([id](client::TdmQxSSClient &servidor) { servidor.HabilitaMonitor(true, textoId(id)); });
+}
 
 void GuardioLogica::DesabilitaMonitor1Click(std::optional<qint32> id) {
-    proxy().HabilitaMonitor(false, textoId(id));
+    noServidor([id](client::TdmQxSSClient &servidor) { servidor.HabilitaMonitor(false, textoId(id)); });
 }
 
 void GuardioLogica::VisualizarMonitor1Click(std::optional<qint32> id) {
     const QString textoDoId = textoId(id);
     QByteArray trace;
-    if (!proxy().MostraMonitor(textoDoId, trace)) {
+    bool achou = false;
+    noServidor([&](client::TdmQxSSClient &servidor) { achou = servidor.MostraMonitor(textoDoId, trace); });
+    if (!achou) {
         utility::mostraErro(kArquivoNaoEncontrado);
         return;
     }

@@ -58,11 +58,7 @@ VigiloLogica::~VigiloLogica() {
 }
 
 std::unique_ptr<client::TdmConexaoQxSZK> VigiloLogica::novoModulo(bool mostraErro) {
-    client::OpcoesConexaoQxSZK o;
-    o.par = client::leParArquivo(pasta_);
-    o.mostraErroConexao = mostraErro;
-    if (opcoes_.ip) o.ip = *opcoes_.ip;
-    return std::make_unique<client::TdmConexaoQxSZK>(std::move(o));
+    return moduloMonitor(pasta_, mostraErro, opcoes_.ip);
 }
 
 void VigiloLogica::pausa(std::chrono::milliseconds tempo) {
@@ -131,7 +127,7 @@ bool VigiloLogica::TentaConexao() {
         emit refreshHabilitado(false);
         return false;
     }
-    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto) + QStringLiteral("  [Conexão OK]"));
+    emit painel(conexao.textoPainel(dmConexao_->sPbDatabaseRemoto, true));
     aplicaFiltro();
     emit gradeLigada(&dmConexao_->cdsMonitor);
     emit refreshHabilitado(true);

@@ -273,6 +273,30 @@ TEST_F(GuardioE2e, SessionsKickTraceAndInterval) {
     }
 }
 
+TEST_F(GuardioE2e, ARefreshAfterTheServerRestartedConnectsAgain) {
+    inicia();
+    const auto painel = [this] { return janela->findChild<QLabel *>("StatusBar1")->text(); };
+    EXPECT_TRUE(painel().endsWith("  [Conexão OK]"));
+
+    base.servidor.noHost([&] { base.servidor.host().stop(); });
+    // While the server is down every refresh fails with its error, and the panel drops its mark.
+    for (int tentativa = 0; tentativa < 2; ++tentativa) {
+        EXPECT_ANY_THROW(logica->Timer1Timer()) << tentativa;
+        EXPECT_TRUE(painel().startsWith("Banco -> [")) << painel().toStdString();
+        EXPECT_FALSE(painel().contains("[Conexão OK]")) << painel().toStdString();
+    }
+
+    base.servidor.noHost([&] { ASSERT_TRUE(base.servidor.host().start()); });
+    server::testing::ClienteConexao envidor(server::testing::opcoesDoPrograma(base.servidor.porta(), "Envidor"));
+    ASSERT_TRUE(envidor.chama("ConectaBanco", {true}).toBool());
+    logica->Timer1Timer();
+    EXPECT_TRUE(nomesListados().contains("Envidor")) << nomesListados().join("|").toStdString();
+    EXPECT_TRUE(painel().endsWith("  [Conexão OK]")) << painel().toStdString();
+    // The menu's calls go through the new connection as well.
+    logica->HabilitaMonitor1Click(idDe("Envidor"));
+    logica->DesabilitaMonitor1Click(idDe("Envidor"));
+}
+
 TEST(GuardioRegras, IntervalAndTraceFile) {
     EXPECT_EQ(intervaloGuardio(QString("1"), 60), 3);
     EXPECT_EQ(intervaloGuardio(QString("1000"), 60), 300);

@@ -6,6 +6,7 @@
 // file exists but cannot be read.
 
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "client/conexao_qxszk.h"
@@ -14,6 +15,11 @@
 namespace qxs::monitor {
 
 std::optional<client::ArquivoConexao> LeArquivoConexao(const QString &pasta);
+
+// A monitor's connection module: the pair of conexaopar.dat in the folder; `mostraErro`: a failed open shows
+// the module's dialog (the first connection) or stays silent (a retry); `ip`: the IP watcher's options (tests).
+std::unique_ptr<client::TdmConexaoQxSZK> moduloMonitor(const QString &pasta, bool mostraErro,
+                                                       const std::optional<client::TIdIPWatch::Opcoes> &ip);
 
 // A monitor's connection values (the fields of its window), from conexao.dat.
 struct ConexaoMonitor {
@@ -27,9 +33,9 @@ struct ConexaoMonitor {
     static ConexaoMonitor de(const client::ArquivoConexao &arquivo);
     // TestaConexaoBD's arguments: DataBase as the server's host, BancoDados as the kind.
     client::ArgumentosConexao argumentos() const;
-    // The status panel after a connection: "Banco -> [" + DataBase + "/" + the server's database + "]   Usuário
-    // -> [" + UsuarioBD + "]".
-    QString textoPainel(const QString &databaseRemoto) const;
+    // The status panel: "Banco -> [" + DataBase + "/" + the server's database + "]   Usuário -> [" + UsuarioBD +
+    // "]", followed by "  [Conexão OK]" while the connection is open.
+    QString textoPainel(const QString &databaseRemoto, bool conexaoAberta) const;
 };
 
 }  // namespace qxs::monitor

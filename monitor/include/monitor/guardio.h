@@ -5,7 +5,7 @@
 // process count; a session can be dropped, its SQL trace switched on or off and the trace opened in a text
 // editor. GuardioLogica holds the connection module, the proxy of TdmQxSS and the users table; TfrmPrincipal
 // (guardio_janela.h) shows them. Errors of the server calls are not caught here: the program's error dialog
-// shows them and the timer goes on.
+// shows them and the timer goes on; the next call after the connection was closed opens a new one.
 
 #include <QObject>
 #include <QString>
@@ -101,6 +101,15 @@ signals:
 
 private:
     client::TdmQxSSClient &proxy();
+    // A closed connection (the server restarted, the session dropped) is replaced by a new one and a new proxy;
+    // throws the connection's error when the server cannot be reached.
+    void reabreConexao();
+    // The status panel; "  [Conexão OK]" only while the connection is open.
+    void mostraPainel();
+    // A server call of the refresh or the menu: on a connection opened anew when the last one was closed,
+    // the status panel shown afterwards, whether the call worked or not (its error goes on to the caller).
+    template <class Acao>
+    void noServidor(Acao acao);
 
     OpcoesGuardio opcoes_;
     QString pasta_;
