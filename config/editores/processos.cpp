@@ -1,6 +1,7 @@
 #include "processos.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
 #include "client/conexao_qxszk.h"
 #include "config/janelas_modais.h"
@@ -106,6 +107,16 @@ rpc::ProviderParam parametroDoCampo(const QString &nome, dataset::ClientDataSet 
 }
 
 }  // namespace
+
+QString InformacaoCampoWebService(const CampoWebService &c) {
+    static const QHash<QString, QString> tipos{{QStringLiteral("U"), QStringLiteral("Único")},
+                                               {QStringLiteral("A"), QStringLiteral("Array")}};
+    static const QHash<QString, QString> tiposValor{{QStringLiteral("N"), QStringLiteral("Nodo")},
+                                                    {QStringLiteral("A"), QStringLiteral("Atributo")},
+                                                    {QStringLiteral("T"), QStringLiteral("Texto")}};
+    return c.classe + QStringLiteral(" / ") + c.campo + QStringLiteral(" (") + tipos.value(c.tipo, c.tipo) +
+           QStringLiteral(" / ") + tiposValor.value(c.tipoValor, c.tipoValor) + QStringLiteral(")\n") + c.descricao;
+}
 
 LogicaProcessos::LogicaProcessos(services::TdmSvColExp &modulo) : modulo_(modulo) {}
 

@@ -37,6 +37,18 @@ inline const QString kFecharEnvio = QStringLiteral("Fechar Envio");
 inline const QString kAbrirRetorno = QStringLiteral("Abrir Retorno");
 inline const QString kFecharRetorno = QStringLiteral("Fechar Retorno");
 
+// The web-service field chosen for a mapping, as its read-only information shows it: the class " / " the field
+// " (" its kind ('U' "Único", 'A' "Array") " / " its node kind ('N' "Nodo", 'A' "Atributo", 'T' "Texto") ")",
+// a line break and its description. A letter outside these lists is shown as stored.
+struct CampoWebService {
+    QString classe;     // NOME_CLASSE
+    QString campo;      // NOME_CAMPO
+    QString tipo;       // TIPO (TIPOC of the mappings)
+    QString tipoValor;  // TIPO_VALOR
+    QString descricao;  // DESCRICAO
+};
+QString InformacaoCampoWebService(const CampoWebService &campo);
+
 class LogicaProcessos {
 public:
     explicit LogicaProcessos(services::TdmSvColExp &modulo);

@@ -505,13 +505,11 @@ void TfrmProcessos::mostraCampo() {
     cbxCampoWS_->setCurrentIndex(comLinha ? cbxCampoWS_->findData(QVariant::fromValue(
                                                 campo.field(QStringLiteral("CODIGO_WS_CAMPO")).asInteger()))
                                           : -1);
-    lblCampoWS_->setText(
-        comLinha ? campo.field(QStringLiteral("NOME_CLASSE")).asString() + QStringLiteral(" / ") +
-                       campo.field(QStringLiteral("NOME_CAMPO")).asString() + QStringLiteral(" (") +
-                       campo.field(QStringLiteral("TIPOC")).asString() + QStringLiteral(" / ") +
-                       campo.field(QStringLiteral("TIPO_VALOR")).asString() + QStringLiteral(")\n") +
-                       campo.field(QStringLiteral("DESCRICAO")).asString()
-                 : QString());
+    const auto texto = [&campo](const char *coluna) { return campo.field(QLatin1String(coluna)).asString(); };
+    lblCampoWS_->setText(comLinha ? InformacaoCampoWebService({texto("NOME_CLASSE"), texto("NOME_CAMPO"),
+                                                               texto("TIPOC"), texto("TIPO_VALOR"),
+                                                               texto("DESCRICAO")})
+                                  : QString());
     mostrando_ = false;
 }
 

@@ -166,6 +166,19 @@ TEST(MemoriaUtilizada, FollowsTheBlocksInUse) {
     EXPECT_LT(MemoriaUtilizada(), durante);
 }
 
+TEST(InformacaoCampoWebService, KindsInWords) {
+    const struct {
+        const char *tipo, *tipoValor, *texto;
+    } casos[] = {{"U", "N", "ORDER / NUMERO (Único / Nodo)\nNúmero da OS"},
+                 {"A", "A", "ORDER / NUMERO (Array / Atributo)\nNúmero da OS"},
+                 {"U", "T", "ORDER / NUMERO (Único / Texto)\nNúmero da OS"},
+                 {"X", "", "ORDER / NUMERO (X / )\nNúmero da OS"}};
+    for (const auto &c : casos)
+        EXPECT_EQ(InformacaoCampoWebService({"ORDER", "NUMERO", c.tipo, c.tipoValor, "Número da OS"}),
+                  QString::fromUtf8(c.texto))
+            << c.tipo << c.tipoValor;
+}
+
 // The program links the editors and the main window together: each keeps its own connection text (the
 // processes form's dialog, the status bar's suffix).
 TEST(TextosDoPrograma, EditorsAndMainWindowKeepTheirOwnConnectionTexts) {

@@ -85,6 +85,7 @@ TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
     arvore->setCurrentItem(arvore->topLevelItem(0)->child(1));
     EXPECT_EQ(modulo->cdsCampo.field("CODIGO_WS_CAMPO").asInteger(), 3);
     EXPECT_EQ(controle<QComboBox>("cbxCampoWS")->currentText(), "ORDER>ORDER");
+    EXPECT_EQ(controle<QLabel>("lblCampoWS")->text(), "ORDER / ORDER (Único / Nodo)\n");
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_campos", *janela).isEmpty());
 
     // The first record has no mappings: "Incluir Todos" maps the service's nine fields.
