@@ -70,18 +70,26 @@ std::optional<Account> account(uid_t uid, QString *error) {
     return a;
 }
 
-// The middle process's failure: a negative pid.
+// The middle process's failure: a negative pid on its own pipe.
 [[noreturn]] void failMiddle(int fd) {
     const qint64 error = -qint64(errno);
     writeAll(fd, &error, sizeof error);
     ::_exit(127);
 }
 
-// The program's process's failure before it runs: the error number after its pid.
+// The program's process's failure before it runs: the error number on its own pipe (which the program's
+// start closes), so that it never mixes with the pid that the middle process writes at the same time.
 [[noreturn]] void failChild(int fd) {
     const int error = errno;
     writeAll(fd, &error, sizeof error);
     ::_exit(127);
+}
+
+void closePipe(int (&fds)[2]) {
+    for (int &fd : fds) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 }
 
 }  // namespace
@@ -119,33 +127,41 @@ std::optional<qint64> startAsUser(const QString &program, uint uid, const std::o
     envp.push_back(nullptr);
     char **childEnvironment = environment ? envp.data() : environ;
 
-    int channel[2];
-    if (::pipe2(channel, O_CLOEXEC) != 0) {
+    // Two pipes: the middle process writes the program's pid (or its own failure) on one, the program's
+    // process its error number on the other, in whatever order they run.
+    int middleChannel[2] = {-1, -1};
+    int childChannel[2] = {-1, -1};
+    if (::pipe2(middleChannel, O_CLOEXEC) != 0 || ::pipe2(childChannel, O_CLOEXEC) != 0) {
         if (error) *error = systemMessage(errno);
+        closePipe(middleChannel);
+        closePipe(childChannel);
         return std::nullopt;
     }
     const pid_t middle = ::fork();
     if (middle < 0) {
         if (error) *error = systemMessage(errno);
-        ::close(channel[0]);
-        ::close(channel[1]);
+        closePipe(middleChannel);
+        closePipe(childChannel);
         return std::nullopt;
     }
     if (middle == 0) {
         // The middle process makes the program's process and ends, so the program is nobody's child here.
-        ::close(channel[0]);
-        if (::setsid() < 0) failMiddle(channel[1]);
+        ::close(middleChannel[0]);
+        ::close(childChannel[0]);
+        if (::setsid() < 0) failMiddle(middleChannel[1]);
         const pid_t child = ::fork();
-        if (child < 0) failMiddle(channel[1]);
+        if (child < 0) failMiddle(middleChannel[1]);
         if (child > 0) {
+            ::close(childChannel[1]);
             const qint64 pid = child;
-            writeAll(channel[1], &pid, sizeof pid);
+            writeAll(middleChannel[1], &pid, sizeof pid);
             ::_exit(0);
         }
+        ::close(middleChannel[1]);
         const int devNull = ::open("/dev/null", O_RDWR);
         if (devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(devNull, 1) < 0 || ::dup2(devNull, 2) < 0)
-            failChild(channel[1]);
-        if (::dup2(channel[1], 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) < 0) failChild(channel[1]);
+            failChild(childChannel[1]);
+        if (::dup2(childChannel[1], 3) < 0 || ::fcntl(3, F_SETFD, FD_CLOEXEC) < 0) failChild(childChannel[1]);
         ::close_range(4, ~0U, 0);
         if (::chdir(folder.constData()) != 0) failChild(3);
         if (user) {
@@ -156,21 +172,24 @@ std::optional<qint64> startAsUser(const QString &program, uint uid, const std::o
         ::execve(path.constData(), argv.data(), childEnvironment);
         failChild(3);
     }
-    ::close(channel[1]);
+    ::close(middleChannel[1]);
+    ::close(childChannel[1]);
     int status = 0;
     while (::waitpid(middle, &status, 0) < 0 && errno == EINTR) {
     }
     qint64 pid = 0;
     int childError = 0;
     std::optional<qint64> result;
-    if (!readAll(channel[0], &pid, sizeof pid) || pid <= 0) {
+    // The program's pipe ends when it runs (closed on exec) or when its process ends.
+    if (!readAll(middleChannel[0], &pid, sizeof pid) || pid <= 0) {
         if (error) *error = systemMessage(pid < 0 ? int(-pid) : ECHILD);
-    } else if (readAll(channel[0], &childError, sizeof childError)) {
+    } else if (readAll(childChannel[0], &childError, sizeof childError)) {
         if (error) *error = systemMessage(childError);
     } else {
         result = pid;
     }
-    ::close(channel[0]);
+    ::close(middleChannel[0]);
+    ::close(childChannel[0]);
     return result;
 }
 

@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QStringList>
+#include <atomic>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "service/process_launch.h"
 #include "service/process_list.h"
@@ -114,6 +119,47 @@ TEST(UserLaunch, StartsForTheSessionsUserWithTheSessionsEnvironment) {
     }
     EXPECT_FALSE(processEnvironment(999999999, &error).has_value());
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The program's process may fail before the middle process has written its pid: under load, launches of a
+// missing program from several threads at once (with busy threads beside them) all report the missing file.
+TEST(UserLaunch, ReportsTheProgramsErrorHoweverItsProcessesInterleave) {
+    qxs::testing::TempDir dir;
+    const QString missing = dir.file("missing");
+    const QString expected = QString::fromLocal8Bit(std::strerror(ENOENT));
+    constexpr int kThreads = 8;
+    constexpr int kLaunchesPerThread = 25;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> busy;
+    for (unsigned i = 0; i < std::max(2u, std::thread::hardware_concurrency() / 2); ++i)
+        busy.emplace_back([&] {
+            volatile unsigned long spin = 0;
+            while (!done.load(std::memory_order_relaxed)) spin = spin + 1;
+        });
+    std::mutex lock;
+    QStringList wrong;
+    int started = 0;
+    std::vector<std::thread> launchers;
+    for (int t = 0; t < kThreads; ++t)
+        launchers.emplace_back([&] {
+            for (int i = 0; i < kLaunchesPerThread; ++i) {
+                QString error;
+                const auto pid = startAsUser(missing, ::geteuid(), std::nullopt, &error);
+                std::lock_guard guard(lock);
+                if (pid) {
+                    ++started;
+                    signalProcess(*pid, SIGKILL);
+                } else if (error != expected) {
+                    wrong << error;
+                }
+            }
+        });
+    for (std::thread &t : launchers) t.join();
+    done = true;
+    for (std::thread &t : busy) t.join();
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << kThreads * kLaunchesPerThread
+                                 << " launches reported: " << wrong.join(QStringLiteral(" | ")).toStdString();
 }
 
 }  // namespace
