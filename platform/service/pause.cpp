@@ -2,7 +2,7 @@
 
 #include <QThread>
 
-#include "service_signals.h"
+#include "service/service_signals.h"
 
 namespace qxs::service {
 namespace {

@@ -11,7 +11,7 @@
 #include "rtl/text.h"
 #include "service/process_list.h"
 #include "service/service_state.h"
-#include "service_signals.h"
+#include "service/service_signals.h"
 
 namespace qxs::service {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "service/process_launch.h"
 #include "service/process_list.h"
-#include "service_signals.h"
+#include "service/service_signals.h"
 
 namespace qxs::service {
 namespace {

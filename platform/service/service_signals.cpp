@@ -1,4 +1,4 @@
-#include "service_signals.h"
+#include "service/service_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include "pontelar/principal_logica.h"
 #include "server/conexao_mestrio.h"
 #include "server/mestrio_service.h"
+#include "service/service_signals.h"
 #include "settings/format_settings_key.h"
 #include "utility/gui/apresentador_qt.h"
 
@@ -17,6 +18,8 @@ QXS_FILE_VERSION(1, 0, 0, 3);
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
+    // SIGTERM (and SIGINT) end the program as "Sair" does.
+    qxs::service::ServiceSignals sinais;
     if (const QString erro = qxs::settings::applyMachineFormatSettings(); !erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(erro));
     qxs::utility::gui::instalaApresentadorQt();
@@ -26,6 +29,8 @@ int main(int argc, char **argv) {
     qxs::pontelar::PrincipalLogica logica(host, aplicacao);
     qxs::pontelar::TfrmPrincipal frmPrincipal(logica);
     QObject::connect(&frmPrincipal, &qxs::pontelar::TfrmPrincipal::terminou, &app, &QCoreApplication::quit);
+    QObject::connect(&sinais, &qxs::service::ServiceSignals::stopRequested, &frmPrincipal,
+                     &qxs::pontelar::TfrmPrincipal::SairClick);
     const qxs::engine::TdmQxCModulos modulos;
     frmPrincipal.show();
     return app.exec();

@@ -1,5 +1,5 @@
 // The Pontelar program offscreen, from a folder with ConexaoServidor.dat and the embedded database: it
-// listens, writes its start line, sends its first heartbeat line and serves a client.
+// listens, writes its start line, sends its first heartbeat line, serves a client and ends on SIGTERM.
 #include <gtest/gtest.h>
 
 #include "qstring_printer.h"
@@ -17,7 +17,7 @@
 namespace qxs::server::testing {
 namespace {
 
-TEST(PontelarProcess, ListensLogsSendsItsHeartbeatAndServes) {
+TEST(PontelarProcess, ListensLogsSendsItsHeartbeatServesAndEndsOnTerm) {
     gravaSegredosDeTeste();
     QTcpServer verificador;
     ASSERT_TRUE(verificador.listen(QHostAddress::LocalHost));
@@ -60,8 +60,16 @@ TEST(PontelarProcess, ListensLogsSendsItsHeartbeatAndServes) {
             << cliente.chama("GetMensagemErro").toString().toStdString();
         EXPECT_EQ(cliente.chama("ExecutaSQLInteger", {"select count(*) from QXS_PROCESSOS"}).toInteger(), 0);
     }
-    pontelar.kill();
-    pontelar.waitForFinished();
+    // A stop request ends it, as "Sair" does, after it has used the database.
+    pontelar.terminate();
+    const bool terminou = pontelar.waitForFinished(30000);
+    if (!terminou) {
+        pontelar.kill();
+        pontelar.waitForFinished();
+    }
+    EXPECT_TRUE(terminou) << "Pontelar still running 30 s after SIGTERM";
+    EXPECT_EQ(pontelar.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pontelar.exitCode(), 0);
 }
 
 }  // namespace
