@@ -160,7 +160,16 @@ bool TdmConexaoMestrio::ConectaBanco(bool bPfConecta) {
         driverBanco_ = escolheDriver(config_.BancoDados, driverBanco_);
         AtribuiConexao();
         const std::shared_ptr<ConexaoSessao> sessao = SQLConnection();
-        if (bPfConecta && !sessao->aberta()) {
+        // Whatever the client's transaction was, it begins anew from here.
+        if (!bPfConecta) {
+            sessao->fecha();
+            sessao->esqueceTransacaoPerdida();
+            return true;
+        }
+        // An open connection that no longer answers (the database server restarted) is opened anew.
+        const bool viva = sessao->verifica();
+        sessao->esqueceTransacaoPerdida();
+        if (!viva) {
             try {
                 sessao->abre();
             } catch (const std::exception &erro) {
@@ -172,7 +181,7 @@ bool TdmConexaoMestrio::ConectaBanco(bool bPfConecta) {
                 return false;
             }
         }
-        if (sessao->aberta() && config_.BancoDados == QLatin1String("ORACLE")) verificaSequenciaOracle();
+        if (config_.BancoDados == QLatin1String("ORACLE")) verificaSequenciaOracle();
         return true;
     } catch (const std::exception &erro) {
         throw rpc::Error(QStringLiteral("Exception"),
@@ -198,10 +207,11 @@ T TdmConexaoMestrio::comErro(T falha, const std::function<T()> &acao) {
 
 bool TdmConexaoMestrio::EmTransacao() {
     const auto sessao = SQLConnection();
-    return sessao->aberta() && sessao->conexao().inTransaction();
+    return sessao->transacaoPerdida() || (sessao->aberta() && sessao->conexao().inTransaction());
 }
 
 bool TdmConexaoMestrio::IniciaTransacao() {
+    SQLConnection()->esqueceTransacaoPerdida();
     return comErro<bool>(false, [&] {
         conexao().begin();
         return true;
@@ -209,6 +219,11 @@ bool TdmConexaoMestrio::IniciaTransacao() {
 }
 
 bool TdmConexaoMestrio::ComitaTransacao() {
+    if (const auto sessao = SQLConnection(); sessao->transacaoPerdida()) {
+        sessao->esqueceTransacaoPerdida();
+        sPvMensagemErro_ = QString::fromUtf8(kTextoTransacaoPerdida);
+        return false;
+    }
     return comErro<bool>(false, [&] {
         conexao().commit();
         return true;
@@ -216,6 +231,11 @@ bool TdmConexaoMestrio::ComitaTransacao() {
 }
 
 bool TdmConexaoMestrio::RollbackTransacao() {
+    // The database undid a transaction lost with its connection.
+    if (const auto sessao = SQLConnection(); sessao->transacaoPerdida()) {
+        sessao->esqueceTransacaoPerdida();
+        return true;
+    }
     return comErro<bool>(false, [&] {
         conexao().rollback();
         return true;

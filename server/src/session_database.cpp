@@ -13,6 +13,9 @@ db::DbError semConfiguracao() {
 
 }  // namespace
 
+const char *const kTextoTransacaoPerdida =
+    "A conexão com o banco de dados foi perdida durante a transação, que foi desfeita.";
+
 ConexaoSessao::~ConexaoSessao() {
     fecha();
 }
@@ -38,6 +41,9 @@ void ConexaoSessao::abre() {
 
 void ConexaoSessao::fecha() noexcept {
     if (!conexao_) return;
+    // A transaction that the database lost with the connection is over for the database, not yet for the
+    // session's client.
+    if (conexao_->lost() && conexao_->inTransaction()) transacaoPerdida_ = true;
     try {
         conexao_->close();
     } catch (...) {
@@ -45,7 +51,28 @@ void ConexaoSessao::fecha() noexcept {
     conexao_.reset();
 }
 
+bool ConexaoSessao::verifica() noexcept {
+    if (!aberta()) {
+        fecha();
+        return false;
+    }
+    try {
+        conexao_->ping();
+        return true;
+    } catch (const db::DbError &) {
+        if (conexao_->inTransaction()) transacaoPerdida_ = true;
+        fecha();
+        return false;
+    }
+}
+
+bool ConexaoSessao::transacaoPerdida() {
+    if (conexao_ && conexao_->lost()) fecha();
+    return transacaoPerdida_;
+}
+
 db::Connection &ConexaoSessao::conexao() {
+    if (transacaoPerdida()) throw db::DbError(QString::fromUtf8(kTextoTransacaoPerdida));
     if (!aberta())
         abre();
     else if (std::chrono::steady_clock::now() - mantidoDesde_ >= kMantemNoMaximo && !conexao_->inTransaction())

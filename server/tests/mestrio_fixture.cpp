@@ -39,7 +39,9 @@ void ServidorMestrio::inicia(std::optional<QByteArray> dat, const OpcoesServidor
     gravaSegredosDeTeste();
     porta_ = qxs::testing::freePort();
     QDir().mkpath(pasta_.file("log"));
-    if (!dat) dat = arquivoConexao(banco_.path(), porta_, pasta_.file("log"), opcoes.extra);
+    if (!dat)
+        dat = arquivoConexao(opcoes.banco.isEmpty() ? banco_.path() : opcoes.banco, porta_, pasta_.file("log"),
+                             opcoes.extra);
     if (!dat->isEmpty()) pasta_.write(kArquivoConexao, *dat);
     host_ = std::make_unique<TMestrioService>(pasta_.path());
     if (opcoes.antesDoInicio) opcoes.antesDoInicio(*host_);

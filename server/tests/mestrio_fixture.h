@@ -31,6 +31,7 @@ QByteArray arquivoConexao(const QString &banco, quint16 porta, const QString &pa
 // the host before its start (its timers' constants…).
 struct OpcoesServidor {
     QByteArray extra;
+    QString banco;  // the [DATABASE] value in place of the fixture's own embedded file
     std::function<void(TMestrioService &)> antesDoInicio;
 };
 

@@ -69,10 +69,22 @@ struct ConnectionState {
     StatementObserver observer;
     std::vector<std::weak_ptr<StatementState>> statements;  // freed before the driver goes
     StatementCache cache;
+    bool lost = false;  // a driver call said that the connection is gone
 
     DriverConnection &open() {
         if (!driver) throw DbError("A conexão com o banco de dados está fechada");
         return *driver;
+    }
+
+    // Runs a call of the driver; an error that says the connection is gone marks it lost.
+    template <class Call>
+    auto watch(Call call) {
+        try {
+            return call();
+        } catch (const DbError &error) {
+            if (error.connectionLost()) lost = true;
+            throw;
+        }
     }
 };
 
@@ -97,7 +109,7 @@ struct StatementState {
         connection->open();
         if (cursorOpen) closeCursor();
         if (connection->observer) connection->observer({sql, params});
-        cursorOpen = driver->execute(values);
+        cursorOpen = connection->watch([&] { return driver->execute(values); });
         ++generation;
         return cursorOpen;
     }
@@ -105,7 +117,7 @@ struct StatementState {
     void closeCursor() {
         if (!cursorOpen) return;
         cursorOpen = false;
-        if (driver && connection->driver) driver->closeCursor();
+        if (driver && connection->driver) connection->watch([&] { driver->closeCursor(); });
     }
 };
 
@@ -168,7 +180,7 @@ bool Rows::next() {
     }
     state_->connection->open();
     try {
-        if (state_->driver->fetch(row_)) return true;
+        if (state_->connection->watch([&] { return state_->driver->fetch(row_); })) return true;
     } catch (...) {
         state_->closeCursor();
         throw;
@@ -276,6 +288,10 @@ bool Connection::isOpen() const {
     return state_ && state_->driver;
 }
 
+bool Connection::lost() const {
+    return state_ && state_->lost;
+}
+
 void Connection::close() {
     if (!state_ || !state_->driver) return;
     try {
@@ -342,7 +358,9 @@ Statement Connection::prepareWith(const QString &sql, bool readParameters) {
     statement->sql = sql;
     statement->readParameters = readParameters;
     if (readParameters) statement->parsed = detail::parsePlaceholders(sql);
-    statement->driver = connection.open().prepare(readParameters ? statement->parsed.driverSql : sql);
+    detail::DriverConnection &driver = connection.open();
+    statement->driver =
+        connection.watch([&] { return driver.prepare(readParameters ? statement->parsed.driverSql : sql); });
     std::erase_if(connection.statements, [](const auto &weak) { return weak.expired(); });
     connection.statements.push_back(statement);
     return Statement(std::move(statement));
@@ -350,17 +368,17 @@ Statement Connection::prepareWith(const QString &sql, bool readParameters) {
 
 void Connection::begin(int lockTimeoutSeconds) {
     if (state().open().inTransaction()) throw DbError("Já existe uma transação ativa nesta conexão");
-    state_->driver->begin(lockTimeoutSeconds);
+    state_->watch([&] { state_->driver->begin(lockTimeoutSeconds); });
 }
 
 void Connection::commit() {
     if (!state().open().inTransaction()) throw DbError("Não há transação ativa para confirmar");
-    state_->driver->commit();
+    state_->watch([&] { state_->driver->commit(); });
 }
 
 void Connection::rollback() {
     if (!state().open().inTransaction()) throw DbError("Não há transação ativa para desfazer");
-    state_->driver->rollback();
+    state_->watch([&] { state_->driver->rollback(); });
 }
 
 bool Connection::inTransaction() const {
@@ -368,11 +386,12 @@ bool Connection::inTransaction() const {
 }
 
 void Connection::ping() {
-    state().open().ping();
+    detail::DriverConnection &driver = state().open();
+    state_->watch([&] { driver.ping(); });
 }
 
 void Connection::endIdleReads() {
-    if (isOpen()) state_->driver->endIdleReads();
+    if (isOpen()) state_->watch([&] { state_->driver->endIdleReads(); });
 }
 
 void Connection::dropKeptStatements() {

@@ -78,6 +78,12 @@ void FirebirdServer::stop() {
     }
 }
 
+void FirebirdServer::kill() {
+    if (process_.state() == QProcess::NotRunning) return;
+    process_.kill();
+    process_.waitForFinished(10000);
+}
+
 QString FirebirdServer::database(const QString &fileName) const {
     return firebirdServerDatabase(port_, dataFolder_ + "/" + fileName);
 }

@@ -104,6 +104,9 @@ public:
 
     DatabaseKind kind() const;
     bool isOpen() const;
+    // A statement, a transaction call or ping() failed with an error that says the connection itself is
+    // gone (DbError::connectionLost()): it stays open until closed, but only a new connection can go on.
+    bool lost() const;
     void close();
 
     // With values the statement's ":NAME" and "?" parameters are bound; without, the text runs as

@@ -33,6 +33,8 @@ public:
     bool running() const { return process_.state() != QProcess::NotRunning; }
     // Stops the server (SIGINT, then SIGKILL after 10 s); running again after start().
     void stop();
+    // Ends the server at once (SIGKILL), as a crash would; running again after start().
+    void kill();
     void start();
 
 private:
