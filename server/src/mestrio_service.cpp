@@ -186,6 +186,7 @@ void TMestrioService::SetaPortaInicia(const QString &pPorta) {
     const LimitesTransporte limites = leLimitesTransporte();
     opcoes.authTimeout = limites.autenticacao;
     opcoes.maxUnauthenticated = limites.semSessao;
+    opcoes.maxUnauthenticatedPerPeer = limites.semSessaoPorEndereco;
     auto servidor = std::make_unique<rpc::Server>(dispatcher_, opcoes, ganchos());
     if (!servidor->listen(QHostAddress::Any, quint16(porta))) {
         throw std::runtime_error(QStringLiteral("Não foi possível abrir a porta %1: %2")

@@ -78,6 +78,10 @@ LimitesTransporte leLimitesTransporte() {
     const qint32 semSessao = maquina().readInteger(
         QString::fromLatin1(kChaveMestrio), QString::fromLatin1(kValorMaxConexoesSemSessao), l.semSessao);
     if (semSessao > 0) l.semSessao = semSessao;
+    const qint32 porEndereco =
+        maquina().readInteger(QString::fromLatin1(kChaveMestrio),
+                              QString::fromLatin1(kValorMaxConexoesSemSessaoPorEndereco), l.semSessaoPorEndereco);
+    if (porEndereco > 0) l.semSessaoPorEndereco = porEndereco;
     return l;
 }
 

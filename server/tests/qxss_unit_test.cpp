@@ -287,30 +287,32 @@ TEST(ServerSecrets, SetUpsRunningTogetherGenerateOnePassword) {
 }
 
 // The transport's limits for connections without a session come from the server's settings; a missing or
-// unusable value keeps the default (30 s, 256).
+// unusable value keeps the default (30 s, 256 in all, 16 from one address).
 TEST(ServerSecrets, TransportLimitsFromTheSettings) {
     settings::Registry maquina(settings::Hive::Machine);
     const QString chave = QString::fromLatin1(kChaveMestrio);
     const struct {
-        std::optional<qint32> tempo, semSessao;
+        std::optional<qint32> tempo, semSessao, porEndereco;
         qint64 tempoEsperado;
-        int semSessaoEsperado;
+        int semSessaoEsperado, porEnderecoEsperado;
     } casos[] = {
-        {std::nullopt, std::nullopt, 30000, 256},
-        {5000, 10, 5000, 10},
-        {0, -1, 30000, 256},
+        {std::nullopt, std::nullopt, std::nullopt, 30000, 256, 16},
+        {5000, 10, 4, 5000, 10, 4},
+        {0, -1, 0, 30000, 256, 16},
     };
+    const char *const valores[] = {kValorTempoAutenticacao, kValorMaxConexoesSemSessao,
+                                   kValorMaxConexoesSemSessaoPorEndereco};
     for (const auto &c : casos) {
-        maquina.deleteValue(chave, kValorTempoAutenticacao);
-        maquina.deleteValue(chave, kValorMaxConexoesSemSessao);
+        for (const char *valor : valores) maquina.deleteValue(chave, valor);
         if (c.tempo) maquina.writeInteger(chave, kValorTempoAutenticacao, *c.tempo);
         if (c.semSessao) maquina.writeInteger(chave, kValorMaxConexoesSemSessao, *c.semSessao);
+        if (c.porEndereco) maquina.writeInteger(chave, kValorMaxConexoesSemSessaoPorEndereco, *c.porEndereco);
         const LimitesTransporte l = leLimitesTransporte();
         EXPECT_EQ(l.autenticacao.count(), c.tempoEsperado);
         EXPECT_EQ(l.semSessao, c.semSessaoEsperado);
+        EXPECT_EQ(l.semSessaoPorEndereco, c.porEnderecoEsperado);
     }
-    maquina.deleteValue(chave, kValorTempoAutenticacao);
-    maquina.deleteValue(chave, kValorMaxConexoesSemSessao);
+    for (const char *valor : valores) maquina.deleteValue(chave, valor);
 }
 
 AgendaProcesso agenda(const char *tipo, int quantidade, int intervalo, rtl::DateTime hora) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "server_impl.h"
@@ -17,7 +18,20 @@ void Listener::incomingConnection(qintptr socket) {
     impl_.accept(socket);
 }
 
+namespace {
+
+QHostAddress peerOf(qintptr socket) {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getpeername(int(socket), reinterpret_cast<sockaddr *>(&address), &length) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&address));
+}
+
+}  // namespace
+
 void Server::Impl::accept(qintptr socket) {
+    const QHostAddress peer = peerOf(socket);
+    if (makeRoomFor(peer)) logPeerCap(peer);
     if (unauthenticated.load() >= options.maxUnauthenticated) {
         ::close(int(socket));
         if (!capLogged && hooks.log) {
@@ -31,12 +45,72 @@ void Server::Impl::accept(qintptr socket) {
         return;
     }
     capLogged = false;
-    ++unauthenticated;
     const ChannelId channel = nextChannel++;
+    {
+        std::lock_guard lock(mutex);
+        ++unauthenticated;
+        peerOfSessionless[channel] = peer;
+        if (!peer.isNull()) sessionlessByPeer[peer].push_back(channel);
+    }
     auto *thread = new SessionThread(*this, socket, channel);
     QObject::connect(thread, &QThread::finished, &listener, [this] { reapFinishedThreads(); });
     threads.push_back(thread);
     thread->start();
+}
+
+bool Server::Impl::makeRoomFor(const QHostAddress &peer) {
+    if (peer.isNull()) return false;
+    std::lock_guard lock(mutex);
+    const auto own = sessionlessByPeer.find(peer);
+    if (own == sessionlessByPeer.end()) return false;
+    bool evicted = false;
+    while (int(own->size()) >= std::max(1, options.maxUnauthenticatedPerPeer)) {
+        // Its slot is free at once; its thread closes it when it gets to it.
+        const ChannelId oldest = own->front();
+        own->pop_front();
+        peerOfSessionless.erase(oldest);
+        --unauthenticated;
+        evicted = true;
+        const auto it = channels.find(oldest);
+        if (it == channels.end()) {
+            evictedBeforeRegistration[oldest] = true;
+            continue;
+        }
+        SessionWorker *worker = it->second.worker;
+        QMetaObject::invokeMethod(
+            worker, [worker] { worker->dropIfSessionless(); }, Qt::QueuedConnection);
+    }
+    return evicted;
+}
+
+void Server::Impl::logPeerCap(const QHostAddress &peer) {
+    const auto now = std::chrono::steady_clock::now();
+    const auto last = peerCapLoggedAt.constFind(peer);
+    if (last != peerCapLoggedAt.constEnd() && now - last.value() < options.peerCapLogEvery) return;
+    // Addresses that have not been logged for the interval are forgotten, so the table stays small.
+    peerCapLoggedAt.removeIf([&](const auto &entry) { return now - entry.value() >= options.peerCapLogEvery; });
+    peerCapLoggedAt.insert(peer, now);
+    if (!hooks.log) return;
+    try {
+        hooks.log(QStringLiteral("Conexões sem sessão do endereço %1 no limite (%2): as mais antigas são fechadas")
+                      .arg(peer.toString())
+                      .arg(options.maxUnauthenticatedPerPeer));
+    } catch (...) {  // the log's trouble is not the listener's
+    }
+}
+
+void Server::Impl::forgetSessionless(ChannelId channel) {
+    std::lock_guard lock(mutex);
+    evictedBeforeRegistration.erase(channel);
+    const auto it = peerOfSessionless.find(channel);
+    if (it == peerOfSessionless.end()) return;  // closed for its address's newer ones: already uncounted
+    --unauthenticated;
+    const auto own = sessionlessByPeer.find(it->second);
+    if (own != sessionlessByPeer.end()) {
+        std::erase(own.value(), channel);
+        if (own.value().empty()) sessionlessByPeer.erase(own);
+    }
+    peerOfSessionless.erase(it);
 }
 
 void Server::Impl::reapFinishedThreads() {
@@ -51,7 +125,7 @@ void Server::Impl::reapFinishedThreads() {
 
 bool Server::Impl::registerChannel(ChannelId channel, SessionWorker *worker, const SessionInfo &info) {
     std::lock_guard lock(mutex);
-    if (closing) return false;
+    if (closing || evictedBeforeRegistration.erase(channel) > 0) return false;
     channels[channel] = Channel{worker, info, nullptr};
     return true;
 }

@@ -44,7 +44,11 @@ void SessionWorker::authenticated() {
 void SessionWorker::releaseUnauthenticatedSlot() {
     if (!countedUnauthenticated_) return;
     countedUnauthenticated_ = false;
-    --server_.unauthenticated;
+    server_.forgetSessionless(channel_);
+}
+
+void SessionWorker::dropIfSessionless() {
+    if (countedUnauthenticated_) drop();
 }
 
 bool SessionWorker::start(qintptr socket) {

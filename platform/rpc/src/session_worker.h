@@ -23,6 +23,8 @@ public:
     bool start(qintptr socket);
     // Closes the connection at once; the disconnect follows.
     void drop();
+    // Closes it when it still has no session (a newer connection of its address took its place).
+    void dropIfSessionless();
     // Forgets the connection, runs the disconnected hook and ends the thread's loop. Runs once.
     void finish();
     bool finished() const { return finished_; }

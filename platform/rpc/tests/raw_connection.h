@@ -9,7 +9,8 @@
 // A plain blocking socket to the server, for tests that must send what no Client would send.
 class RawConnection {
 public:
-    explicit RawConnection(quint16 port);
+    // Connects to 127.0.0.1 from `from` (another loopback address, 127.0.0.2…, stands for another peer).
+    explicit RawConnection(quint16 port, const char *from = "127.0.0.1");
     ~RawConnection();
     RawConnection(const RawConnection &) = delete;
     RawConnection &operator=(const RawConnection &) = delete;

@@ -180,6 +180,30 @@ TEST(RpcSession, PastTheCapNewConnectionsAreClosedAtOnce) {
     EXPECT_TRUE(later.authenticate(kUser, kPassword));
 }
 
+// One address past its own cap of connections without a session closes its oldest ones, not the newest and
+// not another address's; one line names it. Loopback addresses 127.0.0.2 and 127.0.0.3 stand for two peers.
+TEST(RpcSession, AnAddressPastItsCapLosesItsOldestConnectionsWithoutASession) {
+    HookLog log;
+    ServerOptions options = ServerThread::defaultOptions();
+    options.maxUnauthenticated = 10;
+    options.maxUnauthenticatedPerPeer = 3;
+    options.peerCapLogEvery = std::chrono::hours(1);
+    ServerThread server(log, options);
+
+    std::vector<std::unique_ptr<RawConnection>> other;
+    for (int i = 0; i < 3; ++i) other.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.3"));
+    std::vector<std::unique_ptr<RawConnection>> noisy;
+    for (int i = 0; i < 20; ++i) noisy.push_back(std::make_unique<RawConnection>(server.port(), "127.0.0.2"));
+    for (int i = 0; i < 17; ++i) EXPECT_TRUE(noisy[size_t(i)]->waitClosed(5000)) << i;
+    // The address's three newest and the other address's connections stay and can still log in.
+    for (int i = 17; i < 20; ++i) EXPECT_TRUE(noisy[size_t(i)]->authenticate(kUser, kPassword)) << i;
+    for (auto &c : other) EXPECT_TRUE(c->authenticate(kUser, kPassword));
+    const auto lines = log.copy(log.lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("127.0.0.2"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("3"))) << lines[0].toStdString();
+}
+
 TEST(RpcSession, ConnectHookRefusesWithItsText) {
     HookLog log;
     log.onConnect = [](const SessionInfo &) { throw std::runtime_error("Banco de dados indisponível"); };

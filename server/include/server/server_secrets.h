@@ -29,9 +29,10 @@ inline constexpr const char *kValorPausaInicioReinicio = "PAUSA_INICIO_REINICIO_
 inline constexpr const char *kValorCacheComandos = "CACHE_COMANDOS";
 inline constexpr int kCacheComandosPadrao = 64;
 // The transport's limits for connections that have not proved the pair yet: the time they get (ms) and
-// how many may wait at once.
+// how many may wait at once, in all and from one address.
 inline constexpr const char *kValorTempoAutenticacao = "TEMPO_AUTENTICACAO_MS";
 inline constexpr const char *kValorMaxConexoesSemSessao = "MAX_CONEXOES_SEM_SESSAO";
+inline constexpr const char *kValorMaxConexoesSemSessaoPorEndereco = "MAX_CONEXOES_SEM_SESSAO_POR_ENDERECO";
 
 struct SegredosServidor {
     QString senhaPadraoBanco = QStringLiteral("trovalquisd");
@@ -61,6 +62,7 @@ std::size_t leTamanhoCacheComandos();
 struct LimitesTransporte {
     std::chrono::milliseconds autenticacao{30000};
     int semSessao = 256;
+    int semSessaoPorEndereco = 16;
 };
 // A value below 1 keeps its default.
 LimitesTransporte leLimitesTransporte();

@@ -31,6 +31,11 @@ struct ServerOptions {
     // Connections not yet authenticated at one time; past it a new connection is closed at once (and a
     // line goes to the log hook), while authenticated sessions are served as before.
     int maxUnauthenticated = 256;
+    // Connections not yet authenticated from one peer address at one time: a new one past it closes that
+    // address's oldest such connection, so that one peer cannot hold the whole of maxUnauthenticated.
+    int maxUnauthenticatedPerPeer = 16;
+    // How often the log hook hears again of one address held at maxUnauthenticatedPerPeer.
+    std::chrono::milliseconds peerCapLogEvery{60000};
     // A session that has sent nothing for this long since its last answer is idle (ServerHooks::idle).
     std::chrono::milliseconds idleAfter{1000};
 };
@@ -70,7 +75,9 @@ struct ServerHooks {
     // session's thread, once per pause).
     std::function<void(SessionId)> idle;
     // A line for the program's log (on the listener's thread): new connections are being closed because
-    // too many are not authenticated yet (once each time the cap is reached).
+    // too many are not authenticated yet (once each time the cap is reached), or an address's oldest
+    // connections without a session are being closed for its newer ones (at most once per
+    // ServerOptions::peerCapLogEvery for each address).
     std::function<void(const QString &)> log;
 };
 
