@@ -9,6 +9,8 @@
 
 #include "dataset/data_source.h"
 #include "rtl/errors.h"
+#include "source_follower.h"
+#include "widgets/column_fit.h"
 
 namespace qxs::widgets {
 
@@ -42,10 +44,12 @@ private:
     DataGrid *grid_;
 };
 
-DataGrid::DataGrid(QWidget *parent) : QTableView(parent) {
+DataGrid::DataGrid(QWidget *parent)
+    : QTableView(parent), source_(std::make_unique<SourceFollower>(this, [this] { bind(); })) {
     setItemDelegate(new CellDrawer(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    fitColumnsToContents(*this);
 }
 
 DataGrid::~DataGrid() {
@@ -53,17 +57,29 @@ DataGrid::~DataGrid() {
     setModel(nullptr);
 }
 
+dataset::DataSource *DataGrid::dataSource() const {
+    return source_->dataSource();
+}
+
 void DataGrid::setDataSource(dataset::DataSource *source) {
+    source_->setDataSource(source);
+    bind();
+}
+
+void DataGrid::bind() {
     stopFollowing();
     setModel(nullptr);
     model_.reset();
-    source_ = source;
-    if (!source_ || !source_->dataSet()) return;
-    model_ = std::make_unique<dataset::TableModel>(*source_->dataSet());
-    model_->setColumns(columns_);
-    model_->setReadOnly(readOnly_);
-    setModel(model_.get());
-    followed_ = source_->dataSet();
+    dataset::ClientDataSet *set = source_->dataSet();
+    if (set) {
+        model_ = std::make_unique<dataset::TableModel>(*set);
+        model_->setColumns(columns_);
+        model_->setReadOnly(readOnly_);
+        setModel(model_.get());
+    }
+    fitColumnsToContents(*this);
+    if (!set) return;
+    followed_ = set;
     cursorListener_ = followed_->addDataListener([this](dataset::DataEvent event, int field) {
         if (event == dataset::DataEvent::RecordChanged && field < 0) showCursor();
     });
@@ -103,7 +119,7 @@ void DataGrid::moveCursor(int row) {
 }
 
 dataset::ClientDataSet *DataGrid::dataSet() const {
-    return source_ ? source_->dataSet() : nullptr;
+    return source_->dataSet();
 }
 
 void DataGrid::setColumns(const QList<dataset::GridColumn> &columns) {

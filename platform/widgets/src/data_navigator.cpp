@@ -6,6 +6,7 @@
 
 #include "dataset/data_source.h"
 #include "rtl/errors.h"
+#include "source_follower.h"
 
 namespace qxs::widgets {
 
@@ -42,7 +43,12 @@ constexpr std::array<Face, DataNavigator::kButtonCount> kFaces{{
 
 }  // namespace
 
-DataNavigator::DataNavigator(QWidget *parent) : QWidget(parent) {
+DataNavigator::DataNavigator(QWidget *parent)
+    : QWidget(parent), source_(std::make_unique<SourceFollower>(this, [this] {
+          stopListening();
+          listen();
+          updateButtons();
+      })) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -68,20 +74,25 @@ DataNavigator::~DataNavigator() {
     stopListening();
 }
 
+dataset::DataSource *DataNavigator::dataSource() const {
+    return source_->dataSource();
+}
+
 void DataNavigator::setDataSource(dataset::DataSource *source) {
     stopListening();
-    source_ = source;
+    source_->setDataSource(source);
     listen();
     updateButtons();
 }
 
 void DataNavigator::listen() {
-    if (!source_ || !source_->dataSet()) return;
-    listener_ = source_->dataSet()->addDataListener([this](dataset::DataEvent, int) { updateButtons(); });
+    listened_ = source_->dataSet();
+    if (listened_) listener_ = listened_->addDataListener([this](dataset::DataEvent, int) { updateButtons(); });
 }
 
 void DataNavigator::stopListening() {
-    if (listener_ && source_ && source_->dataSet()) source_->dataSet()->removeDataListener(listener_);
+    if (listened_) listened_->removeDataListener(listener_);
+    listened_ = nullptr;
     listener_ = 0;
 }
 
@@ -91,7 +102,7 @@ void DataNavigator::setVisibleButtons(uint buttons) {
 }
 
 void DataNavigator::updateButtons() {
-    dataset::ClientDataSet *set = source_ ? source_->dataSet() : nullptr;
+    dataset::ClientDataSet *set = source_->dataSet();
     const bool active = set && set->isActive();
     const bool browsing = active && set->state() == dataset::DataSetState::Browse;
     const bool editing = active && !browsing;
@@ -108,7 +119,7 @@ void DataNavigator::updateButtons() {
 }
 
 void DataNavigator::btnClick(NavigateBtn which) {
-    dataset::ClientDataSet *set = source_ ? source_->dataSet() : nullptr;
+    dataset::ClientDataSet *set = source_->dataSet();
     if (!set || !set->isActive()) return;
     if (beforeAction && !beforeAction(which)) {
         updateButtons();

@@ -6,8 +6,11 @@
 // title. OnDrawColumnCell runs after the default drawing of every data cell; while it runs, canvas() is the
 // painter and drawingRecNo() the number of the record being drawn (the set's cursor does not move while the
 // grid paints). The grid's current row is the set's current record: choosing a row moves the set's cursor (posting
-// an edit first) and a move of the cursor selects its row. The data source must outlive the grid or be unset first. What another copy of this class
-// (a library built with it) needs is Q_INVOKABLE.
+// an edit first) and a move of the cursor selects its row. The grid follows its data source: whenever the
+// source gets another data set (or none), the grid shows that set, so a form may bind the grid before its set
+// is read. The columns are sized to what they hold (widgets/column_fit.h). A source that goes is let go; a set
+// must outlive the source it is set in (or be taken out of it first). What another copy of this class (a
+// library built with it) needs is Q_INVOKABLE.
 
 #include <QList>
 #include <QPoint>
@@ -26,6 +29,8 @@ class DataSource;
 
 namespace qxs::widgets {
 
+class SourceFollower;
+
 class DataGrid : public QTableView {
     Q_OBJECT
     Q_PROPERTY(bool ReadOnly READ readOnly WRITE setReadOnly)
@@ -39,7 +44,7 @@ public:
     explicit DataGrid(QWidget *parent = nullptr);
     ~DataGrid() override;
 
-    dataset::DataSource *dataSource() const { return source_; }
+    dataset::DataSource *dataSource() const;
     void setDataSource(dataset::DataSource *source);
     // The data set shown; nullptr without a source.
     Q_INVOKABLE qxs::dataset::ClientDataSet *dataSet() const;
@@ -69,12 +74,14 @@ public:
 private:
     class CellDrawer;
     friend class CellDrawer;
+    // Shows the source's current set (a new model over it), or nothing.
+    void bind();
     // The grid's current row follows the set's cursor and moves it.
     void stopFollowing();
     void showCursor();
     void moveCursor(int row);
 
-    dataset::DataSource *source_ = nullptr;
+    std::unique_ptr<SourceFollower> source_;
     std::unique_ptr<dataset::TableModel> model_;
     QList<dataset::GridColumn> columns_;
     bool readOnly_ = false;

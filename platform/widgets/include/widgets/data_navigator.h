@@ -3,13 +3,15 @@
 // The platform's data navigator: a bar of 12 buttons that move through and edit the set of a data source,
 // each enabled by the set's state. The buttons, in the platform's order, are first, prior, next, last,
 // insert, delete, edit, post, cancel, refresh, apply updates and cancel updates; VisibleButtons is a bit set
-// in that order (1023: the first ten, the platform's default). The data source must outlive the navigator or
-// be unset first.
+// in that order (1023: the first ten, the platform's default). The navigator follows its data source: whenever
+// the source gets another data set (or none), the buttons act on and show the state of that set. A source that
+// goes is let go.
 
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class QToolButton;
 
@@ -17,7 +19,13 @@ namespace qxs::dataset {
 class DataSource;
 }
 
+namespace qxs::dataset {
+class ClientDataSet;
+}
+
 namespace qxs::widgets {
+
+class SourceFollower;
 
 class DataNavigator : public QWidget {
     Q_OBJECT
@@ -51,7 +59,7 @@ public:
     explicit DataNavigator(QWidget *parent = nullptr);
     ~DataNavigator() override;
 
-    dataset::DataSource *dataSource() const { return source_; }
+    dataset::DataSource *dataSource() const;
     void setDataSource(dataset::DataSource *source);
     uint visibleButtons() const { return visible_; }
     void setVisibleButtons(uint buttons);
@@ -70,7 +78,8 @@ private:
     void stopListening();
 
     std::array<QToolButton *, kButtonCount> buttons_{};
-    dataset::DataSource *source_ = nullptr;
+    std::unique_ptr<SourceFollower> source_;
+    dataset::ClientDataSet *listened_ = nullptr;
     int listener_ = 0;
     uint visible_ = kDefaultButtons;
 };

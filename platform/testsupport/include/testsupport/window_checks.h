@@ -1,0 +1,32 @@
+#pragma once
+
+// Checks of what a window shows, for the window tests (call them beside the screenshot, on the window as the
+// operator sees it; let the events posted by the last action run first, e.g. QCoreApplication::processEvents(),
+// since grids size their columns once those events have run):
+//
+//   EXPECT_TRUE(qxs::testing::noElidedGridText(window));
+//   EXPECT_TRUE(qxs::testing::noEnglishButtons(window));
+//
+// Each looks at the window and every widget in it (child dialogs and message boxes included) that is visible
+// or would be when the window is shown, and on failure names the widget (its object name), the column or
+// button and the text.
+
+#include <gtest/gtest.h>
+
+class QWidget;
+
+namespace qxs::testing {
+
+// Fails when a grid (any table or tree view, QTableWidget and the data grid included) shows a column title or
+// a value of a visible row cut short (elided) while its column is narrower than the grids' limit
+// (widgets::maxColumnWidth: 40 average characters); a column at the limit may cut its values. Measured with
+// the widget's own font (column titles in bold, as the header draws a highlighted section) and its style's
+// margins; the first line of a value with line breaks is measured.
+::testing::AssertionResult noElidedGridText(const QWidget &window);
+
+// Fails when a visible button (push, tool, check and radio buttons, those of button boxes and message boxes)
+// has an English standard-button word as a word of its text: Close, Cancel, Yes, No, Open, Save, Apply
+// (letter case as Qt writes them, the "&" of a shortcut ignored).
+::testing::AssertionResult noEnglishButtons(const QWidget &window);
+
+}  // namespace qxs::testing
