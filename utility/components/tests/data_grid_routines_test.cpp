@@ -131,8 +131,8 @@ TEST_F(Grid, EvenRecordsArePaintedInTheStripeColour) {
     const QImage shot(file);
     const QColor stripe(223, 239, 255);
     const auto colourOfRow = [&](int row) {
-        const QPoint at = grid.viewport()->mapTo(&grid, QPoint(grid.columnViewportPosition(0) + 60,
-                                                               grid.rowViewportPosition(row) + 3));
+        const int middle = grid.columnViewportPosition(0) + grid.columnWidth(0) / 2;
+        const QPoint at = grid.viewport()->mapTo(&grid, QPoint(middle, grid.rowViewportPosition(row) + 3));
         return shot.pixelColor(at * shot.devicePixelRatio());
     };
     EXPECT_EQ(colourOfRow(1), stripe);  // record 2
