@@ -5,10 +5,15 @@
 # shellcheck disable=SC2154  # $top is the caller's
 
 # qxs_build FOLDER TYPE TARGET...: configures FOLDER with CMAKE_BUILD_TYPE=TYPE (its output shown only when
-# it fails) and builds the targets, the build's progress on standard error.
+# it fails) and builds the targets, the build's progress on standard error. With QXS_RUN_NO_BUILD set the
+# programs of FOLDER are used as they are (the scripts' own test runs them so with the test build's programs).
 qxs_build() {
   local build=$1 type=$2 output
   shift 2
+  if [ -n "${QXS_RUN_NO_BUILD:-}" ]; then
+    echo "Using the programs of $build as they are (QXS_RUN_NO_BUILD)" >&2
+    return 0
+  fi
   echo "Building in $build ($type; the first build takes about a minute, later ones only what changed)" >&2
   if ! output=$(cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" 2>&1); then
     printf '%s\n' "$output" >&2
@@ -20,57 +25,69 @@ qxs_build() {
 # firebird_server_start FOLDER DATA BIN: the private Firebird server that owns the database files of the
 # folder DATA. Prepares its folder FOLDER (its port: the folder's, else QXS_FIREBIRD_PORT, else a free one
 # chosen at the first run; the SYSDBA password of the machine settings, made at the first run), starts it
-# detached (pid in FOLDER/firebird.pid, output in FOLDER/firebird.out) and waits until it accepts
-# connections. Sets firebird_port.
+# detached under scripts/firebird-supervisor, which starts it again when it dies (the supervisor's pid in
+# FOLDER/supervisor.pid, its lines in FOLDER/supervisor.log; the server's pid in FOLDER/firebird.pid, its
+# output in FOLDER/firebird.out), and waits until it accepts connections. Sets firebird_port.
 firebird_server_start() {
   local folder=$1 data=$2 bin=$3 pid chosen=()
   if [ -n "${QXS_FIREBIRD_PORT:-}" ] && [ ! -e "$folder/firebird.conf" ]; then chosen=("$QXS_FIREBIRD_PORT"); fi
   firebird_port=$("$bin/qxs-firebird-server" prepare "$folder" "$data" "${chosen[@]}")
-  rm -f "$folder/firebird.pid"
+  rm -f "$folder/firebird.pid" "$folder/supervisor.pid"
   # shellcheck disable=SC2016  # expanded by the inner shell: its own pid, then the command
-  setsid bash -c 'echo $$ >"$0"; exec "$@"' "$folder/firebird.pid" "$bin/qxs-firebird-server" run "$folder" \
-    </dev/null >"$folder/firebird.out" 2>&1 &
+  setsid bash -c 'echo $$ >"$0"; exec "$@"' "$folder/supervisor.pid" "$top/scripts/firebird-supervisor" \
+    "$folder" "$bin" </dev/null >/dev/null 2>&1 &
   for _ in $(seq 1 300); do
     if (exec 3<>"/dev/tcp/127.0.0.1/$firebird_port") 2>/dev/null; then return 0; fi
-    pid=$(cat "$folder/firebird.pid" 2>/dev/null || true)
+    pid=$(cat "$folder/supervisor.pid" 2>/dev/null || true)
     if [ -n "$pid" ] && ! _colektra_running "$pid"; then break; fi
     sleep 0.1
   done
-  echo "firebird: the server did not open port $firebird_port; see $folder/firebird.out" >&2
+  echo "firebird: the server did not open port $firebird_port; see $folder/firebird.out and $folder/supervisor.log" >&2
   firebird_server_stop "$folder" || true
   return 1
 }
 
-# firebird_server_running FOLDER: the server that firebird_server_start started with FOLDER runs.
+# firebird_server_running FOLDER: the server that firebird_server_start started with FOLDER, or its
+# supervisor, runs.
 firebird_server_running() {
-  _colektra_alive "$(cat "$1/firebird.pid" 2>/dev/null || true)" firebird
+  _firebird_supervisor_alive "$(cat "$1/supervisor.pid" 2>/dev/null || true)" ||
+    _colektra_alive "$(cat "$1/firebird.pid" 2>/dev/null || true)" firebird
 }
 
-# firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER: SIGINT (it
-# ends at once; on SIGTERM it often waits 10 to 30 s), and SIGKILL when it has not ended in 15 s (what it
-# wrote is kept); fails, saying so, when it still runs after that.
+# firebird_server_stop FOLDER: stops the server that firebird_server_start started with FOLDER and its
+# supervisor: SIGTERM to the supervisor, which stops the server with SIGINT (it ends at once; on SIGTERM it
+# often waits 10 to 30 s) and SIGKILL when it has not ended in 15 s (what it wrote is kept); a server without
+# a supervisor (an earlier run's) gets SIGINT itself. Fails, saying so, when either still runs after that.
 firebird_server_stop() {
-  local pidfile=$1/firebird.pid pid
-  pid=$(cat "$pidfile" 2>/dev/null || true)
-  if _colektra_alive "$pid" firebird; then
-    kill -INT "$pid" 2>/dev/null || true
-    for _ in $(seq 1 150); do
-      _colektra_alive "$pid" firebird || break
-      sleep 0.1
-    done
-    if _colektra_alive "$pid" firebird; then
-      kill -KILL "$pid" 2>/dev/null || true
-      for _ in $(seq 1 100); do
-        _colektra_alive "$pid" firebird || break
-        sleep 0.1
-      done
-    fi
-    if _colektra_alive "$pid" firebird; then
-      echo "firebird: the server ($pid) did not end" >&2
-      return 1
-    fi
+  local supervisor server
+  supervisor=$(cat "$1/supervisor.pid" 2>/dev/null || true)
+  server=$(cat "$1/firebird.pid" 2>/dev/null || true)
+  if _firebird_supervisor_alive "$supervisor"; then
+    kill -TERM "$supervisor" 2>/dev/null || true
+  elif _colektra_alive "$server" firebird; then
+    kill -INT "$server" 2>/dev/null || true
   fi
-  rm -f "$pidfile"
+  for _ in $(seq 1 200); do
+    _firebird_supervisor_alive "$supervisor" || _colektra_alive "$server" firebird || break
+    sleep 0.1
+  done
+  if _colektra_alive "$server" firebird; then kill -KILL "$server" 2>/dev/null || true; fi
+  if _firebird_supervisor_alive "$supervisor"; then kill -KILL "$supervisor" 2>/dev/null || true; fi
+  for _ in $(seq 1 100); do
+    _firebird_supervisor_alive "$supervisor" || _colektra_alive "$server" firebird || break
+    sleep 0.1
+  done
+  if _firebird_supervisor_alive "$supervisor" || _colektra_alive "$server" firebird; then
+    echo "firebird: the server ($server) or its supervisor ($supervisor) did not end" >&2
+    return 1
+  fi
+  rm -f "$1/firebird.pid" "$1/supervisor.pid"
+}
+
+# _firebird_supervisor_alive PID: the process PID runs scripts/firebird-supervisor (a bash script: its
+# command line names it).
+_firebird_supervisor_alive() {
+  [ -n "$1" ] && _colektra_running "$1" && tr '\0' '\n' <"/proc/$1/cmdline" 2>/dev/null | grep -q '/firebird-supervisor$'
 }
 
 # firebird_server_database PORT PATH: how the programs name the database PATH of the server on PORT.
@@ -81,15 +98,18 @@ firebird_server_database() {
 # colektra_prepare FOLDER DATABASE: the collector's folder (web/ with Colektra.ini and the collector's logs,
 # settings/, httpd/ with Apache's configuration and logs) and its Colektra.ini on DATABASE, as the programs
 # name it (written once: an operator may edit it; a BANCO naming the same file through another port of this
-# machine's server follows the server). As root, web/ and settings/ become www-data's and the rest (pid
-# files among it) stays root's; the database file is the server's alone.
+# machine's server follows the server). GRAVA_XML is not written: request capture and call log stay off, as
+# the collector's default; a file as earlier runs wrote it (with GRAVA_XML=S and nothing else changed) loses
+# that line. As root, web/ and settings/ become www-data's and the rest (pid files among it) stays root's; the
+# database file is the server's alone.
 colektra_prepare() {
   local folder=$1 database=$2 ini=$1/web/Colektra.ini
   mkdir -p "$folder/web" "$folder/httpd" "$folder/settings"
   if [ ! -e "$ini" ]; then
-    printf '[CONEXAO]\r\nTIPO=FIREBIRD\r\nBANCO=%s\r\nUSUARIO=SYSDBA\r\nGRAVA_XML=S\r\nIPS_PERMITIDOS=\r\n' \
-      "$database" >"$ini"
+    printf '[CONEXAO]\r\nTIPO=FIREBIRD\r\nBANCO=%s\r\nUSUARIO=SYSDBA\r\nIPS_PERMITIDOS=\r\n' "$database" >"$ini"
     chmod 0600 "$ini"
+  elif [ "$(sed 's/^BANCO=.*/BANCO=/' "$ini")" = "$(printf '[CONEXAO]\r\nTIPO=FIREBIRD\r\nBANCO=\nUSUARIO=SYSDBA\r\nGRAVA_XML=S\r\nIPS_PERMITIDOS=\r')" ]; then
+    sed -i '/^GRAVA_XML=S\r$/d' "$ini"
   fi
   follow_server_port "$ini" BANCO "$database"
   if [ "$(id -u)" -eq 0 ]; then
