@@ -121,6 +121,7 @@ void TfrmMenuPrincipal::abreFilho(qint32 codigo, const EntradaMenu &entrada) {
     janela->setAttribute(Qt::WA_DeleteOnClose);
     janela->setObjectName(entrada.formulario);
     filhos_.insert(codigo, janela);
+    janela->resize(tamanhoFilho(area_->viewport()->size(), janela->sizeHint()));
     janela->show();
     area_->setActiveSubWindow(janela);
 }

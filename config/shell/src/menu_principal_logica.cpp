@@ -27,6 +27,10 @@ QString textoStatus(const QString &host, const QString &databaseRemoto, const QS
            QStringLiteral("]   Usuário -> [") + usuarioBD + QStringLiteral("]") + (conectou ? kStatusConexaoOk : QString());
 }
 
+QSize tamanhoFilho(const QSize &area, const QSize &formulario) {
+    return formulario.expandedTo(area * 9 / 10).boundedTo(area);
+}
+
 MenuPrincipalLogica::MenuPrincipalLogica(OpcoesAjustor opcoes, const TabelaMenu &tabela)
     : opcoes_(std::move(opcoes)), tabela_(tabela) {}
 

@@ -261,6 +261,10 @@ TEST_F(AjustorJanelaPrincipal, MenuBarChildFormsBroughtForwardAndTheEnd) {
     acao(janela, 45011)->trigger();
     acao(janela, 45013)->trigger();
     ASSERT_EQ(janela.area()->subWindowList().size(), 2);
+    // A child opens wider and taller than its own small size: at nine tenths of the frame's area.
+    const QSize area = janela.area()->viewport()->size();
+    for (const QMdiSubWindow *filho : janela.area()->subWindowList())
+        EXPECT_EQ(filho->size(), area * 9 / 10) << filho->objectName().toStdString();
     EXPECT_EQ(janela.area()->activeSubWindow()->objectName(), "TfrmWebServices");
     acao(janela, 45011)->trigger();  // brought forward, not doubled
     EXPECT_EQ(janela.area()->subWindowList().size(), 2);

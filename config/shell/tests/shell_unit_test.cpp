@@ -89,6 +89,13 @@ TEST(AjustorMenuPrincipal, StatusTextAndMissingFileText) {
     EXPECT_EQ(textoArquivoNaoLocalizado("/opt/qxs/conexao.dat"), "Arquivo \n[/opt/qxs/conexao.dat]\nnão foi localizado.");
 }
 
+TEST(AjustorMenuPrincipal, AChildOpensAtNineTenthsOfTheAreaOrItsOwnSizeWithinTheArea) {
+    const struct {
+        QSize formulario, tamanho;
+    } casos[] = {{{300, 200}, {900, 540}}, {{950, 560}, {950, 560}}, {{1200, 700}, {1000, 600}}};
+    for (const auto &c : casos) EXPECT_EQ(tamanhoFilho({1000, 600}, c.formulario), c.tamanho) << c.formulario.width();
+}
+
 class AjustorSenhaLinhaComando : public ::testing::Test {
 protected:
     // A file with the text and the mode; its path.

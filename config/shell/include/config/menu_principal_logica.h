@@ -4,6 +4,7 @@
 // connection test, the engine module, the login, the menu, the status text) and the dispatch of the menu
 // codes. The window (frm_menu_principal.h) builds the menu bar from menu() and shows the child forms.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,10 @@ QString textoArquivoNaoLocalizado(const QString &caminho);
 // The status bar's text: "Banco -> [" + server host + "/" + the server's database name + "]   Usuário -> [" +
 // the database user + "]", and "  [Conexão OK]" when the connection test succeeded.
 QString textoStatus(const QString &host, const QString &databaseRemoto, const QString &usuarioBD, bool conectou);
+
+// The size a child form opens at in the frame's area: its own size, widened to 90 % of the area's width and
+// height so that its grids have room for their columns and rows, and never larger than the area.
+QSize tamanhoFilho(const QSize &area, const QSize &formulario);
 
 struct OpcoesAjustor {
     // The folder of conexao.dat and conexaopar.dat: the executable's.
