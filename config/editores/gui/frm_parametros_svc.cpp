@@ -5,9 +5,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +29,8 @@ namespace qxs::config {
 namespace {
 
 using Nav = widgets::DataNavigator;
+
+constexpr int kLinhasDealerVisiveis = 5;
 
 using utility::gui::nomeado;
 
@@ -108,6 +112,9 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     formDealer->addRow(QStringLiteral("Diretório de Log:"), edtDiretorioLog_);
     formDealer->addRow(QStringLiteral("Diretório de trabalho:"), edtDiretorioTrabalho_);
     formDealer->addRow(btnGravar_);
+    // The dealers' grid has room for five rows under its titles (a row's height) and a horizontal scroll bar.
+    grdDN_->setMinimumHeight((kLinhasDealerVisiveis + 1) * grdDN_->verticalHeader()->defaultSectionSize() +
+                             grdDN_->horizontalScrollBar()->sizeHint().height() + 2 * grdDN_->frameWidth());
     colunaGeral->addWidget(grdDN_, 1);
     colunaGeral->addLayout(formDealer);
     pgcParametros_->addTab(geral, QStringLiteral("Geral"));

@@ -79,6 +79,20 @@ TEST_F(ParametrosSvcJanela, TheFieldsFollowTheGridAndGravarSavesThem) {
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
 }
 
+TEST_F(ParametrosSvcJanela, OpenedAtItsOwnSizeTheDealersGridShowsFiveRows) {
+    int revenda = 0;
+    for (const char *dn : {"01234", "04321", "12345", "54321", "99999"})
+        executa(QStringLiteral("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN) values (2, %1, '%2')")
+                    .arg(++revenda)
+                    .arg(dn));
+    TfrmParametrosSvc dialogo(*modulo);
+    dialogo.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+    auto *grade = testing::controle<widgets::DataGrid>(dialogo, "grdDN");
+    ASSERT_EQ(grade->model()->rowCount(), 7);
+    EXPECT_GE(grade->viewport()->height(), 5 * grade->rowHeight(0)) << dialogo.size().height();
+}
+
 TEST_F(ParametrosSvcJanela, AliveTestShowsTheCollectorsAnswer) {
     endpoint.padrao({200, "<MESSAGE><RESULT>vivo</RESULT></MESSAGE>"});
     controle<QTabWidget>("pgcParametros")->setCurrentIndex(1);
