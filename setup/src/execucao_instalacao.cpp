@@ -160,13 +160,14 @@ void ExecucaoInstalacao::iniciaServidorWeb(const QString &tipo) {
         executa(QStringLiteral("net.exe"), QStringLiteral("start ") + aspas(web->name));
 }
 
-bool ExecucaoInstalacao::copiaArquivo(const QString &origem, const QString &destino) {
+bool ExecucaoInstalacao::copiaArquivo(const QString &origem, const QString &destino, bool semAndamento) {
     if (!QFileInfo(origem).isFile()) {
         registraFalha(QStringLiteral("Arquivo não encontrado para a cópia: [") + origem + QStringLiteral("]."));
         return false;
     }
-    const files::CopyResult resultado =
-        files::copyFile(origem, destino, [this](qint64 copiado, qint64 total) { emit andamentoArquivo(copiado, total); });
+    files::CopyProgress andamento;
+    if (!semAndamento) andamento = [this](qint64 copiado, qint64 total) { emit andamentoArquivo(copiado, total); };
+    const files::CopyResult resultado = files::copyFile(origem, destino, andamento);
     if (!resultado.ok) {
         registraFalha(QStringLiteral("Erro ao copiar o arquivo [") + origem + QStringLiteral("] para [") + destino +
                       QStringLiteral("]: ") + resultado.error);
@@ -228,7 +229,7 @@ void ExecucaoInstalacao::gravaQuandoFalta(const QString &pasta, const QString &n
 
 void ExecucaoInstalacao::copiaQuandoFalta(const QString &origem, const QString &pasta, const QString &nome) {
     if (!files::findCaseInsensitive(pasta, nome).isEmpty()) return;
-    copiaArquivo(origem, junta(pasta, nome));
+    copiaArquivo(origem, junta(pasta, nome), true);
 }
 
 }  // namespace qxs::setup

@@ -146,6 +146,20 @@ protected:
         };
         TfrmAtualizaServer janela(execucao);
         janela.show();
+        if (!tela.isEmpty()) {
+            // Every text of the bars is read whole across the window.
+            auto *geral = janela.findChild<QProgressBar *>("pbAndamentoGeral");
+            auto *arquivo = janela.findChild<QProgressBar *>("pbAndamentoArquivo");
+            const auto cabe = [](const QProgressBar *barra, const QString &texto) {
+                EXPECT_LE(barra->fontMetrics().horizontalAdvance(texto) + 2 * barra->fontMetrics().averageCharWidth(),
+                          barra->width())
+                    << texto.toStdString();
+            };
+            QObject::connect(&execucao, &ExecucaoInstalacao::fase, &janela,
+                             [geral, cabe](const QString &texto) { cabe(geral, texto); });
+            QObject::connect(&execucao, &ExecucaoInstalacao::arquivoAtual, &janela,
+                             [arquivo, cabe](const QString &texto) { cabe(arquivo, texto); });
+        }
         bool respondido = false;
         std::function<void()> responde = [&] {
             auto *dialogo = qobject_cast<TfrmMntParametro *>(QApplication::activeModalWidget());
@@ -179,6 +193,9 @@ protected:
             // Renovix's own window after the run: its caption and the run's closing text.
             EXPECT_EQ(janela.windowTitle(), kTituloRenovix);
             EXPECT_EQ(janela.findChild<QProgressBar *>("pbAndamentoGeral")->format(), ok ? kSucesso : kFalhasInstalacao);
+            // The file bar was emptied after the package's copy; the files written when missing do not fill it.
+            const auto *arquivo = janela.findChild<QProgressBar *>("pbAndamentoArquivo");
+            EXPECT_EQ(arquivo->value(), arquivo->minimum());
             EXPECT_FALSE(qxs::testing::saveScreenshot("renovix", janela).isEmpty());
         }
         return ok;

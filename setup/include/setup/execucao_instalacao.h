@@ -84,13 +84,15 @@ protected:
     // Copies the package's files: reads the list (an error ends the run: it raises), then each file with
     // progress; refused names, missing files and failed copies are failures and the copy goes on.
     void copiaArquivos(const QString &lista, const DestinoCopia &destino);
-    // One file with progress; false (and a failure) when it failed.
-    bool copiaArquivo(const QString &origem, const QString &destino);
+    // One file, its progress on the file bar unless `semAndamento` (a file written when missing, outside the
+    // package's copy); false (and a failure) when it failed.
+    bool copiaArquivo(const QString &origem, const QString &destino, bool semAndamento = false);
 
     // Writes the file unless the folder holds one of that name in any case; the new file gets the mode.
     void gravaQuandoFalta(const QString &pasta, const QString &nome, const QByteArray &conteudo,
                           int modo = 0644);
-    // Copies the file into the folder as `nome` unless it holds one of that name in any case.
+    // Copies the file into the folder as `nome` unless it holds one of that name in any case (the bars stay as
+    // the package's copy left them).
     void copiaQuandoFalta(const QString &origem, const QString &pasta, const QString &nome);
 
 private:
