@@ -16,8 +16,11 @@ const QChar kBranco = QLatin1Char(' ');
 // A line short by more than this is not widened.
 constexpr int kMaiorFaltaAlargada = 20;
 
-QString brancos(int quantidade) {
-    return quantidade > 0 ? QString(quantidade, kBranco) : QString();
+// The blanks that fill a text of the given length up to the width: none when it is the width or longer. The
+// difference is taken in 64 bits, so that no width (the smallest Integer included) overflows it.
+QString brancosAte(int largura, qsizetype comprimento) {
+    const qint64 falta = qint64(largura) - qint64(comprimento);
+    return falta > 0 ? QString(qsizetype(falta), kBranco) : QString();
 }
 
 // Indexes (0-based) of the characters of the text equal to c, from the left.
@@ -64,20 +67,20 @@ QString justificaLinha(QString linha, int largura) {
 
 QString alinhaDir(const QString &texto, int largura) {
     const QString aparado = rtl::trim(texto);
-    return brancos(largura - int(aparado.size())) + aparado;
+    return brancosAte(largura, aparado.size()) + aparado;
 }
 
 QString alinhaEsq(const QString &texto, int largura) {
     const QString aparado = rtl::trim(texto);
-    return aparado + brancos(largura - int(aparado.size()));
+    return aparado + brancosAte(largura, aparado.size());
 }
 
 QString completaString(const QString &texto, int largura, QChar modo) {
     const QString inicio = rtl::copy(texto, 1, largura);
     const QChar m = rtl::upperAscii(QString(modo)).at(0);
     if (m == QLatin1Char('R') || m == QLatin1Char('D') || m == QLatin1Char('>'))
-        return brancos(largura - int(texto.size())) + rtl::trim(inicio);
-    return inicio + brancos(largura - int(inicio.size()));
+        return brancosAte(largura, texto.size()) + rtl::trim(inicio);
+    return inicio + brancosAte(largura, inicio.size());
 }
 
 QString formataCampo(const QString &texto, int largura, bool preencheEsquerda, QChar preenchimento) {
@@ -98,7 +101,7 @@ QString verificaTamanho(const QString &texto, const QString &tipo, int largura) 
 
 QString insereCampo(const QString &campo, const QString &linha, int posicao) {
     const qsizetype inicio = qsizetype(posicao < 1 ? 1 : posicao) - 1;
-    if (linha.size() < inicio + 1) return linha + brancos(int(inicio - linha.size())) + campo;
+    if (linha.size() < inicio + 1) return linha + QString(inicio - linha.size(), kBranco) + campo;
     QString resultado = linha;
     for (qsizetype i = 0; i < campo.size(); ++i) {
         if (inicio + i < resultado.size())

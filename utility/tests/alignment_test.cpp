@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "ferrix01_call.h"
 #include "ferrix01_text_number.h"
 
@@ -35,6 +38,48 @@ TEST(Alignment, AlinhaDirAndAlinhaEsq) {
             deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaDir(r, &texto, caso.largura); }), caso.direita));
         EXPECT_TRUE(
             deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaEsq(r, &texto, caso.largura); }), caso.esquerda));
+    }
+}
+
+// A width far below the text's length gives what any width below it gives: the text without fill (and for
+// CompletaString the first "width" characters, none). The difference of width and length never wraps round
+// into a huge fill.
+TEST(Alignment, ExtremeWidthsGiveNoFill) {
+    constexpr int kMenor = std::numeric_limits<int>::min();
+    struct Caso {
+        const char *rotina;
+        int largura;
+        char16_t modo;  // CompletaString only
+        QString esperado;
+    };
+    const QString texto = " abc ";
+    const Caso casos[] = {
+        {"AlinhaDir", kMenor, 0, "abc"},       {"AlinhaDir", kMenor + 1, 0, "abc"},
+        {"AlinhaDir", kMenor + 2, 0, "abc"},   {"AlinhaDir", -1, 0, "abc"},
+        {"AlinhaEsq", kMenor, 0, "abc"},       {"AlinhaEsq", kMenor + 2, 0, "abc"},
+        {"AlinhaEsq", -1, 0, "abc"},           {"CompletaString", kMenor, u'D', ""},
+        {"CompletaString", kMenor + 4, u'R', ""}, {"CompletaString", kMenor, u'<', ""},
+        {"CompletaString", kMenor + 4, u'<', ""}, {"CompletaString", -1, u'>', ""},
+    };
+    const Arg argumento(texto);
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(std::string(caso.rotina) + " " + std::to_string(caso.largura));
+        const std::string rotina = caso.rotina;
+        if (rotina == "AlinhaDir") {
+            EXPECT_EQ(alinhaDir(texto, caso.largura), caso.esperado);
+            EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaDir(r, &argumento, caso.largura); }),
+                                 caso.esperado));
+        } else if (rotina == "AlinhaEsq") {
+            EXPECT_EQ(alinhaEsq(texto, caso.largura), caso.esperado);
+            EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) { DLL_AlinhaEsq(r, &argumento, caso.largura); }),
+                                 caso.esperado));
+        } else {
+            EXPECT_EQ(completaString(texto, caso.largura, QChar(caso.modo)), caso.esperado);
+            EXPECT_TRUE(deuTexto(chamaTexto([&](FxTexto *r) {
+                                     DLL_CompletaString(r, &argumento, caso.largura, caso.modo);
+                                 }),
+                                 caso.esperado));
+        }
     }
 }
 
