@@ -47,6 +47,10 @@ void escreveTexto(FxTexto *resultado, const QString &valor) {
     *resultado = FxTexto{dados, static_cast<std::int32_t>(valor.size())};
 }
 
+void exigeResultado(const void *resultado) {
+    if (resultado == nullptr) throw std::invalid_argument("Resultado nulo: a exportação não tem onde escrever");
+}
+
 QByteArray texto8(const FxTexto8 *argumento) {
     if (argumento == nullptr || argumento->tamanho == 0) return {};
     if (argumento->tamanho < 0) throw std::invalid_argument("Texto com tamanho negativo");

@@ -119,8 +119,9 @@ TEST(ValorExtenso, RaisesOutsideWhatItSpells) {
         EXPECT_EQ(chamada.erro, caso.erro);
         EXPECT_TRUE(chamada.valor.isEmpty());
     }
-    FxTexto mensagem{nullptr, 0};
-    DLL_ValorExtenso(nullptr, 1, nullptr, nullptr, 1, 80, u'*', 4);
+    FxTexto resultado{nullptr, 0}, mensagem{nullptr, 0};
+    DLL_ValorExtenso(&resultado, 1, nullptr, nullptr, 1, 80, u'*', 4);
+    EXPECT_EQ(resultado.dados, nullptr);
     EXPECT_EQ(FX_UltimoErro(&mensagem), FX_ERRO_ARGUMENTO);
     EXPECT_TRUE(
         QString(reinterpret_cast<const QChar *>(mensagem.dados), mensagem.tamanho).contains("moeda 4"));

@@ -81,13 +81,17 @@ void executa(Rotina &&rotina) noexcept {
     }
 }
 
-// The same for a routine with a text result: *resultado gets the text, or { NULL, 0 } on error.
+// Throws std::invalid_argument ("Resultado nulo") when an export was given no place for its result.
+void exigeResultado(const void *resultado);
+
+// The same for a routine with a text result: *resultado gets the text, or { NULL, 0 } on error. A NULL
+// resultado is refused before the routine runs.
 template <typename Rotina>
 void devolveTexto(FxTexto *resultado, Rotina &&rotina) noexcept {
     if (resultado != nullptr) *resultado = FxTexto{nullptr, 0};
     executa([&] {
-        const QString valor = std::forward<Rotina>(rotina)();
-        if (resultado != nullptr) escreveTexto(resultado, valor);
+        exigeResultado(resultado);
+        escreveTexto(resultado, std::forward<Rotina>(rotina)());
     });
 }
 
@@ -102,8 +106,8 @@ template <typename Rotina>
 void devolveTexto8(FxTexto8 *resultado, Rotina &&rotina) noexcept {
     if (resultado != nullptr) *resultado = FxTexto8{nullptr, 0};
     executa([&] {
-        const QByteArray valor = std::forward<Rotina>(rotina)();
-        if (resultado != nullptr) escreveTexto8(resultado, valor);
+        exigeResultado(resultado);
+        escreveTexto8(resultado, std::forward<Rotina>(rotina)());
     });
 }
 
@@ -112,8 +116,8 @@ template <typename Rotina>
 void devolveLista(FxListaTextos *resultado, Rotina &&rotina) noexcept {
     if (resultado != nullptr) *resultado = FxListaTextos{nullptr, 0};
     executa([&] {
-        const QStringList valores = std::forward<Rotina>(rotina)();
-        if (resultado != nullptr) escreveListaTextos(resultado, valores);
+        exigeResultado(resultado);
+        escreveListaTextos(resultado, std::forward<Rotina>(rotina)());
     });
 }
 
