@@ -8,13 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <algorithm>
 #include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include "files/listing.h"
 #include "files/posix_file.h"
@@ -31,15 +29,6 @@ using files::writeAll;
 
 QString digits(int value, int width) {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
-}
-
-std::mutex &mutexOf(const QString &path) {
-    static std::mutex guard;
-    static QHash<QString, std::shared_ptr<std::mutex>> mutexes;
-    const std::lock_guard<std::mutex> lock(guard);
-    std::shared_ptr<std::mutex> &mutex = mutexes[path];
-    if (!mutex) mutex = std::make_shared<std::mutex>();
-    return *mutex;
 }
 
 // Moves from to to unless to exists.
@@ -92,33 +81,42 @@ QString lineAsGiven(rtl::DateTime, const QString &text) {
     return text + QStringLiteral("\r\n");
 }
 
+// Moves the log open on fd aside, under an flock of the file so that two writers never both move it, unless
+// another writer moved it first (the name no longer leads to the open file).
+void moveAside(int fd, const struct stat &opened, const QByteArray &native, const QString &rotated) {
+    if (!lockExclusive(fd)) return;
+    struct stat named {};
+    if (::stat(native.constData(), &named) != 0 || !sameFile(opened, named)) return;
+    renameNoReplace(native, QFile::encodeName(rotated));
+}
+
+// The line goes out in one append of the whole line (O_APPEND: writers in any thread or process never mix or
+// overwrite each other's lines), without a lock; only a move aside takes one. A writer that opened the log
+// just before another moved it writes its line into the moved file: no line is lost.
 void writeLine(const QString &path, const QString &text, const LogRule &rule) {
     const QFileInfo info(path);
     const QString absolute = info.absoluteFilePath();
-    const QString folder = info.absolutePath();
     const QByteArray native = QFile::encodeName(absolute);
-    const std::lock_guard<std::mutex> lock(mutexOf(absolute));
     bool rotated = false;
-    // Another process may move the log aside between our open and our lock: then open it again.
     for (int attempt = 0; attempt < 8; ++attempt) {
         const FileDescriptor fd(::open(native.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
-        if (fd.get() < 0 || !lockExclusive(fd.get())) return;
+        if (fd.get() < 0) return;
         struct stat opened {};
-        struct stat named {};
-        if (::fstat(fd.get(), &opened) != 0) return;
-        if (::stat(native.constData(), &named) != 0 || !sameFile(opened, named)) continue;
-
         const rtl::DateTime now = rtl::now();
-        if (rule.rotateBeforeWrite && !rotated && overLimit(opened, rule.limit)) {
-            rotated = true;
-            if (renameNoReplace(native, QFile::encodeName(rule.rotatedPath(absolute, now)))) continue;
+        if (rule.rotateBeforeWrite && !rotated) {
+            if (::fstat(fd.get(), &opened) != 0) return;
+            if (overLimit(opened, rule.limit)) {
+                rotated = true;
+                moveAside(fd.get(), opened, native, rule.rotatedPath(absolute, now));
+                continue;  // the line goes to the file under the log's name
+            }
         }
         if (!writeAll(fd.get(), rule.line(now, text).toUtf8())) return;
         if (rule.rotateBeforeWrite) return;
-        if (::fstat(fd.get(), &opened) != 0) return;
-        if (!overLimit(opened, rule.limit)) return;
-        renameNoReplace(native, QFile::encodeName(rule.rotatedPath(absolute, now)));
-        if (rule.keepRotated) ApagaArquivos(rotatedMask(folder, rule.rotatedPrefix), rule.keepRotated());
+        if (::fstat(fd.get(), &opened) != 0 || !overLimit(opened, rule.limit)) return;
+        moveAside(fd.get(), opened, native, rule.rotatedPath(absolute, now));
+        if (rule.keepRotated)
+            ApagaArquivos(rotatedMask(info.absolutePath(), rule.rotatedPrefix), rule.keepRotated());
         return;
     }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <QDateTime>
@@ -9,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <random>
 #include <thread>
@@ -321,4 +325,26 @@ TEST(LogFile, LinesGivenWholeRotateBeforeTheWriteUnderTheLogsOwnName) {
             EXPECT_EQ(contents(path).size(), c.sizeBefore + line.size()) << c.sizeBefore;
         }
     }
+}
+
+TEST(LogFile, ALineGoesOutWhileAnotherWriterHoldsTheLogsLock) {
+    const qxs::testing::TempDir dir;
+    const QString path = dir.file(QStringLiteral("LogChamadaQxS.txt"));
+    GravaLogArquivo(path, QStringLiteral("primeira"));
+    const int held = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::promise<void> written;
+    std::thread writer([&] {
+        GravaLogArquivo(path, QStringLiteral("segunda"));
+        written.set_value();
+    });
+    // The writer does not wait for the lock: only a move aside takes it.
+    const bool wroteWhileHeld =
+        written.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+    ::flock(held, LOCK_UN);
+    ::close(held);
+    writer.join();
+    EXPECT_TRUE(wroteWhileHeld);
+    EXPECT_TRUE(contents(path).endsWith(" - segunda\r\n"));
 }

@@ -11,9 +11,12 @@
 // it is moved aside in its folder as "SvQorvLog" + yyyymmddHHnnsszzz + ".txt"; the next line starts a new
 // file. A rotated name never replaces an existing file: the move then waits for a later write.
 //
-// Append, size check and move happen under a lock that holds across threads (a mutex per path) and
-// processes (flock on the file), so several writers of one log, in one or several processes, lose no line
-// and never both move it. Every failure (missing folder, no access) loses the line silently.
+// Each line is one append of the whole line (O_APPEND), without a lock, so writers of one log in several
+// threads or processes never mix, overwrite or lose each other's lines and never wait for each other; the move
+// aside alone happens under an flock of the file, and only when the name still leads to the file that grew
+// past the limit, so two writers never both move it. A line written by a writer that had the file open
+// while another moved it lands at the end of the moved file. Every failure (missing folder, no access)
+// loses the line silently.
 //
 // Paths and masks are paths of this machine; a path the system writes Windows-style ("C:\Temp\x.log")
 // goes through files::drivePath first.
