@@ -216,6 +216,10 @@ QByteArray encodeIso88591(const QString &text) {
 QString LeValorXPath(const QString &xml, const QString &xpath, const QString &attribute, int index) {
     pugi::xml_document doc;
     if (!xml::load(doc, xml)) return QString();
+    return LeValorXPath(doc, xpath, attribute, index);
+}
+
+QString LeValorXPath(const pugi::xml_document &doc, const QString &xpath, const QString &attribute, int index) {
     const pugi::xpath_node first = xml::selectFirst(doc, xpath);
     if (!first) return QString();
     if (attribute.isEmpty()) return xml::trimXmlSpace(xml::textOf(first));

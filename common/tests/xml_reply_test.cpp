@@ -90,7 +90,12 @@ TEST(XmlReply, LeValorXPathTable) {
     for (const Case &c : cases) {
         EXPECT_EQ(LeValorXPath(c.xml, QString::fromUtf8(c.xpath), QString::fromUtf8(c.attribute), c.index),
                   QString::fromUtf8(c.expected))
-            << c.name;
+            << c.name;        // The same look-up in a document parsed once.
+        pugi::xml_document parsed;
+        if (qxs::xml::load(parsed, c.xml))
+            EXPECT_EQ(LeValorXPath(parsed, QString::fromUtf8(c.xpath), QString::fromUtf8(c.attribute), c.index),
+                      QString::fromUtf8(c.expected))
+                << c.name << " (parsed once)";
     }
     EXPECT_THROW(LeValorXPath(request, QStringLiteral("/MESSAGE["), QString(), 0), qxs::xml::XPathError);
 }

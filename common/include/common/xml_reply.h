@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pugixml.hpp>
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,6 +31,9 @@ QByteArray encodeIso88591(const QString &text);
 // Empty when the text is not XML, nothing matches or the attribute is missing. An XPath that does not
 // compile throws qxs::xml::XPathError.
 QString LeValorXPath(const QString &xml, const QString &xpath, const QString &attribute, int index);
+// The same out of a document parsed once (xml::load) for several look-ups.
+QString LeValorXPath(const pugi::xml_document &document, const QString &xpath, const QString &attribute,
+                     int index);
 
 // The XMLMSG error reply for a request (16 lines, two blanks per level, CR LF between lines). The data
 // lines of the request's DATA block are copied as they stand (up to the first line mentioning ORDER_ITEM
