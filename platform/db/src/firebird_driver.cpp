@@ -469,16 +469,18 @@ private:
     }
 
     // The input message, with each parameter's type taken from its value so that the engine converts
-    // (a text bound to a number column is read by the engine); BLOB parameters stay BLOBs, and so does a
-    // text or byte string too long for a VARCHAR.
+    // (a text bound to a number column is read by the engine). A BLOB parameter whose value fits a VARCHAR
+    // (a text for a text BLOB, a text or bytes for a binary one) travels inline as a VARCHAR, from which the
+    // engine makes the BLOB, instead of costing the round trips of creating, filling and closing a BLOB
+    // first; other BLOB parameters stay BLOBs, and so does a text or byte string too long for a VARCHAR.
     IMessageMetadata *inputMessage(FirebirdStatus &status, const std::vector<Value> &values,
                                    std::vector<unsigned char> &buffer) {
         Released<Firebird::IMetadataBuilder> builder{input_->getBuilder(&status)};
         std::vector<QByteArray> texts(values.size());
         for (unsigned i = 0; i < values.size(); ++i) {
             const Value &v = values[i];
+            if (v.isNull()) continue;
             const unsigned declared = input_->getType(&status, i) & ~1u;
-            if (v.isNull() || declared == SQL_BLOB) continue;
             const auto set = [&](unsigned type, unsigned length, int scale = 0) {
                 builder.p->setType(&status, i, type);
                 builder.p->setSubType(&status, i, 0);
@@ -487,6 +489,17 @@ private:
             };
             const bool isText = v.type() == Value::Type::Text;
             if (isText || v.type() == Value::Type::Bytes) texts[i] = v.toBytes();
+            if (declared == SQL_BLOB) {
+                const bool textBlob = input_->getSubType(&status, i) == isc_blob_text;
+                if (texts[i].size() > maxVaryingBytes || (!isText && v.type() != Value::Type::Bytes) ||
+                    (textBlob && !isText)) {
+                    texts[i].clear();
+                    continue;
+                }
+                set(SQL_VARYING, unsigned(std::max<qsizetype>(texts[i].size(), 1)));
+                builder.p->setCharSet(&status, i, textBlob ? charsetUtf8 : charsetOctets);
+                continue;
+            }
             if (texts[i].size() > maxVaryingBytes) {
                 // Longer than any VARCHAR: it travels as a BLOB, which the engine converts for the column
                 // or refuses when the column is too short.

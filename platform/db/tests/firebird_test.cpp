@@ -113,6 +113,38 @@ TEST_F(FirebirdTest, RoundTripsLargeTextAndBinaryBlobs) {
     EXPECT_EQ(r.rows.at(0).at(1).toBytes(), bytes);
 }
 
+// A text or byte string short enough for a VARCHAR reaches a BLOB column inside the statement's message (the
+// engine makes the BLOB): it comes back as written, in a text BLOB of the connection's character set or of
+// another one, and in a binary BLOB; at the VARCHAR's limit and past it alike.
+TEST_F(FirebirdTest, BlobValuesComeBackAsWrittenAtAnyLength) {
+    db_->execute("create table B (ID integer not null, T blob sub_type text, L blob sub_type text character set "
+                 "WIN1252, D blob sub_type binary)");
+    const QString acentos = QStringLiteral("Método não implementado: ação ç");
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i) bytes.append(char(i));
+    const struct {
+        QString texto;
+        QByteArray dados;
+    } casos[] = {
+        {acentos, bytes},
+        {QString(32765, QChar(u'a')), QByteArray(32765, '\xFF')},
+        {QString(32766, QChar(u'b')), QByteArray(32766, '\x01')},
+        {QString(16383, QChar(u'ç')), bytes.repeated(120)},
+    };
+    int id = 0;
+    for (const auto &caso : casos) {
+        ++id;
+        db_->execute("insert into B (ID, T, L, D) values (?, ?, ?, ?)", {id, caso.texto, caso.texto, caso.dados});
+        const ResultSet r = db_->query("select T, L, D from B where ID = ?", {id});
+        EXPECT_EQ(r.rows.at(0).at(0).toString(), caso.texto) << id;
+        EXPECT_EQ(r.rows.at(0).at(1).toString(), caso.texto) << id;
+        EXPECT_EQ(r.rows.at(0).at(2).toBytes(), caso.dados) << id;
+    }
+    // A text into a binary BLOB keeps its UTF-8 bytes.
+    db_->execute("update B set D = ? where ID = 1", {acentos});
+    EXPECT_EQ(db_->query("select D from B where ID = 1").rows.at(0).at(0).toBytes(), acentos.toUtf8());
+}
+
 // A parameter's VARCHAR counts its bytes in 16 bits: a longer text must reach the engine whole, so that a
 // column too short for it refuses it instead of keeping a cut copy.
 TEST_F(FirebirdTest, TextsLongerThanAVarcharParameterAreNeverCut) {
