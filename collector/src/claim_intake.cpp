@@ -20,12 +20,8 @@ namespace {
 
 const QString kMarcaCabecalho = QStringLiteral("@NEW_HEADER@");
 
-QString parametro(const QString &pedido, const char *nome, int tamanho) {
-    return common::LeValorXPath(
-               pedido,
-               QStringLiteral("//MESSAGE/COMMAND/REQUEST/PARAM[@NAME=\"%1\"]").arg(QLatin1String(nome)),
-               QStringLiteral("VALUE"), 0)
-        .left(tamanho);
+QString parametro(const PedidoColetor &pedido, const char *nome, int tamanho) {
+    return pedido.parametro(QLatin1String(nome)).left(tamanho);
 }
 
 // The order of the claim in the DMS.
@@ -245,18 +241,17 @@ private:
 };
 
 // ProcessaItensClaim: every ORDER_ITEM in document order.
-void ProcessaItensClaim(IntakeClaim &intake, const QString &pedido, common::ClosingTag fecho, bool cortesia) {
-    pugi::xml_document documento;
-    xml::load(documento, pedido);
+void ProcessaItensClaim(IntakeClaim &intake, const pugi::xml_document &documento, common::ClosingTag fecho,
+                        bool cortesia) {
     for (const pugi::xpath_node &no :
          xml::select(documento, QStringLiteral("/MESSAGE/COMMAND/REQUEST/DATA/ORDER_ITEM"))) {
         const QString item = xml::print(no.node(), pugi::format_raw);
         const auto tag = [&](const char *nome) {
             return common::Alltrim(common::SeparaTagXml(item, QLatin1String(nome), false, fecho));
         };
-        const QString marca = common::LeValorXPath(item, QStringLiteral("//*[@DAMAGE_CAUSING]"),
-                                                   QStringLiteral("DAMAGE_CAUSING"), 0)
-                                  .left(1);
+        const pugi::xpath_node causa =
+            xml::selectFirst(no.node(), QStringLiteral("descendant-or-self::*[@DAMAGE_CAUSING]"));
+        const QString marca = xml::fromUtf8(causa.node().attribute("DAMAGE_CAUSING").value()).left(1);
         if (item.contains(QLatin1String("SPAREPART_NO")))
             intake.AtualizaPecaClaim(tag("SPAREPART_NO"), marca);
         if (item.contains(QLatin1String("LABOUR_OPERATION"))) {
@@ -276,23 +271,22 @@ void ProcessaItensClaim(IntakeClaim &intake, const QString &pedido, common::Clos
 QString ProcessaNewClaim(DataModule &modulo, const PedidoColetor &pedido) {
     const common::ClosingTag fecho = modulo.profile().closingTag;
     const QString resposta = respostaEspelhada(pedido.texto, fecho);
-    pugi::xml_document documento;
-    if (!xml::load(documento, pedido.texto)) return resposta;
+    if (!pedido.documento) return resposta;
 
-    const QString claimTexto = parametro(pedido.texto, "CLAIM_NO", 2);
+    const QString claimTexto = parametro(pedido, "CLAIM_NO", 2);
     static const QRegularExpression inteiro(QStringLiteral("^[0-9]{1,2}$"));
     // A claim number that is no whole number would clear or spoil the rows' claim numbers: nothing is
     // written.
     if (!inteiro.match(claimTexto).hasMatch()) return resposta;
     const std::optional<OrdemClaim> ordem = BuscaOrdemServicoClaim(
         modulo, common::SeparaTagXml(pedido.texto, QStringLiteral("CONVERSATION_ID"), false, fecho).trimmed(),
-        parametro(pedido.texto, "DEALER", 5), parametro(pedido.texto, "ORDER_NO", 20));
+        parametro(pedido, "DEALER", 5), parametro(pedido, "ORDER_NO", 20));
     if (!ordem) return resposta;
     modulo.iPbRevenda = int(ordem->revenda);
 
     IntakeClaim intake(modulo, *ordem, claimTexto.toLongLong());
     TransacaoOficina(modulo.conexao()).executa([&] {
-        ProcessaItensClaim(intake, pedido.texto, fecho, modulo.profile().claimCortesia);
+        ProcessaItensClaim(intake, *pedido.documento, fecho, modulo.profile().claimCortesia);
         intake.AtualizaOrdem();
         return true;
     });

@@ -17,6 +17,37 @@ const QString kSecaoConexao = QStringLiteral("CONEXAO");
 // The delivered configuration's default; a deployment sets its own in the machine settings.
 const QString kSenhaPadraoEntregue = QStringLiteral("trovalquisd");
 
+QString arquivoSenhaNaPasta(const QString &pasta) {
+    return files::findCaseInsensitive(pasta, QString::fromLatin1(common::kArquivoSenhaBanco));
+}
+
+// The password that "senhabd.dat" holds; nothing when it is missing or cannot be read.
+std::optional<QString> senhaDoArquivo(const QString &arquivo) {
+    if (arquivo.isEmpty()) return std::nullopt;
+    try {
+        return common::leSenhaArmazenada(arquivo);
+    } catch (const std::exception &) {
+        return std::nullopt;  // the deployment's default is tried; a failure names no password
+    }
+}
+
+QString senhaPadrao() {
+    try {
+        return settings::Registry(settings::Hive::Machine)
+            .readString(kChaveColetor, kValorSenhaPadraoBanco, kSenhaPadraoEntregue);
+    } catch (const std::exception &) {
+        return kSenhaPadraoEntregue;
+    }
+}
+
+QString arquivoDaSenhaPadrao() {
+    try {
+        return settings::Registry(settings::Hive::Machine).filePath(kChaveColetor);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
 }  // namespace
 
 ConfiguracaoColetor leConfiguracao(const QString &iniPath) {
@@ -32,20 +63,24 @@ ConfiguracaoColetor leConfiguracao(const QString &iniPath) {
 }
 
 QString leSenhaBanco(const ModuleProfile &profile) {
-    QString senha = kSenhaPadraoEntregue;
-    try {
-        senha = settings::Registry(settings::Hive::Machine)
-                    .readString(kChaveColetor, kValorSenhaPadraoBanco, senha);
-        const QString arquivo =
-            files::findCaseInsensitive(profile.folder, QString::fromLatin1(common::kArquivoSenhaBanco));
-        if (!arquivo.isEmpty()) {
-            if (const std::optional<QString> armazenada = common::leSenhaArmazenada(arquivo))
-                senha = *armazenada;
-        }
-    } catch (const std::exception &) {
-        // The connection is tried with the password read so far; its failure names no password.
-    }
-    return senha;
+    if (const std::optional<QString> armazenada = senhaDoArquivo(arquivoSenhaNaPasta(profile.folder)))
+        return *armazenada;
+    return senhaPadrao();
+}
+
+ConfiguracaoModulo::ConfiguracaoModulo(const ModuleProfile &profile)
+    : pasta_(profile.folder), ini_(profile.iniPath()) {}
+
+const ConfiguracaoColetor &ConfiguracaoModulo::configuracao() {
+    return valores_.valor(ini_, [](const QString &path) { return leConfiguracao(path); });
+}
+
+QString ConfiguracaoModulo::senha() {
+    const QString &arquivo = arquivoSenha_.valor(pasta_, arquivoSenhaNaPasta);
+    if (!arquivo.isEmpty())
+        if (const std::optional<QString> &armazenada = senhaArmazenada_.valor(arquivo, senhaDoArquivo))
+            return *armazenada;
+    return senhaPadrao_.valor(arquivoDaSenhaPadrao(), [](const QString &) { return senhaPadrao(); });
 }
 
 QString pastaDoModulo() {

@@ -51,8 +51,9 @@ DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config)
       propria_(std::make_unique<ConexaoMantida>()),
       mantida_(*propria_) {}
 
-DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida)
-    : profile_(std::move(profile)), config_(std::move(config)), mantida_(mantida) {}
+DataModule::DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida,
+                       std::function<QString()> senha)
+    : profile_(std::move(profile)), config_(std::move(config)), mantida_(mantida), senha_(std::move(senha)) {}
 
 DataModule::~DataModule() {
     mantida_.encerraPedido();
@@ -75,7 +76,8 @@ void DataModule::AbrirConexao() {
     }
     const bool idioma = config_.tipo == kSqlServer && profile_.brazilianLanguage;
     try {
-        mantida_.obtem(parametrosConexao(config_, leSenhaBanco(profile_)), [idioma](db::Connection &nova) {
+        const QString senha = senha_ ? senha_() : leSenhaBanco(profile_);
+        mantida_.obtem(parametrosConexao(config_, senha), [idioma](db::Connection &nova) {
             if (idioma) nova.execute(QStringLiteral("SET LANGUAGE 'Brazilian'"));
         });
     } catch (const db::DbError &error) {
@@ -118,12 +120,17 @@ auto DataModule::naConexao(const QString &sql, Executa executa) {
 }
 
 QString DataModule::IntegraServico(const QString &conteudo, const QString &servico) {
+    if (conteudo.trimmed().isEmpty()) {
+        sPvIdDMS.clear();
+        return kPaginaPadrao;
+    }
+    return IntegraServico(LePedido(conteudo), servico);
+}
+
+QString DataModule::IntegraServico(const PedidoColetor &pedido, const QString &servico) {
     sPvIdDMS.clear();
-    if (conteudo.trimmed().isEmpty()) return kPaginaPadrao;
-    PedidoColetor pedido;
-    pedido.texto = conteudo;
+    if (pedido.texto.trimmed().isEmpty()) return kPaginaPadrao;
     try {
-        pedido = LePedido(conteudo);
         iPbRevenda = BuscaRevendaDN(pedido.dealer);
         sPvIdDMS = IdDmsDoPedido(pedido);
         if (pedido.name == QLatin1String("AliveTest"))
@@ -176,10 +183,9 @@ ServicoConfig DataModule::BuscaServicoConfig(const QString &dtd, const QString &
 QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
     if (pedido.dtd == kServicoWorkshopOrder) {
         TdmQxCWOServicos servicos(*this);
-        if (pedido.name == QLatin1String("Calculate")) return servicos.Calculate(pedido.id, pedido.texto);
-        if (pedido.name == QLatin1String("Subscription"))
-            return servicos.Subscription(pedido.id, pedido.texto);
-        if (pedido.name == QLatin1String("UpdateOrder")) return servicos.UpdateOrder(pedido.id, pedido.texto);
+        if (pedido.name == QLatin1String("Calculate")) return servicos.Calculate(pedido.id, pedido);
+        if (pedido.name == QLatin1String("Subscription")) return servicos.Subscription(pedido.id, pedido);
+        if (pedido.name == QLatin1String("UpdateOrder")) return servicos.UpdateOrder(pedido.id, pedido);
         return {};
     }
     if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))
@@ -187,15 +193,8 @@ QString DataModule::ExecutaServicoFixo(const PedidoColetor &pedido) {
     return {};
 }
 
-db::Value DataModule::DataHoraBanco() {
-    const QString sql =
-        config_.tipo.contains(kOracle)
-            ? QStringLiteral("select SYSDATE from DUAL")
-            : QStringLiteral("select CURRENT_TIMESTAMP from GER_DBVERSAO where VERSAO is not null");
-    const db::ResultSet r = Consulta(sql);
-    if (r.rows.empty())
-        throw db::DbError(QStringLiteral("A hora do banco de dados não pôde ser lida (GER_DBVERSAO vazia)"));
-    return r.rows[0][0];
+QString DataModule::DataHoraBanco() const {
+    return config_.tipo.contains(kOracle) ? QStringLiteral("SYSDATE") : QStringLiteral("CURRENT_TIMESTAMP");
 }
 
 std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro) {
@@ -203,8 +202,7 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
     const qint64 idComando = IdComandoDoPedido(registro.id);
     try {
         db::Params params;
-        params.set(QStringLiteral("DATA_HORA"), DataHoraBanco())
-            .set(QStringLiteral("ID_SERVICO"), cabeNoLog(registro.processo, "ID_SERVICO"))
+        params.set(QStringLiteral("ID_SERVICO"), cabeNoLog(registro.processo, "ID_SERVICO"))
             .set(QStringLiteral("ID_REGISTRO"), cabeNoLog(registro.codWs, "ID_REGISTRO"))
             .set(QStringLiteral("XML_ENVIADO"), mascaraToken(registro.xmlEnviado))
             .set(QStringLiteral("XML_RECEBIDO"), mascaraToken(registro.xmlRecebido))
@@ -216,8 +214,10 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
             QStringLiteral(
                 "insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, "
                 "STATUS, XML_ENVIADO, XML_RECEBIDO, NUMERO_DN, ID_COMANDO, ID_DMS, CONVERSATION_ID) "
-                "values (:DATA_HORA, :ID_SERVICO, :ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, "
-                ":XML_RECEBIDO, :NUMERO_DN, :ID_COMANDO, :ID_DMS, :CONVERSATION_ID)"),
+                "values (") +
+                DataHoraBanco() +
+                QStringLiteral(", :ID_SERVICO, :ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, :XML_RECEBIDO, "
+                               ":NUMERO_DN, :ID_COMANDO, :ID_DMS, :CONVERSATION_ID)"),
             params);
         return std::nullopt;
     } catch (const db::DbError &error) {

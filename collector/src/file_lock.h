@@ -2,7 +2,7 @@
 
 #include "files/posix_file.h"
 
-// The collector's processes share the call log, the capture folder and the SQL trace under an exclusive
+// The collector's processes share the SQL trace (its size check and move aside) under an exclusive
 // flock of a lock file. A lock that cannot be taken (no folder, no access) leaves the caller going on.
 namespace qxs::collector {
 

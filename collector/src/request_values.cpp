@@ -1,6 +1,7 @@
 #include "collector/request_values.h"
 
 #include "common/xml_reply.h"
+#include "xml/xml.h"
 
 namespace qxs::collector {
 
@@ -14,14 +15,24 @@ const QString kValue = QStringLiteral("VALUE");
 
 }  // namespace
 
+QString PedidoColetor::valor(const QString &xpath, const QString &attribute) const {
+    return documento ? common::LeValorXPath(*documento, xpath, attribute, 0) : QString();
+}
+
+QString PedidoColetor::parametro(const QString &nome) const {
+    return valor(QStringLiteral("//MESSAGE/COMMAND/REQUEST/PARAM[@NAME=\"%1\"]").arg(nome), kValue);
+}
+
 PedidoColetor LePedido(const QString &texto) {
     PedidoColetor p;
     p.texto = texto;
-    p.dtd = common::LeValorXPath(texto, kXPathRequest, QStringLiteral("DTD"), 0);
-    p.name = common::LeValorXPath(texto, kXPathRequest, QStringLiteral("NAME"), 0);
-    p.id = common::LeValorXPath(texto, kXPathRequest, QStringLiteral("ID"), 0);
-    p.version = common::LeValorXPath(texto, kXPathRequest, QStringLiteral("VERSION"), 0);
-    p.dealer = common::LeValorXPath(texto, kXPathDealer, kValue, 0);
+    auto documento = std::make_shared<pugi::xml_document>();
+    if (xml::load(*documento, texto)) p.documento = std::move(documento);
+    p.dtd = p.valor(kXPathRequest, QStringLiteral("DTD"));
+    p.name = p.valor(kXPathRequest, QStringLiteral("NAME"));
+    p.id = p.valor(kXPathRequest, QStringLiteral("ID"));
+    p.version = p.valor(kXPathRequest, QStringLiteral("VERSION"));
+    p.dealer = p.valor(kXPathDealer, kValue);
     return p;
 }
 
@@ -29,11 +40,11 @@ QString IdDmsDoPedido(const PedidoColetor &pedido) {
     QString ordem;
     if (pedido.dtd == QLatin1String("WorkshopOrder") &&
         (pedido.name == QLatin1String("GetOrder") || pedido.name == QLatin1String("UpdateOrder")))
-        ordem = common::LeValorXPath(pedido.texto, kXPathOrderNo, kValue, 0);
+        ordem = pedido.valor(kXPathOrderNo, kValue);
     else if (pedido.dtd == QLatin1String("WorkshopOrder") && pedido.name == QLatin1String("Calculate"))
-        ordem = common::LeValorXPath(pedido.texto, kXPathDataOrderNo, QString(), 0);
+        ordem = pedido.valor(kXPathDataOrderNo);
     else if (pedido.dtd == QLatin1String("ClaimProcessing") && pedido.name == QLatin1String("NewClaim"))
-        ordem = common::LeValorXPath(pedido.texto, kXPathOrderNo, kValue, 0);
+        ordem = pedido.valor(kXPathOrderNo, kValue);
     else
         return {};
     return QStringLiteral("DN") + pedido.dealer + QLatin1Char('C') + ordem;

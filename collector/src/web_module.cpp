@@ -55,10 +55,12 @@ const QString kSqlComandoGarantia = QStringLiteral(
 }  // namespace
 
 WebModule::WebModule(ModuleProfile profile)
-    : profile_(std::move(profile)), sPvArquivo_(profile_.file(kArquivoLogChamada)) {}
+    : profile_(std::move(profile)), configuracao_(profile_),
+      capturas_(profile_.folder),
+      sPvArquivo_(profile_.file(kArquivoLogChamada)) {}
 
 HttpResponse WebModule::handle(const HttpRequest &request) {
-    ConfiguracaoColetor config = leConfiguracao(profile_.iniPath());
+    ConfiguracaoColetor config = configuracao_.configuracao();
     if (!profile_.callLog) config.gravaXml.clear();
     if (!PeerAllowList(config.ipsPermitidos).permite(request.remoteAddress)) {
         gravaLog(QStringLiteral("Acesso recusado: %1 %2 de %3 (fora de IPS_PERMITIDOS)")
@@ -88,15 +90,15 @@ HttpResponse WebModule::acaoServico(const QString &servico, const QByteArray &bo
                                     const ConfiguracaoColetor &config) {
     if (config.gravaXmlLigado()) {
         gravaLog(servico);
-        GravaCaptura(profile_.folder, servico, body);
+        capturas_.grava(servico, body);
     }
     try {
-        DataModule modulo(profile_, config, conexao_);
-        const QString texto = decodificaCorpo(body);
+        DataModule modulo(profile_, config, conexao_, [this] { return configuracao_.senha(); });
+        const PedidoColetor pedido = LePedido(decodificaCorpo(body));
         try {
             modulo.AbrirConexao();
-            const QString answer = common::TrocaUtf8Iso(modulo.IntegraServico(texto, servico));
-            GravaLogChamada(modulo, texto, answer, {});
+            const QString answer = common::TrocaUtf8Iso(modulo.IntegraServico(pedido, servico));
+            GravaLogChamada(modulo, pedido, answer, {});
             return resposta(200, answer);
         } catch (const ErroConexao &error) {
             // Without a connection: its message, and no call row.
@@ -112,26 +114,27 @@ HttpResponse WebModule::acaoServico(const QString &servico, const QByteArray &bo
 HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const ConfiguracaoColetor &config) {
     if (config.gravaXmlLigado()) {
         gravaLog(kClaimProcessing);
-        GravaCaptura(profile_.folder, kClaimProcessing, body);
+        capturas_.grava(kClaimProcessing, body);
     }
     try {
-        DataModule modulo(profile_, config, conexao_);
+        DataModule modulo(profile_, config, conexao_, [this] { return configuracao_.senha(); });
         modulo.AbrirConexao();
-        const QString texto = decodificaCorpo(body);
+        const PedidoColetor pedido = LePedido(decodificaCorpo(body));
+        const QString &texto = pedido.texto;
         QString confirmacao;
         QString answer;
-        bool pedido = false;
+        bool respondeuPedido = false;
         if (texto.contains(QLatin1String("<NOTIFICATION>"))) {
             confirmacao = MontaConfirmacao(texto, kConfirmacaoAceite, profile_.closingTag);
         } else if (texto.contains(QLatin1String("<REQUEST"))) {
-            answer = modulo.IntegraServico(texto, kClaimProcessing);
-            pedido = true;
+            answer = modulo.IntegraServico(pedido, kClaimProcessing);
+            respondeuPedido = true;
         } else if (texto.contains(QLatin1String("<RESPONSE"))) {
             confirmacao = MontaConfirmacao(texto, kConfirmacaoAceite, profile_.closingTag);
         } else {
             confirmacao = MontaConfirmacao(texto, kConfirmacaoProcessamento, profile_.closingTag);
         }
-        if (!pedido) answer = confirmacao;
+        if (!respondeuPedido) answer = confirmacao;
 
         ValoresChamada valores;
         valores.conversationId =
@@ -165,7 +168,7 @@ HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const Config
             valores.idComando = idComando;
         }
         answer = common::TrocaUtf8Iso(answer);
-        GravaLogChamada(modulo, texto, answer, valores);
+        GravaLogChamada(modulo, pedido, answer, valores);
         return resposta(200, answer);
     } catch (const std::exception &error) {
         gravaLog(QStringLiteral("Erro no processo [WebCollectorModuleClaimProcessingAction] ") +
@@ -174,12 +177,11 @@ HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const Config
     }
 }
 
-void WebModule::GravaLogChamada(DataModule &modulo, const QString &body, const QString &resposta,
+void WebModule::GravaLogChamada(DataModule &modulo, const PedidoColetor &pedido, const QString &resposta,
                                 ValoresChamada valores) {
     if (!modulo.conectado()) return;
     if (valores.servico.isEmpty() || valores.metodo.isEmpty() || valores.dealer.isEmpty() ||
         valores.idComando.isEmpty()) {
-        const PedidoColetor pedido = LePedido(body);
         valores.servico = pedido.dtd;
         valores.metodo = pedido.name;
         valores.dealer = pedido.dealer;
@@ -187,7 +189,7 @@ void WebModule::GravaLogChamada(DataModule &modulo, const QString &body, const Q
     }
     if (valores.metodo == QLatin1String("AliveTest")) return;
     const std::optional<QString> erro =
-        modulo.Grava_QxS_LOG({valores.servico, valores.metodo, resposta, body, valores.idComando,
+        modulo.Grava_QxS_LOG({valores.servico, valores.metodo, resposta, pedido.texto, valores.idComando,
                               valores.dealer, valores.idDms, valores.conversationId});
     if (erro) gravaLog(QStringLiteral("Erro ao gravar QXS_LOG: ") + *erro);
 }

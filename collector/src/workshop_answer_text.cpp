@@ -1,6 +1,5 @@
 #include "workshop_answer_text.h"
 
-#include "common/xml_reply.h"
 #include "xml/xml.h"
 
 namespace qxs::collector {
@@ -9,8 +8,8 @@ namespace {
 
 const QString kXPathOrder = QStringLiteral("//MESSAGE/COMMAND/REQUEST/DATA/ORDER/");
 
-QString doPedido(const QString &pedido, const char *caminho, const QString &atributo = {}) {
-    return common::LeValorXPath(pedido, kXPathOrder + QLatin1String(caminho), atributo, 0);
+QString doPedido(const PedidoColetor &pedido, const char *caminho, const QString &atributo = {}) {
+    return pedido.valor(kXPathOrder + QLatin1String(caminho), atributo);
 }
 
 }  // namespace
@@ -31,11 +30,11 @@ QString fragmentoReferencias() {
                "<VEHICLE_REF ORIGIN=\"<IN>VEHICLE_REF_ORIGIN</IN>\"><IN>VEHICLE_REF</IN></VEHICLE_REF>");
 }
 
-QString consultorDoPedido(const QString &pedido) {
+QString consultorDoPedido(const PedidoColetor &pedido) {
     return doPedido(pedido, "SERVICE_ADVISOR");
 }
 
-void trocaReferencias(QString &text, const QString &pedido, const QString &consultor) {
+void trocaReferencias(QString &text, const PedidoColetor &pedido, const QString &consultor) {
     troca(text, QStringLiteral("<IN>SERVICE_ADVISOR</IN>"), xml::escape(consultor));
     troca(text, QStringLiteral("<IN>CUSTOMER_REF</IN>"), xml::escape(doPedido(pedido, "CUSTOMER_REF")));
     troca(text, QStringLiteral("<IN>VEHICLE_REF_ORIGIN</IN>"),

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "collector/request_values.h"
 #include "collector/workshop_order_binding.h"
 
 // Pieces of the workshop-order answers that Calculate and UpdateOrder write alike.
@@ -16,9 +17,9 @@ void troca(QString &text, const QString &marker, const QString &value);
 // carries before its own end; trocaReferencias puts in the request's values, XML-escaped (the advisor as
 // given by the caller).
 QString fragmentoReferencias();
-void trocaReferencias(QString &text, const QString &pedido, const QString &consultor);
+void trocaReferencias(QString &text, const PedidoColetor &pedido, const QString &consultor);
 // The request's SERVICE_ADVISOR text.
-QString consultorDoPedido(const QString &pedido);
+QString consultorDoPedido(const PedidoColetor &pedido);
 
 // The attributes COUNTRY_CODE, REGION, BRAND_ID, DEALER and OID of the request's ORDER, in this order, each
 // when it is not empty.

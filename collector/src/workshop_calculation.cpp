@@ -270,10 +270,14 @@ ComandoPreparado ConsultaOrdem(qint64 empresa, qint64 revenda, qint64 contato) {
             .set(QStringLiteral("CONTATO"), contato)};
 }
 
-QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest) {
-    pugi::xml_document selecao;
-    if (!xml::load(selecao, AXmlRequest)) throw std::runtime_error("O pedido não é um documento XML");
-    const TXMLMESSAGEType pedido = GetMESSAGE(xml::loadDocument(AXmlRequest));
+QString TdmQxCWOServicos::Calculate(const QString &Aid, const QString &AXmlRequest) {
+    return Calculate(Aid, LePedido(AXmlRequest));
+}
+
+QString TdmQxCWOServicos::Calculate(const QString &, const PedidoColetor &lido) {
+    if (!lido.documento) throw std::runtime_error("O pedido não é um documento XML");
+    const pugi::xml_document &selecao = *lido.documento;
+    const TXMLMESSAGEType pedido = GetMESSAGE(xml::loadDocument(lido.texto));
     const TXMLMESSAGEType resposta = NewMESSAGE();
     resposta.SetDTD(pedido.DTD());
     resposta.SetVERSION(pedido.VERSION());
@@ -302,15 +306,10 @@ QString TdmQxCWOServicos::Calculate(const QString &, const QString &AXmlRequest)
 
         texto = resposta.xml();
         troca(texto, QStringLiteral("</ORDER>"), fragmentoOrdem());
-        trocaReferencias(texto, AXmlRequest, consultorDoPedido(AXmlRequest));
+        trocaReferencias(texto, lido, consultorDoPedido(lido));
 
         ContextoOrdem contexto;
-        contexto.dealer =
-            !dealer.isEmpty()
-                ? dealer
-                : common::LeValorXPath(AXmlRequest,
-                                       QStringLiteral("//MESSAGE/COMMAND/REQUEST/PARAM[@NAME=\"DEALER\"]"),
-                                       QStringLiteral("VALUE"), 0);
+        contexto.dealer = !dealer.isEmpty() ? dealer : lido.dealer;
         contexto.numeroOrdem = numeroOrdem(orderNo);
         contexto.sufixo = BuscaSufixo(contexto.dealer, 0, 0);
         BuscaContextoOrdem(modulo_, contexto);

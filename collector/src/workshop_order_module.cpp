@@ -12,14 +12,6 @@ namespace qxs::collector {
 
 namespace {
 
-const QString kValue = QStringLiteral("VALUE");
-
-QString parametro(const QString &pedido, const char *nome) {
-    return common::LeValorXPath(
-        pedido, QStringLiteral("//MESSAGE/COMMAND/REQUEST/PARAM[@NAME=\"%1\"]").arg(QLatin1String(nome)),
-        kValue, 0);
-}
-
 // The subscription column of ZKB_PARAMETRO for a subscriber.
 QString colunaAssinatura(const QString &assinante) {
     const QString a = assinante.toUpper();
@@ -102,6 +94,10 @@ void TdmQxCWOServicos::ExecutaComandoGuardado(const QString &inicio, const QStri
 }
 
 QString TdmQxCWOServicos::Subscription(const QString &Aid, const QString &AXmlRequest) {
+    return Subscription(Aid, LePedido(AXmlRequest));
+}
+
+QString TdmQxCWOServicos::Subscription(const QString &Aid, const PedidoColetor &pedido) {
     const QString metodo = QStringLiteral("Subscription");
     QString answer = QStringLiteral(
                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
@@ -109,12 +105,11 @@ QString TdmQxCWOServicos::Subscription(const QString &Aid, const QString &AXmlRe
                          "<RESPONSE NAME=\"Subscription\" DTD=\"WorkshopOrder\" VERSION=\"") +
                      xml::escape(BuscaVersaoMetodo(kServicoWorkshopOrder, metodo)) +
                      QStringLiteral("\" ID=\"@ID@\"></RESPONSE>  </RESULT></MESSAGE>");
-    const QString assunto = parametro(AXmlRequest, "SUBJECT");
-    const QString assinante = parametro(AXmlRequest, "SUBSCRIBER");
-    const QString dealer = parametro(AXmlRequest, "DEALER");
-    const QString versao = common::LeValorXPath(AXmlRequest, QStringLiteral("//MESSAGE/COMMAND/REQUEST"),
-                                                QStringLiteral("VERSION"), 0);
-    const QString opcao = parametro(AXmlRequest, "OPTION");
+    const QString assunto = pedido.parametro(QStringLiteral("SUBJECT"));
+    const QString assinante = pedido.parametro(QStringLiteral("SUBSCRIBER"));
+    const QString dealer = pedido.dealer;
+    const QString versao = pedido.version;
+    const QString opcao = pedido.parametro(QStringLiteral("OPTION"));
     const QString valor = !assunto.isEmpty() && opcao.isEmpty() ? QStringLiteral("A") : QStringLiteral("0");
 
     // Without a dealer every dealer's row: only the peers of the allow-list reach this.
@@ -127,7 +122,7 @@ QString TdmQxCWOServicos::Subscription(const QString &Aid, const QString &AXmlRe
     }
     if (ExecutaComandoWO(sql, params))
         return common::MontaMensagemRetorno(
-            Aid, metodo, kServicoWorkshopOrder, assunto, QStringLiteral("SUBSCRIBER"), AXmlRequest, versao,
+            Aid, metodo, kServicoWorkshopOrder, assunto, QStringLiteral("SUBSCRIBER"), pedido.texto, versao,
             kTextoServicoNaoAcessivel, kCodigoServicoNaoAcessivel, common::xmlmsg::kLevelError);
     return answer.replace(QStringLiteral("@ID@"), xml::escape(Aid));
 }

@@ -20,13 +20,6 @@ namespace qxs::collector {
 namespace {
 
 const QString kMetodo = QStringLiteral("UpdateOrder");
-const QString kValue = QStringLiteral("VALUE");
-
-QString parametro(const QString &pedido, const char *nome) {
-    return common::LeValorXPath(
-        pedido, QStringLiteral("//MESSAGE/COMMAND/REQUEST/PARAM[@NAME=\"%1\"]").arg(QLatin1String(nome)),
-        kValue, 0);
-}
 
 // The condition of an order type letter on OFI_ORDEM_SERVICO, and the policy's labour price column.
 struct Letra {
@@ -126,8 +119,7 @@ ItensGravados GravaItensOrdem(ContextoAtualizacao &c, const pugi::xpath_node_set
         const bool servico = item.contains(QLatin1String("LABOUR_OPERATION"));
         const bool pacote = item.contains(QLatin1String("PACKET_ID"));
         if (!peca && !servico && !pacote) continue;
-        const QString oiid =
-            common::LeValorXPath(item, QStringLiteral("//ORDER_ITEM"), QStringLiteral("OIID"), 0);
+        const QString oiid = xml::fromUtf8(no.node().attribute("OIID").value());
         // An item whose writer failed is not written, whatever else it holds.
         bool falhou = false;
         QString linha;
@@ -171,11 +163,11 @@ QString RespostaErroOficina(const QString &Aid, const QString &pedido, const QSt
                                         versao, texto, codigo, common::xmlmsg::kLevelError);
 }
 
-QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QString &AXmlRequest,
-                      const QString &versao, const QString &versaoMetodo, const TXMLMESSAGEType &pedido,
-                      const pugi::xml_document &selecao, bool &rollback) {
+QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const PedidoColetor &lido,
+                      const QString &versaoMetodo, const TXMLMESSAGEType &pedido, bool &rollback) {
+    const pugi::xml_document &selecao = *lido.documento;
     const auto erro = [&](const QString &texto, const QString &codigo, const QString &topico = {}) {
-        return RespostaErroOficina(Aid, AXmlRequest, versao, texto, codigo, topico);
+        return RespostaErroOficina(Aid, lido.texto, lido.version, texto, codigo, topico);
     };
     rollback = true;
     const TXMLMESSAGEType resposta = NewMESSAGE();
@@ -184,9 +176,9 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QStr
     const TXMLREQUESTType request = pedido.COMMAND().REQUEST(0);
     const TXMLORDERType origem = request.DATA().ORDER();
 
-    QString consultor = consultorDoPedido(AXmlRequest);
+    QString consultor = consultorDoPedido(lido);
     if (consultor.isEmpty()) consultor = QStringLiteral("-1");
-    const QString dealer = !origem.DEALER().isEmpty() ? origem.DEALER() : parametro(AXmlRequest, "DEALER");
+    const QString dealer = !origem.DEALER().isEmpty() ? origem.DEALER() : lido.dealer;
 
     const db::ResultSet revenda = servicos.modulo().Consulta(
         QStringLiteral("select Z.EMPRESA, Z.REVENDA, coalesce(V.VENDEDOR, -1) from ZKB_PARAMETRO Z "
@@ -214,7 +206,7 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QStr
     const QString data = origem.DATE().text();
     if (!data.isEmpty()) ordem.DATE().setText(data);
 
-    const QString orderNo = !orderNoElemento.isEmpty() ? orderNoElemento : parametro(AXmlRequest, "ORDER_NO");
+    const QString orderNo = !orderNoElemento.isEmpty() ? orderNoElemento : lido.parametro(QStringLiteral("ORDER_NO"));
     QString numero = orderNo;
     QString letra = QStringLiteral("G");
     if (!orderNo.isEmpty() && QStringLiteral("IERXB").contains(orderNo.back())) {
@@ -228,7 +220,7 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QStr
     if (!orderNoElemento.isEmpty()) {
         troca(texto, QStringLiteral("</ORDER>"),
               fragmentoReferencias() + blanks(8) + QStringLiteral("</ORDER>"));
-        trocaReferencias(texto, AXmlRequest, consultor);
+        trocaReferencias(texto, lido, consultor);
     } else {
         static const QRegularExpression elementoOrdem(QStringLiteral("<ORDER(\\s[^>]*)?>.*</ORDER>"),
                                                       QRegularExpression::DotMatchesEverythingOption);
@@ -302,20 +294,21 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const QStr
 }  // namespace
 
 QString TdmQxCWOServicos::UpdateOrder(const QString &Aid, const QString &AXmlRequest) {
-    if (parametro(AXmlRequest, "OPTION") != QLatin1String("New")) return {};
-    return ProcessaUpdateOrder(Aid, AXmlRequest);
+    return UpdateOrder(Aid, LePedido(AXmlRequest));
 }
 
-QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const QString &AXmlRequest) {
-    const QString versao = common::LeValorXPath(AXmlRequest, QStringLiteral("//MESSAGE/COMMAND/REQUEST"),
-                                                QStringLiteral("VERSION"), 0);
-    pugi::xml_document selecao;
-    if (!xml::load(selecao, AXmlRequest)) throw std::runtime_error("O pedido não é um documento XML");
-    const TXMLMESSAGEType pedido = GetMESSAGE(xml::loadDocument(AXmlRequest));
+QString TdmQxCWOServicos::UpdateOrder(const QString &Aid, const PedidoColetor &lido) {
+    if (lido.parametro(QStringLiteral("OPTION")) != QLatin1String("New")) return {};
+    return ProcessaUpdateOrder(Aid, lido);
+}
+
+QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const PedidoColetor &lido) {
+    if (!lido.documento) throw std::runtime_error("O pedido não é um documento XML");
+    const TXMLMESSAGEType pedido = GetMESSAGE(xml::loadDocument(lido.texto));
 
     QString texto;
     if (pedido.COMMAND().Count() == 0) {
-        texto = RespostaErroOficina(Aid, AXmlRequest, versao,
+        texto = RespostaErroOficina(Aid, lido.texto, lido.version,
                                     QStringLiteral("Erro de estrutura do XML de entrada"),
                                     QStringLiteral("DMS1006E"));
     } else {
@@ -328,8 +321,7 @@ QString TdmQxCWOServicos::ProcessaUpdateOrder(const QString &Aid, const QString 
         try {
             transacao.executa([&] {
                 bool rollback = true;
-                texto =
-                    AtualizaOrdem(*this, Aid, AXmlRequest, versao, versaoMetodo, pedido, selecao, rollback);
+                texto = AtualizaOrdem(*this, Aid, lido, versaoMetodo, pedido, rollback);
                 return !rollback;
             });
         } catch (...) {

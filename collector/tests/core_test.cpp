@@ -1,7 +1,14 @@
 // The collector's core without a host or a database.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -11,6 +18,7 @@
 #include "collector/data_module.h"
 #include "collector/peer_filter.h"
 #include "collector/query_preparation.h"
+#include "collector/request_capture.h"
 #include "collector/request_text.h"
 #include "collector/request_values.h"
 #include "collector/sql_trace.h"
@@ -20,6 +28,7 @@
 #include "rtl/datetime.h"
 #include "settings/registry.h"
 #include "testsupport/temp_dir.h"
+#include "utility/scramblers.h"
 
 namespace qxs::collector {
 namespace {
@@ -209,6 +218,8 @@ TEST(LePedido, ValuesOfTheFirstRequestAndTheDmsId) {
     }
     const PedidoColetor vazio = LePedido("not xml");
     EXPECT_TRUE(vazio.dtd.isEmpty() && vazio.name.isEmpty() && vazio.dealer.isEmpty());
+    EXPECT_FALSE(vazio.documento);
+    EXPECT_TRUE(vazio.parametro("DEALER").isEmpty());
 
     EXPECT_EQ(IdComandoDoPedido("12"), 12);
     EXPECT_EQ(IdComandoDoPedido("9000000000"), Q_INT64_C(9000000000));
@@ -267,6 +278,166 @@ TEST(LeSenhaBanco, TheDeploymentsDefaultWithoutSenhabd) {
     settings::Registry(settings::Hive::Machine).writeSecret(kChaveColetor, kValorSenhaPadraoBanco, "outra");
     EXPECT_EQ(leSenhaBanco(perfil), "outra");
     settings::Registry(settings::Hive::Machine).deleteKey(kChaveColetor);
+}
+
+// Writes the bytes over the file in place (the same file when it exists) and gives it the modification time.
+void regrava(const QString &path, const QByteArray &bytes, const QDateTime &quando) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    ASSERT_TRUE(f.flush());
+    ASSERT_TRUE(f.setFileTime(quando, QFileDevice::FileModificationTime));
+}
+
+void dataDaPasta(const QString &pasta, const QDateTime &quando) {
+    const struct timespec tempos[2] = {{quando.toSecsSinceEpoch(), 0}, {quando.toSecsSinceEpoch(), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(pasta).constData(), tempos, 0), 0);
+}
+
+TEST(ConfiguracaoModulo, TheIniIsReadAgainOnlyWhenItChanges) {
+    qxs::testing::TempDir pasta;
+    ModuleProfile perfil;
+    perfil.folder = pasta.path();
+    const QString ini = perfil.iniPath();
+    const QDateTime hora = QDateTime::currentDateTime().addSecs(-3600);
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=AAAA\r\n", hora);
+    ConfiguracaoModulo configuracao(perfil);
+    EXPECT_EQ(configuracao.configuracao().usuario, "AAAA");
+
+    // The same file with the same size and time: the values kept serve.
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=BBBB\r\n", hora);
+    EXPECT_EQ(configuracao.configuracao().usuario, "AAAA");
+    // Another time, another size, another file (renamed over it): read again.
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=CCCC\r\n", hora.addSecs(1));
+    EXPECT_EQ(configuracao.configuracao().usuario, "CCCC");
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=DDDDD\r\n", hora.addSecs(1));
+    EXPECT_EQ(configuracao.configuracao().usuario, "DDDDD");
+    regrava(pasta.file("novo.ini"), "[CONEXAO]\r\nUSUARIO=EEEEE\r\n", hora.addSecs(1));
+    ASSERT_EQ(::rename(QFile::encodeName(pasta.file("novo.ini")).constData(), QFile::encodeName(ini).constData()), 0);
+    EXPECT_EQ(configuracao.configuracao().usuario, "EEEEE");
+    // Two changes of the same size within one tick of the file system's clock: the second is seen too.
+    const QDateTime agora = QDateTime::currentDateTime();
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=FFFFF\r\n", agora);
+    EXPECT_EQ(configuracao.configuracao().usuario, "FFFFF");
+    regrava(ini, "[CONEXAO]\r\nUSUARIO=GGGGG\r\n", agora);
+    EXPECT_EQ(configuracao.configuracao().usuario, "GGGGG");
+    ASSERT_TRUE(QFile::remove(ini));
+    EXPECT_TRUE(configuracao.configuracao().usuario.isEmpty());
+}
+
+TEST(ConfiguracaoModulo, ThePasswordFollowsSenhabdAndTheDefaultSetting) {
+    qxs::testing::TempDir pasta;
+    ModuleProfile perfil;
+    perfil.folder = pasta.path();
+    settings::Registry registro(settings::Hive::Machine);
+    registro.writeSecret(kChaveColetor, kValorSenhaPadraoBanco, "padrao");
+    ConfiguracaoModulo configuracao(perfil);
+    EXPECT_EQ(configuracao.senha(), "padrao");
+
+    // Written later, in another case.
+    const QString arquivo = pasta.write("SenhaBD.DAT", utility::criptografa("primeira").toLatin1());
+    QFile::setPermissions(arquivo, QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(configuracao.senha(), "primeira");
+    EXPECT_EQ(configuracao.senha(), leSenhaBanco(perfil));
+
+    // Unchanged file and folder: the password kept serves.
+    const QDateTime hora = QDateTime::currentDateTime().addSecs(-3600);
+    regrava(arquivo, utility::criptografa("primeira").toLatin1(), hora);
+    dataDaPasta(pasta.path(), hora);
+    EXPECT_EQ(configuracao.senha(), "primeira");
+    regrava(arquivo, utility::criptografa("segunda!").toLatin1(), hora);
+    EXPECT_EQ(configuracao.senha(), "primeira");
+    // Its time changed: read again.
+    regrava(arquivo, utility::criptografa("segunda!").toLatin1(), hora.addSecs(1));
+    EXPECT_EQ(configuracao.senha(), "segunda!");
+
+    // Removed: the deployment's default, and a changed default.
+    ASSERT_TRUE(QFile::remove(arquivo));
+    EXPECT_EQ(configuracao.senha(), "padrao");
+    registro.writeSecret(kChaveColetor, kValorSenhaPadraoBanco, "outra");
+    EXPECT_EQ(configuracao.senha(), "outra");
+    registro.deleteKey(kChaveColetor);
+    EXPECT_EQ(configuracao.senha(), "trovalquisd");
+}
+
+// Capture files of a service with last-write times a day ago plus i seconds, named in the opposite order.
+QStringList capturasAntigas(const qxs::testing::TempDir &pasta, const QString &servico, int quantas) {
+    QStringList nomes;
+    QDir().mkpath(pasta.file(kPastaCaptura));
+    const QDateTime ontem = QDateTime::currentDateTime().addDays(-1);
+    for (int i = 0; i < quantas; ++i) {
+        const QString nome = servico + QString("2024010112%1000.xml").arg(quantas - i, 4, 10, QLatin1Char('0'));
+        regrava(pasta.file(kPastaCaptura + "/" + nome), "antigo", ontem.addSecs(i));
+        nomes << nome;
+    }
+    return nomes;  // oldest first
+}
+
+QStringList capturasDe(const qxs::testing::TempDir &pasta, const QString &mascara) {
+    return files::listFolder(pasta.file(kPastaCaptura), mascara);
+}
+
+TEST(CapturaPedidos, KeepsFiftyOfTheServiceBeforeEachNewOneTheOldestByWriteTimeGoing) {
+    qxs::testing::TempDir pasta;
+    const QStringList antigas = capturasAntigas(pasta, "ShopData", 52);
+    capturasAntigas(pasta, "WorkshopOrder", 3);
+    CapturaPedidos captura(pasta.path());
+    captura.grava("ShopData", "<a><AUTHENTICATION_TOKEN>segredo</AUTHENTICATION_TOKEN></a>");
+    // 52 → the two oldest go, then the new one: 51.
+    QStringList ficaram = capturasDe(pasta, "ShopData*.xml");
+    EXPECT_EQ(ficaram.size(), 51);
+    EXPECT_FALSE(ficaram.contains(antigas[0]));
+    EXPECT_FALSE(ficaram.contains(antigas[1]));
+    EXPECT_TRUE(ficaram.contains(antigas[2]));
+    const QStringList novas = capturasDe(pasta, "ShopData2*.xml").filter(QRegularExpression("^ShopData(?!20240101)"));
+    ASSERT_EQ(novas.size(), 1);
+    QFile nova(pasta.file(kPastaCaptura + "/" + novas[0]));
+    ASSERT_TRUE(nova.open(QIODevice::ReadOnly));
+    EXPECT_EQ(nova.readAll(), "<a><AUTHENTICATION_TOKEN>***</AUTHENTICATION_TOKEN></a>");
+    EXPECT_EQ(capturasDe(pasta, "WorkshopOrder*.xml").size(), 3);  // another service's files stay
+
+    // A file written again since the last request saw it is no longer among the oldest: the next one goes.
+    regrava(pasta.file(kPastaCaptura + "/" + antigas[2]), "reescrito", QDateTime::currentDateTime());
+    captura.grava("ShopData", "<b/>");
+    ficaram = capturasDe(pasta, "ShopData*.xml");
+    EXPECT_EQ(ficaram.size(), 51);
+    EXPECT_TRUE(ficaram.contains(antigas[2]));
+    EXPECT_FALSE(ficaram.contains(antigas[3]));
+    EXPECT_TRUE(ficaram.contains(antigas[4]));
+
+    // Another service: its own count.
+    captura.grava("WorkshopOrder", "<c/>");
+    EXPECT_EQ(capturasDe(pasta, "WorkshopOrder*.xml").size(), 4);
+    EXPECT_EQ(capturasDe(pasta, "ShopData*.xml").size(), 51);
+}
+
+TEST(CapturaPedidos, ProcessesCapturingTogetherSettleAtTheBound) {
+    qxs::testing::TempDir pasta;
+    const QStringList antigas = capturasAntigas(pasta, "ShopData", 45);
+    constexpr int kProcessos = 4;
+    QList<pid_t> filhos;
+    for (int p = 0; p < kProcessos; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CapturaPedidos captura(pasta.path());
+            for (int i = 0; i < 40; ++i) captura.grava("ShopData", "<a/>");
+            ::_exit(0);
+        }
+        filhos << pid;
+    }
+    for (const pid_t pid : filhos) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // Requests that ran together may each have added a file over the bound; the next request leaves 50
+    // before its own, and the newest are those kept.
+    EXPECT_LE(capturasDe(pasta, "ShopData*.xml").size(), 51 + kProcessos - 1);
+    CapturaPedidos(pasta.path()).grava("ShopData", "<a/>");
+    const QStringList ficaram = capturasDe(pasta, "ShopData*.xml");
+    EXPECT_EQ(ficaram.size(), 51);
+    for (const QString &antiga : antigas) EXPECT_FALSE(ficaram.contains(antiga)) << antiga.toStdString();
 }
 
 TEST(GravaTraceSql, LinesAndRotationKeepingTenFiles) {

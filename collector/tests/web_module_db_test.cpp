@@ -276,9 +276,9 @@ TEST_F(ColetorNaBase, CaptureKeeps50FilesPerServiceBeforeTheNewOne) {
     EXPECT_FALSE(capturado.contains("segredo-do-fabricante"));
     EXPECT_TRUE(logChamada().contains(" - ShopData\r\n"));
 
-    // Switched off, the next request captures nothing.
+    // Switched off, the next request of the same module captures nothing.
     ini("GRAVA_XML=N\r\n");
-    posta("/ShopData", pedidoXml("ShopData", "AliveTest", "1", "12345"));
+    posta(modulo, "/ShopData", pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8());
     EXPECT_EQ(xml.entryList({"ShopData*.xml"}, QDir::Files).size(), 51);
 }
 
@@ -300,6 +300,8 @@ TEST_F(ColetorNaBase, MonitorWritesTheStatementsToTheSqlTrace) {
     EXPECT_TRUE(texto.contains(" -  select REVENDA from ZKB_PARAMETRO where NUMERO_DN = :NUMERO_DN\r\n"));
     EXPECT_TRUE(texto.contains("insert into QXS_LOG"));
     EXPECT_FALSE(texto.contains("segredo-do-fabricante"));
+    // The call row takes the database's time within its insert: no query of its own.
+    EXPECT_FALSE(texto.contains("GER_DBVERSAO"));
 }
 
 // "/ClaimProcessing"

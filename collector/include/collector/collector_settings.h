@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "collector/module_profile.h"
+#include "files/file_stamp.h"
 
 // The collector's ini file ("Colektra.ini" beside the module), section "[CONEXAO]", and the database
 // password.
@@ -45,5 +47,52 @@ inline const QString kValorSenhaPadraoBanco = QStringLiteral("SENHA_PADRAO_BD");
 // module's folder (any case) when that file exists. Errors while reading either leave the value read so
 // far. Never logged.
 QString leSenhaBanco(const ModuleProfile &profile);
+
+// A value read from a file (or folder) by a reader function, read again only when the file's stamp (identity,
+// size, modification time: one stat) differs from the one of the last read, or was too recent to be trusted
+// then (files::settled), or another path is asked.
+template <class T>
+class LidoPorMudanca {
+public:
+    template <class Le>
+    const T &valor(const QString &path, Le &&le) {
+        const std::optional<files::FileStamp> stamp = files::stampOf(path);
+        if (!lido_ || !confiavel_ || path != path_ || stamp != stamp_) {
+            valor_ = le(path);
+            path_ = path;
+            stamp_ = stamp;
+            confiavel_ = files::settled(stamp);
+            lido_ = true;
+        }
+        return valor_;
+    }
+
+private:
+    T valor_{};
+    QString path_;
+    std::optional<files::FileStamp> stamp_;
+    bool lido_ = false;
+    bool confiavel_ = false;
+};
+
+// The ini values and the password of a module, as leConfiguracao and leSenhaBanco give them, kept from one
+// request to the next and read again only when their files change: the ini file, the module's folder (where
+// "senhabd.dat" is looked up without case), that file, and the machine settings file of the default password
+// (only looked at when "senhabd.dat" gives no password). One instance per host thread.
+class ConfiguracaoModulo {
+public:
+    explicit ConfiguracaoModulo(const ModuleProfile &profile);
+
+    const ConfiguracaoColetor &configuracao();
+    QString senha();
+
+private:
+    QString pasta_;
+    QString ini_;
+    LidoPorMudanca<ConfiguracaoColetor> valores_;
+    LidoPorMudanca<QString> arquivoSenha_;  // keyed on the folder
+    LidoPorMudanca<std::optional<QString>> senhaArmazenada_;
+    LidoPorMudanca<QString> senhaPadrao_;
+};
 
 }  // namespace qxs::collector

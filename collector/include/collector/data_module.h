@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -52,8 +53,10 @@ class DataModule {
 public:
     // On a connection of its own, closed with the module.
     DataModule(ModuleProfile profile, ConfiguracaoColetor config);
-    // On the host process's kept connection.
-    DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida);
+    // On the host process's kept connection; the password from `senha` when given (the host's kept
+    // settings), else read from the module's files (leSenhaBanco).
+    DataModule(ModuleProfile profile, ConfiguracaoColetor config, ConexaoMantida &mantida,
+               std::function<QString()> senha = {});
     ~DataModule();
     DataModule(const DataModule &) = delete;
     DataModule &operator=(const DataModule &) = delete;
@@ -70,6 +73,8 @@ public:
     // The answer to a request posted to the path of `servico`; never throws (every failure becomes the
     // DMS1001E answer). Sets iPbRevenda and sPvIdDMS.
     QString IntegraServico(const QString &conteudo, const QString &servico);
+    // The same for a request already read (LePedido), whose parsed text serves every look-up.
+    QString IntegraServico(const PedidoColetor &pedido, const QString &servico);
 
     // Writes one call row; the documents are stored with their authentication token masked and a value
     // longer than its column is cut to the column's width. The database's message when the row could not
@@ -98,7 +103,9 @@ private:
     QList<MetodoVersao> ListaMetodosAliveTest(const QString &servico);
     ServicoConfig BuscaServicoConfig(const QString &dtd, const QString &name);
     QString ExecutaServicoFixo(const PedidoColetor &pedido);
-    db::Value DataHoraBanco();
+    // The database's current date and time as an expression of the statement that stores it, so that no
+    // query of its own is needed: SYSDATE when TIPO contains "ORACLE", else CURRENT_TIMESTAMP.
+    QString DataHoraBanco() const;
     [[noreturn]] void falhaAbertura(const QString &mensagem) const;
     void ligaTrace();
     // Runs one statement; see AbrirConexao for a kept connection found lost.
@@ -109,6 +116,7 @@ private:
     ConfiguracaoColetor config_;
     std::unique_ptr<ConexaoMantida> propria_;
     ConexaoMantida &mantida_;
+    std::function<QString()> senha_;
     bool aberta_ = false;
     bool usada_ = false;  // a statement ran in this request
 };

@@ -6,6 +6,8 @@
 #include "collector/http_types.h"
 #include "collector/kept_connection.h"
 #include "collector/module_profile.h"
+#include "collector/request_capture.h"
+#include "collector/request_values.h"
 
 // The collector's HTTP side: the six paths, the request capture, the call log LogChamadaQxS.txt and the
 // acknowledgements of "/ClaimProcessing". Every database matter goes through a DataModule of its own per
@@ -54,12 +56,15 @@ private:
                              const ConfiguracaoColetor &config);
     HttpResponse acaoClaimProcessing(const QByteArray &body, const ConfiguracaoColetor &config);
     HttpResponse acaoPadrao(const ConfiguracaoColetor &config);
-    void GravaLogChamada(DataModule &modulo, const QString &body, const QString &resposta,
+    // The call row of a request read once (LePedido): its text is the received document.
+    void GravaLogChamada(DataModule &modulo, const PedidoColetor &pedido, const QString &resposta,
                          ValoresChamada valores);
     void aposDespacho(const ConfiguracaoColetor &config);
     void gravaLog(const QString &text) const;
 
     ModuleProfile profile_;
+    ConfiguracaoModulo configuracao_;  // the ini's values and the password, read again when they change
+    CapturaPedidos capturas_;
     ConexaoMantida conexao_;
     QString sPvArquivo_;  // the call log
     int iPcCont_ = 1;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "db/error.h"
+#include "collector/request_values.h"
 #include "db/params.h"
 
 // The module of the fixed WorkshopOrder operations (configuration type "F"): Calculate prices a workshop
@@ -27,11 +28,15 @@ public:
 
     // The operations: the request's ID and text in, the whole answer text out. An error that escapes
     // them is answered DMS1001E by the dispatcher.
+    // Each also for a request already read (LePedido), whose parsed text serves every look-up.
     QString Calculate(const QString &Aid, const QString &AXmlRequest);
+    QString Calculate(const QString &Aid, const PedidoColetor &pedido);
     QString Subscription(const QString &Aid, const QString &AXmlRequest);
+    QString Subscription(const QString &Aid, const PedidoColetor &pedido);
     // Option "New": the order's requested parts and labour written in one transaction (read committed) on
     // the request's connection, committed only when every item was written; any other option: empty.
     QString UpdateOrder(const QString &Aid, const QString &AXmlRequest);
+    QString UpdateOrder(const QString &Aid, const PedidoColetor &pedido);
 
     // The parts suffix (GER_PARAMETRO_PPS.SUFIXO_PECAS) of a dealer number's company and branch; with an
     // empty dealer number, of the company and branch given. Empty without a row.
@@ -56,7 +61,7 @@ public:
     bool repeteConflito(const db::DbError &erro) const;
 
 private:
-    QString ProcessaUpdateOrder(const QString &Aid, const QString &AXmlRequest);
+    QString ProcessaUpdateOrder(const QString &Aid, const PedidoColetor &pedido);
     void ExecutaComandoGuardado(const QString &inicio, const QString &descricao, const QString &sql,
                                 const db::Params &params, qint64 &linhas, QString &codigo);
 
