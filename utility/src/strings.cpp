@@ -1,5 +1,7 @@
 #include "utility/strings.h"
 
+#include <QStringMatcher>
+
 #include "rtl/convert.h"
 #include "rtl/format_settings.h"
 #include "rtl/text.h"
@@ -23,34 +25,59 @@ QString semCaracteres(const QString &texto, const QString &removidos) {
     return resultado;
 }
 
+// The occurrences of a separator in a text, one after another, each search starting where the caller's
+// reading stands, so that a text is read once however many separators it holds. An empty separator is never
+// found; one character is looked for by Qt's vectorised character search.
+class Separadores {
+public:
+    Separadores(const QString &texto, const QString &separador)
+        : texto_(texto), separador_(separador), busca_(separador) {}
+
+    // Index (0-based) of the first occurrence at or after from; -1 when there is none.
+    qsizetype proximo(qsizetype from) const {
+        if (separador_.isEmpty()) return -1;
+        if (separador_.size() == 1) return texto_.indexOf(separador_.at(0), from);
+        return busca_.indexIn(texto_, from);
+    }
+
+private:
+    QStringView texto_;
+    const QString &separador_;
+    QStringMatcher busca_;
+};
+
 }  // namespace
 
 QString separaCamposSelecionados(int campo, const QString &texto, const QString &separador) {
-    QString resto = texto;
-    QString atual;
+    const Separadores separadores(texto, separador);
+    qsizetype inicio = 0;  // the remaining text starts here
+    QStringView atual;
     for (int contagem = 0; contagem != campo; ++contagem) {
-        const int p = rtl::pos(separador, resto);
-        if (p == 0) {
-            atual = resto;
+        const qsizetype p = separadores.proximo(inicio);
+        if (p < 0) {
+            atual = QStringView(texto).mid(inicio);
             break;
         }
-        atual = rtl::copy(resto, 1, p - 1);
-        resto = rtl::from(resto, p + int(separador.size()));
+        atual = QStringView(texto).mid(inicio, p - inicio);
+        inicio = p + separador.size();
     }
-    return atual;
+    return atual.toString();
 }
 
 QStringList stringToStringList(const QString &texto, const QString &, const QString &separador) {
+    const Separadores separadores(texto, separador);
     QStringList itens;
-    QString resto = texto;
-    while (!resto.isEmpty()) {
-        const int p = rtl::pos(separador, resto);
-        if (p == 0) {
-            itens << resto;
+    // One item per separator at most, and one more: the list is allocated once where that count is cheap.
+    if (separador.size() == 1) itens.reserve(texto.count(separador.at(0)) + 1);
+    qsizetype inicio = 0;
+    while (inicio < texto.size()) {
+        const qsizetype p = separadores.proximo(inicio);
+        if (p < 0) {
+            itens << texto.mid(inicio);
             break;
         }
-        itens << rtl::copy(resto, 1, p - 1);
-        resto = rtl::from(resto, p + 1);
+        itens << texto.mid(inicio, p - inicio);
+        inicio = p + 1;  // only the separator's first character is skipped
     }
     return itens;
 }

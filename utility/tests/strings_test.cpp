@@ -113,6 +113,9 @@ TEST(StringRoutines, SeparaCamposSelecionados) {
         {1, "a;;b;c", ";;", "a"}, {2, "a;;b;c", ";;", "b;c"},  {5, "a;;b;c", ";;", "b;c"},
         {0, "a;;b;c", ";;", ""},  {-1, "a;;b;c", ";;", "b;c"}, {-3, "a,b,c", ",", "c"},
         {2, "a,,b", ",", ""},     {1, "abc", "", "abc"},       {3, "", ",", ""},
+        // The search goes on after the whole separator, so separators that overlap are found once.
+        {2, "a;;;b", ";;", ";b"}, {3, "a;;;;b", ";;", "b"},    {2, "ab", "abc", "ab"},
+        {4, "x<>y<><>z", "<>", "z"},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(std::to_string(caso.campo) + " " + caso.texto.toStdString());
@@ -149,6 +152,7 @@ TEST(StringRoutines, StringToStringList) {
         {"a,,b,", ",", {"a", "", "b"}}, {",a", ",", {"", "a"}}, {",,", ",", {"", ""}},
         {"a;;b", ";;", {"a", ";b"}},  // only the first character of the separator is skipped
         {"abc", "", {"abc"}},           {"", ",", {}},
+        {"a;;;b", ";;", {"a", "", ";b"}}, {"a<>b<>", "<>", {"a", ">b", ">"}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.texto.toStdString());
