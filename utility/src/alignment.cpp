@@ -3,6 +3,7 @@
 #include <QList>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "rtl/convert.h"
 #include "rtl/text.h"
@@ -171,11 +172,49 @@ int buscaDireita(const QString &caractere, const QString &texto) {
 }
 
 QString buscaTroca(const QString &texto, const QString &caractere, const QString &troca) {
-    if (caractere.size() != 1) return texto;
-    QString atual = texto;
-    for (qsizetype i = 0; i < texto.size() && i < atual.size(); ++i)
-        if (atual.at(i) == caractere.at(0)) atual.replace(i, 1, troca);
-    return atual;
+    if (caractere.size() != 1 || !texto.contains(caractere.at(0))) return texto;
+    const QChar procurado = caractere.at(0);
+    // The walk settles one position of the changed text per step. What stands from its position on is the
+    // unread rest of each replacement written so far (the last one first) and then the unread rest of the
+    // text given; a replacement only puts its text in front of that, so nothing is copied but the result,
+    // and the characters up to the next one looked for are settled together.
+    QString resultado;
+    resultado.reserve(texto.size());
+    std::vector<qsizetype> trocasPendentes;  // where the unread rest of each replacement begins in troca
+    qsizetype lido = 0;                      // the text given is read up to here
+    const auto acabou = [&] { return trocasPendentes.empty() && lido == texto.size(); };
+    // The unread characters that stand first: the rest of the last replacement, or of the text given.
+    const auto primeiros = [&] {
+        return trocasPendentes.empty() ? QStringView(texto).mid(lido)
+                                       : QStringView(troca).mid(trocasPendentes.back());
+    };
+    const auto avanca = [&](qsizetype quantos) {
+        if (trocasPendentes.empty())
+            lido += quantos;
+        else if ((trocasPendentes.back() += quantos) == troca.size())
+            trocasPendentes.pop_back();
+    };
+    for (qsizetype posicao = 0; posicao < texto.size() && !acabou();) {
+        const QStringView trecho = primeiros().left(texto.size() - posicao);
+        const qsizetype achado = trecho.indexOf(procurado);
+        const qsizetype ate = achado < 0 ? trecho.size() : achado;
+        resultado += trecho.left(ate);
+        posicao += ate;
+        avanca(ate);
+        if (achado < 0) continue;
+        // The character looked for gives way to the replacement; what then stands at this position is
+        // settled without being read.
+        avanca(1);
+        if (!troca.isEmpty()) trocasPendentes.push_back(0);
+        if (acabou()) break;
+        resultado += primeiros().front();
+        avanca(1);
+        ++posicao;
+    }
+    for (; !trocasPendentes.empty(); trocasPendentes.pop_back())
+        resultado += QStringView(troca).mid(trocasPendentes.back());
+    resultado += QStringView(texto).mid(lido);
+    return resultado;
 }
 
 }  // namespace qxs::utility

@@ -283,6 +283,14 @@ TEST(Alignment, RtrimBuscaDireitaBuscaTroca) {
         {"a-b", "-b", "+", "a-b"},  // a search text that is not one character matches nothing
         // An empty replacement shortens the text; the walk stops at its end instead of reading past it.
         {"aaa", "a", "", "a"},
+        {"a--b", "-", "", "a-b"},  // the character that moves into a replaced position is not read
+        {"-a", "-", "", "a"},
+        // A replacement that holds the character is read again where the walk reaches it, inside earlier
+        // replacements as well, until the positions of the text given run out.
+        {"--", "-", "x-", "xx--"},
+        {"---", "-", "--x", "----xxx--"},
+        {"-ab-", "-", "-y-", "-y-y-ab-"},
+        {"a-", "-", "-", "a-"},
     };
     for (const Troca &caso : trocas) {
         SCOPED_TRACE(caso.texto.toStdString());
