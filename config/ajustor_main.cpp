@@ -3,9 +3,11 @@
 #include <QFileInfo>
 
 #include "config/frm_menu_principal.h"
+#include "widgets/application_setup.h"
 
 int main(int argc, char *argv[]) {
     QApplication aplicacao(argc, argv);
+    qxs::widgets::prepareApplication(aplicacao);
     QApplication::setApplicationDisplayName(qxs::config::kTituloAplicacao);
     qxs::config::instalaJanelasAjustor();
 

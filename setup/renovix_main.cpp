@@ -5,10 +5,12 @@
 #include "engine/message/qxc_modulos.h"
 #include "setup/frm_atualiza_server.h"
 #include "utility/gui/apresentador_qt.h"
+#include "widgets/application_setup.h"
 
 int main(int argc, char **argv) {
     using namespace qxs;
     QApplication aplicacao(argc, argv);
+    widgets::prepareApplication(aplicacao);
     utility::gui::instalaApresentadorQt();
     const engine::TdmQxCModulos modulos;
     setup::AtualizacaoServidor execucao(QCoreApplication::applicationDirPath());

@@ -6,6 +6,7 @@
 #include "engine/message/qxc_modulos.h"
 #include "setup/frm_atualiza_dn.h"
 #include "utility/gui/apresentador_qt.h"
+#include "widgets/application_setup.h"
 
 int main(int argc, char **argv) {
     using namespace qxs;
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
         return execucao.btnExecutaClick() ? 0 : 1;
     }
     QApplication aplicacao(argc, argv);
+    widgets::prepareApplication(aplicacao);
     utility::gui::instalaApresentadorQt();
     const engine::TdmQxCModulos modulos;
     setup::AtualizacaoDN execucao(QCoreApplication::applicationDirPath(), linha);

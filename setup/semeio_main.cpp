@@ -7,6 +7,7 @@
 
 #include "setup/frm_semeio.h"
 #include "utility/gui/apresentador_qt.h"
+#include "widgets/application_setup.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ int main(int argc, char **argv) {
         return execucao.btnExecutaClick() ? 0 : 1;
     }
     QApplication aplicacao(argc, argv);
+    widgets::prepareApplication(aplicacao);
     utility::gui::instalaApresentadorQt();
     setup::ImportacaoSemente execucao(QCoreApplication::applicationDirPath(), linha, semente());
     setup::TfrmSemeio janela(execucao);

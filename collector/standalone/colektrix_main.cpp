@@ -7,6 +7,7 @@
 #include "colektrix/form2.h"
 #include "colektrix/headless.h"
 #include "settings/format_settings_key.h"
+#include "widgets/application_setup.h"
 
 int main(int argc, char **argv) {
     using namespace qxs;
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
         return colektrix::executaSemJanela(app.arguments(), profile);
     }
     QApplication app(argc, argv);
+    widgets::prepareApplication(app);
     if (const QString erro = settings::applyMachineFormatSettings(); !erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(erro));
     colektrix::instalaCaixasDeMensagem();

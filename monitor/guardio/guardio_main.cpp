@@ -7,12 +7,14 @@
 #include "monitor/guardio_janela.h"
 #include "settings/format_settings_key.h"
 #include "utility/dialogs.h"
+#include "widgets/application_setup.h"
 
 QXS_FILE_VERSION(1, 0, 0, 1);
 
 int main(int argc, char **argv) {
     // An error of a refresh or a menu action is shown, and the timer goes on.
     qxs::monitor::AplicacaoMonitor app(argc, argv, [](const QString &mensagem) { qxs::utility::mostraErro(mensagem); });
+    qxs::widgets::prepareApplication(app);
     if (const QString erro = qxs::settings::applyMachineFormatSettings(); !erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(erro));
     qxs::config::instalaJanelasQt();

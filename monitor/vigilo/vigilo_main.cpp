@@ -6,11 +6,13 @@
 #include "monitor/vigilo_janela.h"
 #include "settings/format_settings_key.h"
 #include "utility/gui/apresentador_qt.h"
+#include "widgets/application_setup.h"
 
 QXS_FILE_VERSION(1, 0, 0, 1);
 
 int main(int argc, char **argv) {
     qxs::monitor::AplicacaoMonitor app(argc, argv, &qxs::monitor::reiniciaPrograma);
+    qxs::widgets::prepareApplication(app);
     if (const QString erro = qxs::settings::applyMachineFormatSettings(); !erro.isEmpty())
         std::fprintf(stderr, "%s\n", qPrintable(erro));
     qxs::utility::gui::instalaApresentadorQt();

@@ -1,6 +1,8 @@
 // The main() of every test program. Before any test runs, the settings root, the service state
 // root and the drive root move into one temporary folder for this process, so that no test reads
-// or writes the machine's real settings, and the Qt application object exists.
+// or writes the machine's real settings, and the Qt application object exists. A window test's
+// application starts as the window programs start (Qt's texts in Portuguese, grids sized to what they
+// hold), so the tests see what the programs show.
 // The embedded database engine's lock folder moves there too (unless FIREBIRD_LOCK is set): the
 // machine-wide one is shared by every program on the machine, and the engine keeps process ids in
 // it, so a test run in another PID namespace (a container, `unshare --pid`) could make programs
@@ -15,6 +17,8 @@
 
 #ifdef QXS_TEST_GUI
 #include <QApplication>
+
+#include "widgets/application_setup.h"
 using TestApplication = QApplication;
 #else
 #include <QCoreApplication>
@@ -40,5 +44,8 @@ int main(int argc, char **argv) {
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
 #endif
     TestApplication app(argc, argv);
+#ifdef QXS_TEST_GUI
+    qxs::widgets::prepareApplication(app);
+#endif
     return RUN_ALL_TESTS();
 }

@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
-#include <QTableView>
-#include <QTreeView>
 #include <cmath>
 
 #include "widgets/column_fit.h"
@@ -34,12 +32,6 @@ int textWidth(const QFont &font, const QString &text) {
     return int(std::ceil(QFontMetricsF(font).horizontalAdvance(firstLine)));
 }
 
-const QHeaderView *columnHeader(const QAbstractItemView &view) {
-    if (const auto *table = qobject_cast<const QTableView *>(&view)) return table->horizontalHeader();
-    if (const auto *tree = qobject_cast<const QTreeView *>(&view)) return tree->header();
-    return nullptr;
-}
-
 // The text the view draws for a cell: its delegate's display text when it has the usual one.
 QString cellText(const QAbstractItemView &view, const QModelIndex &index) {
     const QVariant value = index.data(Qt::DisplayRole);
@@ -51,7 +43,7 @@ QString cellText(const QAbstractItemView &view, const QModelIndex &index) {
 // The room a cell gives its text: the cell less the style's margins, the check box and the icon.
 int cellRoom(const QAbstractItemView &view, const QModelIndex &index, int cellWidth) {
     const QStyle *style = view.style();
-    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    const int margin = widgets::cellTextMargin(view);
     int room = cellWidth - 2 * margin;
     if (index.data(Qt::CheckStateRole).isValid())
         room -= style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &view) + 2 * margin;
@@ -62,7 +54,7 @@ int cellRoom(const QAbstractItemView &view, const QModelIndex &index, int cellWi
 }
 
 void checkView(const QAbstractItemView &view, QStringList &faults) {
-    const QHeaderView *header = columnHeader(view);
+    const QHeaderView *header = widgets::columnHeader(view);
     const QAbstractItemModel *model = view.model();
     if (!header || !model) return;
     const int limit = widgets::maxColumnWidth(view);

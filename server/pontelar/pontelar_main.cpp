@@ -12,11 +12,13 @@
 #include "service/service_signals.h"
 #include "settings/format_settings_key.h"
 #include "utility/gui/apresentador_qt.h"
+#include "widgets/application_setup.h"
 
 QXS_FILE_VERSION(1, 0, 0, 3);
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    qxs::widgets::prepareApplication(app);
     app.setQuitOnLastWindowClosed(false);
     // SIGTERM (and SIGINT) end the program as "Sair" does.
     qxs::service::ServiceSignals sinais;

@@ -17,17 +17,6 @@ namespace {
 
 const char kFitterName[] = "qxsColumnFitter";
 
-// The room the view's style keeps on each side of a cell's text.
-int cellTextMargin(const QAbstractItemView &view) {
-    return view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-}
-
-QHeaderView *columnHeader(const QAbstractItemView &view) {
-    if (const auto *table = qobject_cast<const QTableView *>(&view)) return table->horizontalHeader();
-    if (const auto *tree = qobject_cast<const QTreeView *>(&view)) return tree->header();
-    return nullptr;
-}
-
 // One per view, its child: follows the view's model and header, and answers the viewport's tooltip requests.
 class ColumnFitter : public QObject {
 public:
@@ -124,6 +113,16 @@ private:
 };
 
 }  // namespace
+
+int cellTextMargin(const QAbstractItemView &view) {
+    return view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+}
+
+QHeaderView *columnHeader(const QAbstractItemView &view) {
+    if (const auto *table = qobject_cast<const QTableView *>(&view)) return table->horizontalHeader();
+    if (const auto *tree = qobject_cast<const QTreeView *>(&view)) return tree->header();
+    return nullptr;
+}
 
 int maxColumnWidth(const QAbstractItemView &view) {
     return view.fontMetrics().averageCharWidth() * kMaxColumnChars + 2 * cellTextMargin(view) + 1;

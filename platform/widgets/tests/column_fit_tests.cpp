@@ -116,21 +116,18 @@ TEST_F(GridOfTheLog, AWidthSetByTheUserOrTheProgramIsKept) {
     EXPECT_FALSE(noElidedGridText(window)) << "the check sees the value cut by the kept width";
 }
 
-TEST(TableWidgetOfAForm, IsSizedToItsTitlesAndItems) {
+TEST(TableWidgetOfAForm, FollowsItsItems) {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
     auto *table = new QTableWidget(2, 2, &window);
     table->setObjectName("grdEntrada");
     table->setHorizontalHeaderLabels({"Caminho XML", "Atributo à buscar"});
     table->setItem(0, 0, new QTableWidgetItem("/MESSAGE/BODY/BusinessPartnerData/Request/CNPJ"));
-    table->setItem(1, 0, new QTableWidgetItem("/MESSAGE/HEADER/DN"));
     layout->addWidget(table);
     window.resize(700, 200);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_FALSE(noElidedGridText(window)) << "Qt's default widths cut the path";
-
-    fitColumnsToContents(*table);
+    fitColumnsToContents(*table);  // as a form may ask (the start-up did it when the table was shown)
     EXPECT_TRUE(noElidedGridText(window));
     table->setItem(1, 1, new QTableWidgetItem("CODIGO_CONCESSIONARIA_MONTADORA"));
     QApplication::processEvents();

@@ -7,6 +7,7 @@
 // keeps in a file) wins: such a column keeps its width until the view's columns change.
 
 class QAbstractItemView;
+class QHeaderView;
 
 namespace qxs::widgets {
 
@@ -15,6 +16,11 @@ constexpr int kMaxColumnChars = 40;
 
 // The limit in pixels for this view: kMaxColumnChars average characters of its font and the cell's margins.
 int maxColumnWidth(const QAbstractItemView &view);
+// The room the view's style keeps on each side of a cell's text.
+int cellTextMargin(const QAbstractItemView &view);
+// The header of the view's columns: a table view's horizontal header, a tree view's header; nullptr for
+// another kind of view.
+QHeaderView *columnHeader(const QAbstractItemView &view);
 
 // Sizes the columns of a table view (or a tree view, by its header) now, and keeps them sized: whenever the
 // view is shown and after every change of its model's rows, values or titles (once the events posted meanwhile
