@@ -3,7 +3,9 @@
 #include <pugixml.hpp>
 
 #include <cstring>
+#include <optional>
 
+#include "http/text_encoding.h"
 #include "settings/registry.h"
 #include "xml/xml.h"
 
@@ -55,6 +57,20 @@ QString readSetting(const QString &name, const QString &fallback) {
     }
 }
 
+// The reply's text in the encoding it names: the charset of its content type, else its XML declaration,
+// else UTF-8. Bytes that are not valid in that encoding make an error naming the service (an answer with
+// a failure status is left to the status check).
+std::optional<QString> textoDaResposta(const http::Response &response, const QString &onde) {
+    QByteArray encoding = http::charsetOf(response.contentType);
+    if (encoding.isEmpty()) encoding = http::declaredEncoding(response.body);
+    if (encoding.isEmpty()) encoding = "UTF-8";
+    std::optional<QString> texto = http::decodeText(response.body, encoding);
+    if (!texto && response.status == 200)
+        throw QxCSServiceError(
+            QStringLiteral("%1: a resposta não é texto %2 válido").arg(onde, QString::fromLatin1(encoding)));
+    return texto;
+}
+
 }  // namespace
 
 QxCSService::QxCSService(const QString &url, http::Transport *transport, const SoapTimeouts &timeouts)
@@ -102,8 +118,9 @@ QString QxCSService::call(const QString &operation, const QList<QPair<QString, Q
         throw QxCSServiceError(QStringLiteral("%1: %2").arg(onde, e.text()));
     }
 
+    const std::optional<QString> texto = textoDaResposta(response, onde);
     pugi::xml_document doc;
-    const bool xmlOk = xml::load(doc, QString::fromUtf8(response.body));
+    const bool xmlOk = texto && xml::load(doc, *texto);
     const pugi::xml_node body = childByLocalName(childByLocalName(doc, "Envelope"), "Body");
     if (const pugi::xml_node fault = childByLocalName(body, "Fault"))
         throw QxCSServiceError(QStringLiteral("%1: %2").arg(
@@ -136,8 +153,9 @@ std::unique_ptr<QxCSService> GetQxCSService(bool useWsdl, const QString &address
     } catch (const http::HttpError &e) {
         throw QxCSServiceError(QStringLiteral("%1: %2").arg(onde, e.text()));
     }
+    const std::optional<QString> texto = textoDaResposta(response, onde);
     pugi::xml_document doc;
-    if (response.status != 200 || !xml::load(doc, QString::fromUtf8(response.body)))
+    if (response.status != 200 || !texto || !xml::load(doc, *texto))
         throw QxCSServiceError(
             QStringLiteral("%1: HTTP %2, sem WSDL").arg(onde, QString::number(response.status)));
     const QString location = xml::textOf(xml::selectFirst(

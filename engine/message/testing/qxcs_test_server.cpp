@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "common/status_reply.h"
 #include "dataset/xml_packet.h"
@@ -43,9 +44,10 @@ pugi::xml_node firstElement(const pugi::xml_node &parent) {
     return {};
 }
 
+// The envelope without its XML declaration.
 QString soapAnswer(const QString &operation, const QString &result) {
     return QStringLiteral(
-               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope "
+               "<SOAP-ENV:Envelope "
                "xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
                "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
                "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
@@ -87,6 +89,24 @@ QString wsdl(const QString &url) {
         .arg(xml::escape(url));
 }
 
+// The reply's bytes and content type, an XML declaration before the envelope.
+std::pair<std::string, std::string> encoded(const QString &envelope, QxCSEncoding encoding) {
+    const auto declared = [&](const char *name) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(name)) + envelope;
+    };
+    switch (encoding) {
+        case QxCSEncoding::Latin1Charset:
+            return {declared("ISO-8859-1").toLatin1().toStdString(), "text/xml; charset=ISO-8859-1"};
+        case QxCSEncoding::Latin1Declared:
+            return {declared("ISO-8859-1").toLatin1().toStdString(), "text/xml"};
+        case QxCSEncoding::Latin1AsUtf8:
+            return {declared("utf-8").toLatin1().toStdString(), "text/xml; charset=utf-8"};
+        case QxCSEncoding::Utf8:
+            break;
+    }
+    return {declared("utf-8").toStdString(), "text/xml; charset=utf-8"};
+}
+
 }  // namespace
 
 struct QxCSTestServer::State {
@@ -101,6 +121,7 @@ struct QxCSTestServer::State {
     mutable std::mutex lock;
     QList<QxCSCall> calls;
     QList<Rule> rules;
+    QxCSEncoding encoding = QxCSEncoding::Utf8;
 
     Rule ruleFor(const QString &statement) const {
         std::lock_guard guard(lock);
@@ -192,7 +213,13 @@ struct QxCSTestServer::State {
                     result = rows(call.comando);
                 break;
         }
-        res.set_content(soapAnswer(call.operation, result).toStdString(), "text/xml; charset=utf-8");
+        QxCSEncoding comoEscrever;
+        {
+            std::lock_guard guard(lock);
+            comoEscrever = encoding;
+        }
+        const auto [bytes, type] = encoded(soapAnswer(call.operation, result), comoEscrever);
+        res.set_content(bytes, type);
     }
 };
 
@@ -237,6 +264,11 @@ void QxCSTestServer::answer(const QString &statementHolding, QxCSAnswer answer,
 void QxCSTestServer::clearAnswers() {
     std::lock_guard guard(state_->lock);
     state_->rules.clear();
+}
+
+void QxCSTestServer::encodeAs(QxCSEncoding encoding) {
+    std::lock_guard guard(state_->lock);
+    state_->encoding = encoding;
 }
 
 QList<QxCSCall> QxCSTestServer::calls() const {

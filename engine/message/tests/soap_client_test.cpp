@@ -180,6 +180,28 @@ TEST_F(SoapClient, FailedCallsAreErrorsWithoutSecrets) {
     }
 }
 
+TEST_F(SoapClient, RepliesAreReadInTheEncodingTheyName) {
+    const QString statement = QStringLiteral("select 'São José' as CIDADE from RDB$DATABASE");
+    for (const QxCSEncoding encoding :
+         {QxCSEncoding::Utf8, QxCSEncoding::Latin1Charset, QxCSEncoding::Latin1Declared}) {
+        server.encodeAs(encoding);
+        qxs::dataset::ClientDataSet set;
+        CarregaDadosResposta(modulos->ConsultaSoap(statement), set);
+        ASSERT_TRUE(set.isActive()) << int(encoding);
+        EXPECT_EQ(set.field("CIDADE").asString().trimmed(), QStringLiteral("São José")) << int(encoding);
+    }
+
+    server.encodeAs(QxCSEncoding::Latin1AsUtf8);
+    try {
+        modulos->SoapBuscaXmlData(statement);
+        FAIL() << "a reply whose bytes are not UTF-8 must raise";
+    } catch (const QxCSServiceError &e) {
+        EXPECT_TRUE(e.text().startsWith("QxCSService.GetBuscar (" + server.url() + "): "))
+            << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("utf-8", Qt::CaseInsensitive)) << e.text().toStdString();
+    }
+}
+
 TEST_F(SoapClient, RepliesWithoutRows) {
     server.answer("", QxCSAnswer::ErrorCode);
     qxs::dataset::ClientDataSet set;

@@ -40,6 +40,14 @@ enum class QxCSAnswer {
     Late,       // the rows, after the delay
 };
 
+// How the replies' bytes are written and named.
+enum class QxCSEncoding {
+    Utf8,            // UTF-8, named by the content type's charset
+    Latin1Charset,   // ISO-8859-1, named by the content type's charset and the XML declaration
+    Latin1Declared,  // ISO-8859-1, named by the XML declaration alone
+    Latin1AsUtf8,    // ISO-8859-1 bytes under a content type and declaration that say UTF-8
+};
+
 class QxCSTestServer {
 public:
     // Serves at once. Answers GetBuscar only for this user and token (others get code "0001").
@@ -56,6 +64,8 @@ public:
     void answer(const QString &statementHolding, QxCSAnswer answer,
                 std::chrono::milliseconds delay = std::chrono::milliseconds(0));
     void clearAnswers();
+    // Replies from now on are written so (UTF-8 at first).
+    void encodeAs(QxCSEncoding encoding);
 
     QList<QxCSCall> calls() const;
     void clearCalls();
