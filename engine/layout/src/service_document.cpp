@@ -1,5 +1,6 @@
 #include "engine/layout/service_document.h"
 
+#include <QSet>
 #include <algorithm>
 #include <optional>
 
@@ -140,6 +141,12 @@ ValoresPedido LeValoresPedido(const QList<common::LinhaEntrada> &entradas, const
         int j = int(valores.chaves.size());
         bool achou = false;
         bool fim = false;
+        // The first line of a variable fills its slots; a later line of the same variable finds none left.
+        QSet<QString> dadas;
+        const auto da = [&](const QString &variavel, const QString &v) {
+            if (!dadas.contains(variavel)) atual.insert(variavel, v);
+            dadas.insert(variavel);
+        };
         for (const common::LinhaEntrada &e : entradas) {
             if (e.multipla()) {
                 ++j;
@@ -147,7 +154,7 @@ ValoresPedido LeValoresPedido(const QList<common::LinhaEntrada> &entradas, const
             }
             if (!e.usada()) continue;
             if (!e.multipla()) {
-                atual.insert(e.variavel, valor(e, 0).value_or(QString()));
+                da(e.variavel, valor(e, 0).value_or(QString()));
                 continue;
             }
             const QString v = valor(e, j - 1).value_or(QString());
@@ -155,7 +162,7 @@ ValoresPedido LeValoresPedido(const QList<common::LinhaEntrada> &entradas, const
                 fim = true;
                 break;
             }
-            atual.insert(e.variavel, v);
+            da(e.variavel, v);
             valores.chaves.append(v);
             achou = true;
         }

@@ -127,5 +127,25 @@ TEST(LeValoresPedido, MultipleInputsGiveOneSetPerOccurrence) {
     EXPECT_FALSE(simples.multiplaSemOcorrencia);
 }
 
+TEST(LeValoresPedido, TheFirstLineOfAVariableGivesItsValue) {
+    const QString pedido = "<R><A>primeiro</A><B>segundo</B><P>x</P><P>y</P></R>";
+    const struct {
+        const char *nome;
+        QStringList linhas;
+        const char *esperado;
+    } casos[] = {
+        {"two single lines", {"V;//A;;;N", "V;//B;;;N"}, "primeiro"},
+        {"a single line before a multiple one", {"V;//A;;;N", "V;//P;;;S"}, "primeiro"},
+        {"a multiple line before a single one", {"V;//P;;;S", "V;//B;;;N"}, "y"},
+    };
+    for (const auto &c : casos) {
+        QList<common::LinhaEntrada> entradas;
+        for (const QString &linha : c.linhas) entradas << common::LeLinhaEntrada(linha);
+        const ValoresPedido v = LeValoresPedido(entradas, pedido);
+        EXPECT_EQ(v.finais.value("V"), c.esperado) << c.nome;
+        for (const auto &copia : v.copias) EXPECT_NE(copia.value("V"), "segundo") << c.nome;
+    }
+}
+
 }  // namespace
 }  // namespace qxs::engine::layout
