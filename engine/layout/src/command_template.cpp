@@ -168,7 +168,7 @@ public:
             break;
         case Tipo::Laco:
             if (const ValorLaco *v = valorLaco(valores_, p.texto))
-                valor(v->valor, v->texto);
+                valor(v->valor, textoLaco(*v));
             else
                 sql_ += kLoopValorIni + p.texto + kLoopValorFim;
             break;
@@ -187,6 +187,11 @@ private:
             sql_ += LiteralSql(common::GuardaValorLayout(texto));
         else
             vincula(vinculado);
+    }
+
+    // A loop row's value as statement text: in the form the database reads when it goes out as a literal.
+    QString textoLaco(const ValorLaco &v) const {
+        return valores_.literais ? TextoValorComando(v.valor, v.texto, valores_.forma) : v.texto;
     }
 
     // A filled value inside a literal: its text, held when the literal is written out.
@@ -220,7 +225,7 @@ private:
                 break;
             case Tipo::Laco: {
                 const ValorLaco *v = valorLaco(valores_, parte.texto);
-                conteudo += v ? parteLiteral(v->texto) : kLoopValorIni + parte.texto + kLoopValorFim;
+                conteudo += v ? parteLiteral(textoLaco(*v)) : kLoopValorIni + parte.texto + kLoopValorFim;
                 break;
             }
             case Tipo::Sufixo:

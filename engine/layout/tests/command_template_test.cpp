@@ -75,6 +75,43 @@ TEST(ModeloComando, LoopValuesKeepTheirTypeAndFunctionsGiveStatementText) {
     EXPECT_EQ(chamadas[1], "<FT>G[]</FT>");
 }
 
+TEST(ModeloComando, LiteralLoopValuesAreWrittenAsTheDatabaseKindReadsThem) {
+    const db::Timestamp quando{QDate(2024, 3, 5), db::TimeOfDay::fromHms(14, 7, 9, 1230)};
+    LacoEnvolvente laco{"PRINCIPAL|S",
+                        {{"QUANDO", quando, "05/03/2024 14:07:09"},
+                         {"DIA", QDate(2024, 3, 5), "05/03/2024"},
+                         {"QTD", db::Decimal{15, 1}, "1,5"},
+                         {"TAXA", 0.25, "0,25"},
+                         {"NOME", "Ana", "Ana"}}};
+    const QString firebird =
+        "where Q = '2024-03-05 14:07:09' and D = '2024-03-05' and N = '1.5' and T = '0.25' "
+        "and A = 'Ana' and S = 'x 1.5'";
+    const QString exibicao =
+        "where Q = '05/03/2024 14:07:09' and D = '05/03/2024' and N = '1,5' and T = '0,25' "
+        "and A = 'Ana' and S = 'x 1,5'";
+    const struct {
+        const char *tipo;
+        QString sql;
+    } casos[] = {
+        {"INTERBASE", firebird}, {"FIREBIRD", firebird}, {"", firebird},          {"INFORMIX", firebird},
+        {"oracle", exibicao},    {"OR", exibicao},       {"SQLSERVER", exibicao},
+    };
+    for (const auto &caso : casos) {
+        ValoresComando valores;
+        valores.laco = &laco;
+        valores.literais = true;
+        valores.forma = FormaValoresDoBanco(caso.tipo);
+        int contador = 0;
+        const ComandoMontado c =
+            ModeloComando::le(
+                "where Q = <#PRINCIPAL|S:QUANDO#> and D = <#PRINCIPAL|S:DIA#> and N = "
+                "<#PRINCIPAL|S:QTD#> and T = <#PRINCIPAL|S:TAXA#> and A = <#PRINCIPAL|S:NOME#> "
+                "and S = 'x <#PRINCIPAL|S:QTD#>'\\")
+                .monta(valores, contador);
+        EXPECT_EQ(c.sql, caso.sql) << caso.tipo;
+    }
+}
+
 TEST(ModeloComando, TheUnionHasOneFilledCopyPerValueSet) {
     const QList<QHash<QString, QString>> copias = {{{"K", "A"}}, {{"K", "B"}}, {{"K", "C"}}};
     const ComandoMontado c = montaUniao(ModeloComando::le("select '<IN>K</IN>' K from T\\"), copias, {});

@@ -174,6 +174,7 @@ QString TdmQxCModulos::MontaResultadoLayout(const common::TComandosSql &AComando
 
         layout::ValoresComando valores;
         valores.literais = true;
+        valores.forma = layout::FormaValoresDoBanco(TipoBanco());
         valores.chamaFuncao = [this](const QString &chamada) {
             return jvComando_.ExecutaComandoValor(chamada);
         };

@@ -120,6 +120,58 @@ TEST_F(Expansion, NestedGroupsTakeTheEnclosingRowAsALiteral) {
     EXPECT_TRUE(literal);
 }
 
+TEST_F(Expansion, NestedGroupsGetDatesAndDecimalsTheDatabaseReads) {
+    // Services requested at the same moment as the order's first one, and in the same quantity.
+    const QString saida =
+        "1|0|0[$]/MESSAGE;;;0;;;S\\\r\n"
+        "2|1|0[$]/MESSAGE/RESULT;;;0;;;S\\\r\n"
+        "3|2|1[$]/MESSAGE/RESULT/PRINCIPAL;;;1;NRO_OS|DTA_REQUISICAO|QUANTIDADE;;N\\\r\n"
+        "4|3|0[$]/MESSAGE/RESULT/PRINCIPAL/OS;<OU>NRO_OS</OU>;;0;;;S\\\r\n"
+        "5|3|1[$]/MESSAGE/RESULT/PRINCIPAL/HORA;;;1;SERVICO;;N\\\r\n"
+        "6|5|0[$]/MESSAGE/RESULT/PRINCIPAL/HORA/MESMA_HORA;<OU>SERVICO</OU>;;0;;;S\\\r\n"
+        "7|3|1[$]/MESSAGE/RESULT/PRINCIPAL/QTD;;;1;SERVICO;;N\\\r\n"
+        "8|7|0[$]/MESSAGE/RESULT/PRINCIPAL/QTD/MESMA_QTD;<OU>SERVICO</OU>;;0;;;S\\\r\n";
+    const auto comando = [](const char *nome, const char *sql) {
+        return QStringLiteral("<COMMAND_INPUT NAME=\"%1\"><![CDATA[%2]]></COMMAND_INPUT>").arg(nome, sql);
+    };
+    configura(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><QorvTVConfig><INPUT><ELEMENT_INPUT><![CDATA[]]>"
+        "</ELEMENT_INPUT>" +
+        comando(
+            "PRINCIPAL",
+            "select NRO_OS, DTA_REQUISICAO, QUANTIDADE from OFI_SERVICO_OS\\ where NRO_LANCAMENTO = 1\\") +
+        comando("HORA",
+                "select SERVICO from OFI_SERVICO_OS\\ where DTA_REQUISICAO = "
+                "<#PRINCIPAL|S:DTA_REQUISICAO#> order by SERVICO\\") +
+        comando("QTD",
+                "select SERVICO from OFI_SERVICO_OS\\ where QUANTIDADE = '<#PRINCIPAL|S:QUANTIDADE#>' "
+                "order by SERVICO\\") +
+        "</INPUT><OUTPUT><XML_OUTPUT NAME=\"MASTER\"><![CDATA[" + saida +
+        "]]></XML_OUTPUT></OUTPUT><SOURCE><MODULO NAME=\"F\"><![CDATA[]]></MODULO></SOURCE>"
+        "</QorvTVConfig>");
+    const auto servico = [&](int lancamento, const char *nome, const char *quando, const char *quantidade) {
+        database.execute(
+            "insert into OFI_SERVICO_OS (EMPRESA, REVENDA, NRO_OS, NRO_LANCAMENTO, SERVICO, DTA_REQUISICAO, "
+            "QUANTIDADE) values (1, 1, 7, ?, ?, cast(? as timestamp), cast(? as numeric(15,3)))",
+            Params{lancamento, nome, quando, quantidade});
+    };
+    // Day 5 of March, which a day-first text would make 3 May.
+    servico(1, "A-TROCA", "2024-03-05 14:07:09", "1.5");
+    servico(2, "B-LAVAGEM", "2024-03-05 14:07:09", "2");
+    servico(3, "C-ALINHAMENTO", "2024-05-03 14:07:09", "1.5");
+
+    const RespostaPedido resposta = RespondePedido(*modulos, kPedido);
+    ASSERT_EQ(resposta.erro, "");
+    EXPECT_EQ(filhos(resposta.xml), (QStringList{"OS=7", "MESMA_HORA=A-TROCA", "MESMA_HORA=B-LAVAGEM",
+                                                 "MESMA_QTD=A-TROCA", "MESMA_QTD=C-ALINHAMENTO"}));
+    QStringList aninhados;
+    for (const QxCSCall &call : server.calls())
+        if (call.comando.contains("where DTA_REQUISICAO") || call.comando.contains("where QUANTIDADE"))
+            aninhados << call.comando.mid(call.comando.indexOf("where"));
+    EXPECT_EQ(aninhados, (QStringList{"where DTA_REQUISICAO = '2024-03-05 14:07:09' order by SERVICO",
+                                      "where QUANTIDADE = '1.500' order by SERVICO"}));
+}
+
 TEST_F(Expansion, FailedNestedQueriesEndTheExpansion) {
     configura(documento(kCabecalho + kContatos));
     cliente(1, "ANA");

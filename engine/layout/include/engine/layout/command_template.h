@@ -7,6 +7,7 @@
 
 #include "db/params.h"
 #include "db/value.h"
+#include "engine/layout/statement_values.h"
 
 // A command of a service layout document in its safe form. The operator's text is read once, respecting
 // quoted literals, quoted names and comments, into a template of plain SQL and slots:
@@ -54,6 +55,8 @@ struct ValoresComando {
     // (common/layout_values.h) so that it forges no slot; a call's arguments get the values unchanged. Slots
     // without a value stay as written, so a second filling can fill them.
     bool literais = false;
+    // With literais: how a loop row's dates and numbers are written into the statement (TextoValorComando).
+    FormaValores forma = FormaValores::Exibicao;
 };
 
 class ModeloComando {
