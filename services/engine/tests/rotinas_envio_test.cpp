@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "files/drive_path.h"
 #include "rtl/clock.h"
 #include "services/funcoes_usuario.h"
+#include "services/pasta_banco.h"
 #include "services/prepara_ws.h"
 #include "services/rotinas_envio.h"
 
@@ -187,6 +189,24 @@ TEST(RotinasEnvio, TextHelpers) {
     EXPECT_EQ(PreparaCommandText("a = <!COMPLE> or b = <!COMPLE>", "5'"), "a = 5' or b = 5'");
     EXPECT_EQ(ComplementoComoParametro("a = <!COMPLE> or b = <!COMPLE>"),
               "a = :QXS_COMPLEMENTO or b = :QXS_COMPLEMENTO");
+}
+
+TEST(RotinasEnvio, FoldersOfTheDatabaseAsPathsOfThisMachine) {
+    QString raiz = files::driveRoot();
+    if (!raiz.endsWith(u'/')) raiz += u'/';
+    const struct {
+        QString valor;
+        QString caminho;
+    } casos[] = {
+        {"", raiz},  // null reads as empty: with its "\" the root of the drive
+        {"   ", raiz},
+        {"\\", raiz},
+        {" C:\\ZK\\Log ", raiz + "ZK/Log/"},
+        {"\\ZK\\Trab\\", raiz + "ZK/Trab/"},
+        {"/srv/qxs", "/srv/qxs/"},
+        {"logs", "logs/"},
+    };
+    for (const auto &c : casos) EXPECT_EQ(CaminhoDaPasta(c.valor), c.caminho) << c.valor.toStdString();
 }
 
 }  // namespace

@@ -119,6 +119,29 @@ TEST_F(Inicio, WithoutFolderRowsTheLogIsRelativeAndWithLogOffOnlyTheEngineWrites
     servico->stop();
 }
 
+TEST_F(Inicio, NullOrBlankFoldersAreTheDriveRootUnderItsRoot) {
+    executa("update QXS_PARAMETROS_SERVICO set LOGATIVO = 'S' where ID = 1");
+    QString raiz = files::driveRoot();
+    if (!raiz.endsWith(u'/')) raiz += u'/';
+    for (const char *valor : {"null", "'   '"}) {
+        executa("delete from ZKB_PARAMETRO");
+        executa(QStringLiteral("insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG, "
+                               "DIRETORIO_TRABALHO) values (:DN, 1, 1, %1, %1)")
+                    .arg(valor),
+                {services::ValorTexto("DN", kDealer)});
+        QFile::remove(raiz + "SrvQxS.log");
+        auto s = std::make_unique<TUSrvQxS>([this] { return configuracao; });
+        s->executaScript = [](const QString &, const service::ShellScript &) {};
+        ASSERT_TRUE(s->start()) << valor;
+        EXPECT_EQ(s->DirLog, raiz + "SrvQxS.log") << valor;
+        EXPECT_EQ(s->DirTrab, raiz) << valor;
+        QFile log(raiz + "SrvQxS.log");
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << valor;
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains("DirTrabalho [" + raiz + "]")) << valor;
+        s->stop();
+    }
+}
+
 TEST_F(Inicio, AStartAgainstAPortWhereNothingListensLogsItsCounterAndCause) {
     configuracao.Porta = QString::number(qxs::testing::freePort());
     EXPECT_FALSE(servico->start());

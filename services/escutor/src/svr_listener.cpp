@@ -44,10 +44,12 @@ constexpr qint64 kIntervaloMaximo = 120000;
 constexpr int kLinhasProgresso = 100;
 constexpr double kSegundosDia = 24.0 * 60 * 60;
 
-// A folder of ZKB_PARAMETRO as this system names it.
+// A folder of ZKB_PARAMETRO as this system names it, without its last separator; an empty or missing one is
+// the drive's root, as "" + "\" + a file name names it.
 QString PastaLocal(const QString &valor) {
-    const QString pasta = rtl::trim(valor);
-    return files::isDrivePath(pasta) ? files::drivePath(pasta) : pasta;
+    QString pasta = services::CaminhoDaPasta(valor);
+    if (pasta.size() > 1) pasta.chop(1);
+    return pasta;
 }
 
 QString DataLinha(const QString &caminho) {
@@ -292,12 +294,12 @@ void TUEscutor::VerificaAtualizacoes() {
         dataset::ClientDataSet &cds = modulo->cdsGenericoI;
         services::AbreComParametros(cds, kSqlPastasAtualizacao,
                                     {services::ParametroTexto(QStringLiteral("NUMERO_DN"), GNumeroDN)});
-        QString atualiza, programa, web;
-        if (!cds.isEmpty()) {
-            atualiza = PastaLocal(cds.field(QStringLiteral("PASTA_ATUALIZA_QXS")).asString());
-            programa = PastaLocal(cds.field(QStringLiteral("PASTA_PROGRAMA_QXS")).asString());
-            web = PastaLocal(cds.field(QStringLiteral("PASTA_SERVICO_WEB_QXS")).asString());
-        }
+        const auto pasta = [&cds](const char *coluna) {
+            return PastaLocal(cds.isEmpty() ? QString() : cds.field(QLatin1String(coluna)).asString());
+        };
+        const QString atualiza = pasta("PASTA_ATUALIZA_QXS");
+        const QString programa = pasta("PASTA_PROGRAMA_QXS");
+        const QString web = pasta("PASTA_SERVICO_WEB_QXS");
         cds.close();
         if (!ExistemAtualizacoes(atualiza, programa, web)) return;
         const QString atualizador = programa + u'/' + kAtualizador;

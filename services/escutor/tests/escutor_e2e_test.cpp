@@ -124,6 +124,30 @@ TEST_F(Escutor, AStartWithoutServerLogsAndRestarts) {
     EXPECT_EQ(scripts.size(), 1);
 }
 
+TEST_F(Escutor, NullOrBlankFoldersAreLookedUpAtTheDriveRootUnderItsRoot) {
+    QString raiz = files::driveRoot();
+    if (!raiz.endsWith(u'/')) raiz += u'/';
+    const QString log = files::drivePath("\\ZK\\SrvMonZK.log");
+    QDir().mkpath(QFileInfo(log).path());
+    for (const char *valor : {"null", "'   '"}) {
+        executa(QStringLiteral("update ZKB_PARAMETRO set DIRETORIO_LOG = %1, PASTA_ATUALIZA_QXS = %1, "
+                               "PASTA_PROGRAMA_QXS = %1, PASTA_SERVICO_WEB_QXS = %1")
+                    .arg(valor));
+        QFile::remove(log);
+        auto s = novoServico();
+        ASSERT_TRUE(s->start()) << valor;
+        // The log folder keeps its own guard: the log stays at the start's path.
+        EXPECT_EQ(s->DirLog, log) << valor;
+        s->VerificaAtualizacoes();
+        QFile arquivo(log);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << valor;
+        EXPECT_TRUE(QString::fromUtf8(arquivo.readAll())
+                        .contains("[Erro ao abrir o arquivo [" + raiz + "ArquivosDN.dat].]"))
+            << valor;
+        s->stop();
+    }
+}
+
 TEST_F(Escutor, ProgressLinesOnTheFirstPassAndEveryHundredth) {
     registroEscuta("P1", "update FILA set FLAG = 'S' where ID = :COMPLEMENTO");
     ASSERT_TRUE(servico->start());
