@@ -7,6 +7,37 @@ namespace qxs::client {
 TdmConexaoMestrioClient::TdmConexaoMestrioClient(rpc::Client *ADBXConnection)
     : ProxyServidor(ADBXConnection, server::catalogoMestrio(), server::kClasseConexao) {}
 
+void TdmConexaoMestrioClient::DSServerModuleCreate(const QCborValue &Sender) {
+    chamaRecusado(QStringLiteral("DSServerModuleCreate"), {Sender});
+}
+
+void TdmConexaoMestrioClient::sdsPadraoBeforeOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsPadraoBeforeOpen"), {DataSet});
+}
+
+void TdmConexaoMestrioClient::dspGravaRegistroGetTableName(const QCborValue &Sender,
+                                                           const QCborValue &DataSet, QString &TableName) {
+    TableName = chamaRecusado(QStringLiteral("dspGravaRegistroGetTableName"), {Sender, DataSet, TableName})
+                    .params.at(2)
+                    .toString();
+}
+
+void TdmConexaoMestrioClient::sdsMonitorAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsMonitorAfterOpen"), {DataSet});
+}
+
+void TdmConexaoMestrioClient::sdsMonitorBeforeOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsMonitorBeforeOpen"), {DataSet});
+}
+
+QCborValue TdmConexaoMestrioClient::SQLConnection() {
+    return chamaRecusado(QStringLiteral("SQLConnection")).result.value_or(QCborValue());
+}
+
+QString TdmConexaoMestrioClient::AtribuiConexao() {
+    return chamaRecusado(QStringLiteral("AtribuiConexao")).result.value_or(QCborValue()).toString();
+}
+
 bool TdmConexaoMestrioClient::ConectaBanco(bool bPfConecta) {
     return chama(QStringLiteral("ConectaBanco"), {bPfConecta}).result().toBool();
 }
@@ -73,6 +104,14 @@ rtl::DateTime TdmConexaoMestrioClient::DataHoraBD() {
     return dataHora(chama(QStringLiteral("DataHoraBD")).result());
 }
 
+bool TdmConexaoMestrioClient::AbreArqDat() {
+    return chamaRecusado(QStringLiteral("AbreArqDat")).result.value_or(QCborValue()).toBool();
+}
+
+bool TdmConexaoMestrioClient::AbreArqIni() {
+    return chamaRecusado(QStringLiteral("AbreArqIni")).result.value_or(QCborValue()).toBool();
+}
+
 bool TdmConexaoMestrioClient::MostraMonitor(const QString &pID, QByteArray &pFileStr) {
     const rpc::MethodCall &comando = chama(QStringLiteral("MostraMonitor"), {pID});
     pFileStr = comando.value(1).toByteArray();
@@ -82,6 +121,10 @@ bool TdmConexaoMestrioClient::MostraMonitor(const QString &pID, QByteArray &pFil
 bool TdmConexaoMestrioClient::ApplyUpdatesMem(const QCborValue &pDelta, const QString &pTabela,
                                               qint32 pMaxErro) {
     return chama(QStringLiteral("ApplyUpdatesMem"), {pDelta, pTabela, pMaxErro}).result().toBool();
+}
+
+void TdmConexaoMestrioClient::AtribuiVariavel(const QString &PVar) {
+    chamaRecusado(QStringLiteral("AtribuiVariavel"), {PVar});
 }
 
 void TdmConexaoMestrioClient::VerificaAtividadeCliente() {
@@ -94,6 +137,10 @@ void TdmConexaoMestrioClient::CriadmServer() {
 
 void TdmConexaoMestrioClient::FechaSds(const QString &pNomeSds) {
     chama(QStringLiteral("FechaSds"), {pNomeSds});
+}
+
+void TdmConexaoMestrioClient::RemoveListaConexao(qint32 iPfConexao) {
+    chamaRecusado(QStringLiteral("RemoveListaConexao"), {iPfConexao});
 }
 
 void TdmConexaoMestrioClient::HabilitaMonitor(bool pAtivar) {

@@ -45,6 +45,26 @@ const rpc::MethodCall &ProxyServidor::chama(const QString &metodo,
     return *comando;
 }
 
+rpc::protocol::Reply ProxyServidor::chamaRecusado(const QString &metodo,
+                                                  std::initializer_list<QCborValue> entradas) {
+    const QString nome = classe_ + u'.' + metodo;
+    const rpc::MethodSpec *spec = catalogo_.find(nome);
+    if (!spec) throw rpc::CatalogueError("método fora do catálogo: " + nome.toStdString());
+    QCborArray valores;
+    auto valor = entradas.begin();
+    for (const rpc::ParamSpec &parametro : spec->params) {
+        if (parametro.direction == rpc::Direction::Out) {
+            valores.append(QCborValue(nullptr));
+            continue;
+        }
+        if (valor == entradas.end())
+            throw std::invalid_argument("faltam valores para " + metodo.toStdString());
+        valores.append(*valor++);
+    }
+    if (valor != entradas.end()) throw std::invalid_argument("valores demais para " + metodo.toStdString());
+    return conexao_.call(nome, valores);
+}
+
 QCborValue ProxyServidor::dataHora(rtl::DateTime valor) {
     return rpc::dateTimeText(valor);
 }

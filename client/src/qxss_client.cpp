@@ -7,6 +7,66 @@ namespace qxs::client {
 TdmQxSSClient::TdmQxSSClient(rpc::Client *ADBXConnection)
     : ProxyServidor(ADBXConnection, server::catalogoMestrio(), kClasseQxSS) {}
 
+void TdmQxSSClient::DSServerModuleCreate(const QCborValue &Sender) {
+    chamaRecusado(QStringLiteral("DSServerModuleCreate"), {Sender});
+}
+
+void TdmQxSSClient::sdsPadraoAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsPadraoAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsPadraoBeforeOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsPadraoBeforeOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsProcessoAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsProcessoAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsRegistroAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsRegistroAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsCampoAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsCampoAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsGruposAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsGruposAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsWSCamposAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsWSCamposAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsWSAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsWSAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsParamAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsParamAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsSAPEnvioAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsSAPEnvioAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsSAPRetornoAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsSAPRetornoAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsAgDiaAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsAgDiaAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsParSvcAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsParSvcAfterOpen"), {DataSet});
+}
+
+void TdmQxSSClient::sdsMonitorAfterOpen(const QCborValue &DataSet) {
+    chamaRecusado(QStringLiteral("sdsMonitorAfterOpen"), {DataSet});
+}
+
 qint32 TdmQxSSClient::AgendaUmProcesso(const QString &pProcesso, rtl::DateTime pHoraIni,
                                        rtl::DateTime pDtHrAtual) {
     return qint32(

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 #include <functional>
 
 #include "client/conexao_mestrio_client.h"
@@ -138,6 +139,92 @@ QList<CasoProxy> casos() {
     };
 }
 
+// Every method of the two server classes, in the order of the proxies' command fields.
+const QStringList kMetodosMestrio = {"DSServerModuleCreate",
+                                     "sdsPadraoBeforeOpen",
+                                     "dspGravaRegistroGetTableName",
+                                     "sdsMonitorAfterOpen",
+                                     "sdsMonitorBeforeOpen",
+                                     "SQLConnection",
+                                     "AtribuiConexao",
+                                     "ConectaBanco",
+                                     "EmTransacao",
+                                     "ExecutaDML",
+                                     "ExecutaDireto",
+                                     "ExecutaDMLParam",
+                                     "ExecutaSQLString",
+                                     "ExecutaSQLInteger",
+                                     "ExecutaSQLFloat",
+                                     "IniciaTransacao",
+                                     "ComitaTransacao",
+                                     "RollbackTransacao",
+                                     "GetMensagemErro",
+                                     "RetornaBanco",
+                                     "RetornaDatabase",
+                                     "RetornaUsuarioBanco",
+                                     "DataHoraBD",
+                                     "AbreArqDat",
+                                     "AbreArqIni",
+                                     "MostraMonitor",
+                                     "ApplyUpdatesMem",
+                                     "AtribuiVariavel",
+                                     "VerificaAtividadeCliente",
+                                     "CriadmServer",
+                                     "FechaSds",
+                                     "RemoveListaConexao",
+                                     "HabilitaMonitor",
+                                     "SetMensagemErro"};
+const QStringList kEventosQxSS = {"sdsPadraoAfterOpen",   "sdsPadraoBeforeOpen",    "sdsProcessoAfterOpen",
+                                  "sdsRegistroAfterOpen", "sdsCampoAfterOpen",      "sdsGruposAfterOpen",
+                                  "sdsWSCamposAfterOpen", "sdsWSAfterOpen",         "sdsParamAfterOpen",
+                                  "sdsSAPEnvioAfterOpen", "sdsSAPRetornoAfterOpen", "sdsAgDiaAfterOpen",
+                                  "sdsParSvcAfterOpen",   "sdsMonitorAfterOpen"};
+const QStringList kMetodosQxSS =
+    QStringList{"DSServerModuleCreate"} + kEventosQxSS +
+    QStringList{"AgendaUmProcesso", "AgendouProcessos", "SetaNaoExecutados", "ConectaOrigem",
+                "ObtemProximoID",   "DataBD",           "DataHoraBD",        "RetornaListaUsuariosServer",
+                "MostraMonitor",    "KickUser",         "HabilitaMonitor",   "RetornaValoresServer",
+                "CriaDMServer"};
+
+// The methods the server refuses to clients, each called through its proxy method.
+QList<CasoProxy> recusados() {
+    const QString m = QStringLiteral("TdmConexaoMestrio.");
+    const QString q = QStringLiteral("TdmQxSS.");
+    const QCborValue objeto = QCborMap{{"classe", "TObject"}};
+    QList<CasoProxy> lista = {
+        {m + "DSServerModuleCreate", {}, [=](Proxies &p) { p.mestrio.DSServerModuleCreate(objeto); }},
+        {m + "sdsPadraoBeforeOpen", {}, [=](Proxies &p) { p.mestrio.sdsPadraoBeforeOpen(objeto); }},
+        {m + "dspGravaRegistroGetTableName",
+         {},
+         [=](Proxies &p) {
+             QString tabela = "QXS_PROCESSOS";
+             p.mestrio.dspGravaRegistroGetTableName(objeto, objeto, tabela);
+         }},
+        {m + "sdsMonitorAfterOpen", {}, [=](Proxies &p) { p.mestrio.sdsMonitorAfterOpen(objeto); }},
+        {m + "sdsMonitorBeforeOpen", {}, [=](Proxies &p) { p.mestrio.sdsMonitorBeforeOpen(objeto); }},
+        {m + "SQLConnection", {}, [](Proxies &p) { p.mestrio.SQLConnection(); }},
+        {m + "AtribuiConexao", {}, [](Proxies &p) { p.mestrio.AtribuiConexao(); }},
+        {m + "AbreArqDat", {}, [](Proxies &p) { p.mestrio.AbreArqDat(); }},
+        {m + "AbreArqIni", {}, [](Proxies &p) { p.mestrio.AbreArqIni(); }},
+        {m + "AtribuiVariavel", {}, [](Proxies &p) { p.mestrio.AtribuiVariavel("[DATABASE]=/outro.fdb"); }},
+        {m + "RemoveListaConexao", {}, [](Proxies &p) { p.mestrio.RemoveListaConexao(1); }},
+        {q + "DSServerModuleCreate", {}, [=](Proxies &p) { p.qxss.DSServerModuleCreate(objeto); }},
+    };
+    using Evento = void (TdmQxSSClient::*)(const QCborValue &);
+    const Evento eventos[] = {&TdmQxSSClient::sdsPadraoAfterOpen,     &TdmQxSSClient::sdsPadraoBeforeOpen,
+                              &TdmQxSSClient::sdsProcessoAfterOpen,   &TdmQxSSClient::sdsRegistroAfterOpen,
+                              &TdmQxSSClient::sdsCampoAfterOpen,      &TdmQxSSClient::sdsGruposAfterOpen,
+                              &TdmQxSSClient::sdsWSCamposAfterOpen,   &TdmQxSSClient::sdsWSAfterOpen,
+                              &TdmQxSSClient::sdsParamAfterOpen,      &TdmQxSSClient::sdsSAPEnvioAfterOpen,
+                              &TdmQxSSClient::sdsSAPRetornoAfterOpen, &TdmQxSSClient::sdsAgDiaAfterOpen,
+                              &TdmQxSSClient::sdsParSvcAfterOpen,     &TdmQxSSClient::sdsMonitorAfterOpen};
+    for (qsizetype i = 0; i < kEventosQxSS.size(); ++i)
+        lista.append({q + kEventosQxSS[i], {}, [objeto, evento = eventos[i]](Proxies &p) {
+                          (p.qxss.*evento)(objeto);
+                      }});
+    return lista;
+}
+
 class ProxyTest : public ::testing::Test {
 protected:
     void SetUp() override { conexao.open(servidor.opcoesCliente()); }
@@ -173,6 +260,50 @@ TEST_F(ProxyTest, EveryCallableMethodOfTheCatalogueHasItsProxyWithTheSameOrdinal
         else
             EXPECT_FALSE(comProxy.contains(metodo.wireName()));
     }
+}
+
+TEST_F(ProxyTest, TheProxiesHoldEveryMethodOfTheServerClassesInTheirOrder) {
+    QStringList proxyMestrio, proxyQxSS;
+    QList<CasoProxy> todos = casos();
+    todos += recusados();
+    for (const CasoProxy &caso : todos)
+        (caso.metodo.startsWith("TdmQxSS.") ? proxyQxSS : proxyMestrio) << caso.metodo.section('.', 1);
+    const auto naOrdem = [](QStringList nomes, const QStringList &ordem) {
+        std::sort(nomes.begin(), nomes.end(),
+                  [&](const QString &a, const QString &b) { return ordem.indexOf(a) < ordem.indexOf(b); });
+        return nomes;
+    };
+    EXPECT_EQ(kMetodosMestrio.size(), 34);
+    EXPECT_EQ(kMetodosQxSS.size(), 28);
+    EXPECT_EQ(naOrdem(proxyMestrio, kMetodosMestrio), kMetodosMestrio);
+    EXPECT_EQ(naOrdem(proxyQxSS, kMetodosQxSS), kMetodosQxSS);
+
+    QStringList catalogoMestrio, catalogoQxSS;
+    for (const rpc::MethodSpec &metodo : server::catalogoMestrio().methods())
+        (metodo.className == "TdmQxSS" ? catalogoQxSS : catalogoMestrio) << metodo.name;
+    EXPECT_EQ(catalogoMestrio, kMetodosMestrio);
+    EXPECT_EQ(catalogoQxSS, kMetodosQxSS);
+}
+
+TEST_F(ProxyTest, AMethodTheServerRefusesReachesTheCallerAsThatRefusal) {
+    TdmConexaoMestrioClient mestrio(&conexao);
+    TdmQxSSClient qxss(&conexao);
+    Proxies proxies{mestrio, qxss};
+    for (const CasoProxy &caso : recusados()) {
+        SCOPED_TRACE(caso.metodo.toStdString());
+        const rpc::MethodSpec *spec = server::catalogoMestrio().find(caso.metodo);
+        ASSERT_NE(spec, nullptr);
+        EXPECT_FALSE(spec->published);
+        try {
+            caso.chama(proxies);
+            ADD_FAILURE() << "no error";
+        } catch (const rpc::Error &erro) {
+            EXPECT_EQ(erro.className(), "EMethodNotFound");
+            EXPECT_TRUE(erro.text().endsWith(caso.metodo)) << erro.text().toStdString();
+        }
+    }
+    EXPECT_TRUE(servidor.chamadas().isEmpty());
+    EXPECT_TRUE(mestrio.ConectaBanco(true));
 }
 
 TEST_F(ProxyTest, EachMethodIsPreparedOnceAndReused) {

@@ -40,6 +40,12 @@ protected:
     // returns the call, whose var and out values and result are then read. Throws rpc::CatalogueError when
     // the catalogue does not publish the method.
     const rpc::MethodCall &chama(const QString &metodo, std::initializer_list<QCborValue> entradas = {});
+    // A method the server class publishes and does not let clients call (its event handlers, and those that
+    // would hand out or re-point its connection): sent by its wire name with the values at the catalogue's
+    // ordinals, unchecked, so that the server's refusal reaches the caller as rpc::Error of the class
+    // "EMethodNotFound" naming the method. A server that answered would have its answer returned.
+    rpc::protocol::Reply chamaRecusado(const QString &metodo,
+                                       std::initializer_list<QCborValue> entradas = {});
 
     static QCborValue dataHora(rtl::DateTime valor);
     // Throws rpc::TransportError when the value is not a date-time text.

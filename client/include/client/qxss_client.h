@@ -1,8 +1,9 @@
 #pragma once
 
 // `TdmQxSSClient`: the client proxy of the server class `TdmQxSS` (integration services), one method per
-// callable method, each calling "TdmQxSS.<method>" with the catalogue's ordinals and types. The server
-// class's event handlers are not callable, so the proxy does not offer them.
+// method of its catalogue, in the catalogue's order, each calling "TdmQxSS.<method>" with the catalogue's
+// ordinals and types. The server class's event handlers are sent as well; the server refuses them, and the
+// proxy hands that refusal to the caller as rpc::Error ("EMethodNotFound", naming the method).
 
 #include <QByteArray>
 #include <QCborValue>
@@ -19,6 +20,23 @@ public:
     // On the open connection, checked against the server's catalogue; throws rpc::Error with
     // kConexaoNula when the connection is null or not open. The proxy must not outlive the connection.
     explicit TdmQxSSClient(rpc::Client *ADBXConnection);
+
+    // Event handlers of the server module, refused by the server.
+    void DSServerModuleCreate(const QCborValue &Sender);
+    void sdsPadraoAfterOpen(const QCborValue &DataSet);
+    void sdsPadraoBeforeOpen(const QCborValue &DataSet);
+    void sdsProcessoAfterOpen(const QCborValue &DataSet);
+    void sdsRegistroAfterOpen(const QCborValue &DataSet);
+    void sdsCampoAfterOpen(const QCborValue &DataSet);
+    void sdsGruposAfterOpen(const QCborValue &DataSet);
+    void sdsWSCamposAfterOpen(const QCborValue &DataSet);
+    void sdsWSAfterOpen(const QCborValue &DataSet);
+    void sdsParamAfterOpen(const QCborValue &DataSet);
+    void sdsSAPEnvioAfterOpen(const QCborValue &DataSet);
+    void sdsSAPRetornoAfterOpen(const QCborValue &DataSet);
+    void sdsAgDiaAfterOpen(const QCborValue &DataSet);
+    void sdsParSvcAfterOpen(const QCborValue &DataSet);
+    void sdsMonitorAfterOpen(const QCborValue &DataSet);
 
     qint32 AgendaUmProcesso(const QString &pProcesso, rtl::DateTime pHoraIni, rtl::DateTime pDtHrAtual);
     qint32 AgendouProcessos();
