@@ -49,6 +49,7 @@ constexpr qint64 kPassosPorChamada = 5'000'000;
 constexpr qint64 kPassosPorPedido = 5'000'000;
 
 QString BuscaSufixo(DataModule &modulo, const QString &dealer) {
+    if (!cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")) return {};
     const db::ResultSet r = modulo.Consulta(kSqlSufixo, db::Params().set(QStringLiteral("NUMERO_DN"), dealer));
     return r.rows.empty() ? QString() : r.rows[0][0].toString();
 }
@@ -97,7 +98,11 @@ QString texto(const Linhas &dados, std::size_t linha, int coluna) {
 // The stock warnings: parts asked for that no main row answers, and parts answered by a replacement.
 QString AvisosEstoque(const PedidoColetor &pedido, QString resposta, const Linhas &principais,
                       const QStringList &chaves) {
-    if (principais.linhas.empty()) resposta.remove(QStringLiteral("<DATA>") + kCrLf);
+    // Without rows the answer has no DATA element: its start line goes, and its end line with it.
+    if (principais.linhas.empty()) {
+        resposta.remove(QStringLiteral("<DATA>") + kCrLf);
+        resposta.remove(QStringLiteral("</DATA>") + kCrLf);
+    }
     const int chave = int(principais.colunas.indexOf(kColunaChave));
     const int substituto = int(principais.colunas.indexOf(kColunaSubstituto));
     QString avisos = kInicioAvisos;

@@ -2,18 +2,23 @@
 
 #include "collector/claim_processing.h"
 #include "collector/data_module.h"
+#include "collector/error_log.h"
 #include "collector/peer_filter.h"
 #include "collector/request_capture.h"
 #include "collector/request_text.h"
 #include "common/log_file.h"
 #include "common/module_info.h"
 #include "common/xml_reply.h"
+#include "db/error.h"
 
 namespace qxs::collector {
 
 namespace {
 
 const QString kClaimProcessing = QStringLiteral("ClaimProcessing");
+// The answer when the database cannot be reached: the connection's values and the driver's message go to
+// the call log (Colektrix: its standard error) only.
+const QString kBancoInacessivel = QStringLiteral("Banco de dados não acessível.");
 
 struct Acao {
     const char *path;
@@ -101,8 +106,7 @@ HttpResponse WebModule::acaoServico(const QString &servico, const QByteArray &bo
             GravaLogChamada(modulo, pedido, answer, {});
             return resposta(200, answer);
         } catch (const ErroConexao &error) {
-            // Without a connection: its message, and no call row.
-            return resposta(500, common::TrocaUtf8Iso(mensagem(error)));
+            return bancoInacessivel(servico, mensagem(error));
         }
     } catch (const std::exception &error) {
         gravaLog(QStringLiteral("Erro no processo [WebCollectorModule") + servico +
@@ -144,9 +148,12 @@ HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const Config
                 modulo.Consulta(QStringLiteral("select INDICATIVO_ERRO from QXS_PARAMETROS_SERVICO"));
             const QStringList tokens =
                 TokensIndicativoErro(parametros.rows.empty() ? QString() : parametros.rows[0][0].toString());
+            // A conversation id longer than the log's column was never sent: no command.
             const db::ResultSet comando =
-                modulo.Consulta(kSqlComandoGarantia,
-                                db::Params().set(QStringLiteral("CONVERSATION_ID"), valores.conversationId));
+                !cabeNaColuna(valores.conversationId, "QXS_LOG", "CONVERSATION_ID")
+                    ? db::ResultSet()
+                    : modulo.Consulta(kSqlComandoGarantia,
+                                      db::Params().set(QStringLiteral("CONVERSATION_ID"), valores.conversationId));
             QString numeroDn, nroOs, idComando, idServico, idRegistro;
             if (!comando.rows.empty()) {
                 const auto &row = comando.rows[0];
@@ -170,11 +177,23 @@ HttpResponse WebModule::acaoClaimProcessing(const QByteArray &body, const Config
         answer = common::TrocaUtf8Iso(answer);
         GravaLogChamada(modulo, pedido, answer, valores);
         return resposta(200, answer);
+    } catch (const ErroConexao &error) {
+        return bancoInacessivel(kClaimProcessing, mensagem(error));
+    } catch (const db::DbError &error) {
+        if (error.connectionLost()) return bancoInacessivel(kClaimProcessing, error.text());
+        gravaLog(QStringLiteral("Erro no processo [WebCollectorModuleClaimProcessingAction] ") + error.text());
+        return resposta(500, error.text());
     } catch (const std::exception &error) {
         gravaLog(QStringLiteral("Erro no processo [WebCollectorModuleClaimProcessingAction] ") +
                  mensagem(error));
         return resposta(500, mensagem(error));
     }
+}
+
+HttpResponse WebModule::bancoInacessivel(const QString &servico, const QString &mensagemCompleta) {
+    GravaErroColetor(profile_, QStringLiteral("Erro no processo [WebCollectorModule") + servico +
+                                   QStringLiteral("Action] ") + mensagemCompleta);
+    return resposta(500, kBancoInacessivel);
 }
 
 void WebModule::GravaLogChamada(DataModule &modulo, const PedidoColetor &pedido, const QString &resposta,

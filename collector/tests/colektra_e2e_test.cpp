@@ -167,16 +167,27 @@ TEST_F(ColektraNoApache, ANameSentInUtf8ComesBackInLatin1) {
     EXPECT_FALSE(r.body.contains("\xC3"));
 }
 
-TEST_F(ColektraNoApache, ADatabaseThatCannotBeOpenedGets500WithoutThePassword) {
+// A database that cannot be opened is not described to the caller: a short fixed text, and the connection's
+// values with the driver's message in the call log (capture off), never the password.
+TEST_F(ColektraNoApache, ADatabaseThatCannotBeOpenedGets500WithAShortText) {
     const QString falta = ambiente->modulo.file("falta.fdb");
     escreveIni(ambiente->ini(), "FIREBIRD", falta);
-    const HttpAnswer r = posta("/ShopData", pedidoXml("ShopData", "GetStock", "1", "12345"));
+    for (const QByteArray path : {"/ShopData", "/ClaimProcessing"}) {
+        SCOPED_TRACE(path.toStdString());
+        const HttpAnswer r = posta(path, pedidoXml("ShopData", "GetStock", "1", "12345"));
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(latin1(r), QStringLiteral("Banco de dados não acessível."));
+    }
     escreveIni(ambiente->ini(), "FIREBIRD", ambiente->base.name());
-    EXPECT_EQ(r.status, 500);
-    EXPECT_TRUE(latin1(r).startsWith("Tipo Banco:FIREBIRD - Banco:" + falta + " - Usuario:SYSDBA - "))
-        << r.body.toStdString();
-    EXPECT_FALSE(latin1(r).contains(ambiente->base.password()));
     EXPECT_EQ(linhas(), 0);
+    QFile log(ambiente->modulo.file(kArquivoLogChamada));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    for (const QString acao : {"ShopData", "ClaimProcessing"})
+        EXPECT_TRUE(texto.contains("Erro no processo [WebCollectorModule" + acao + "Action] Tipo Banco:FIREBIRD - Banco:" +
+                                   falta + " - Usuario:SYSDBA - "))
+            << texto.toStdString();
+    EXPECT_FALSE(texto.contains(ambiente->base.password()));
 }
 
 TEST_F(ColektraNoApache, CaptureCallLogAndSqlTrace) {

@@ -23,16 +23,21 @@
 #include <thread>
 #include <vector>
 
+#include "collector/call_row_spool.h"
 #include "collector/claim_processing.h"
+#include "collector/data_module.h"
+#include "collector/module_profile.h"
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
 #include "collector_testing/collector_requests.h"
+#include "collector_testing/configured_services.h"
 #include "rpc/client.h"
 #include "rpc/errors.h"
 #include "schema_testing/test_database.h"
 #include "settings/registry.h"
 #include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
+#include "xml/xml.h"
 
 namespace qxs::collector {
 namespace {
@@ -195,7 +200,8 @@ protected:
 };
 
 void semTextoDoBanco(const HttpAnswer &r) {
-    for (const char *texto : {"truncation", "SQL error", "Dynamic SQL", "arithmetic exception"})
+    for (const char *texto : {"truncation", "SQL error", "Dynamic SQL", "arithmetic exception", "key size",
+                              "implementation restriction", "conversion error"})
         EXPECT_FALSE(r.body.contains(texto)) << r.body.toStdString();
 }
 
@@ -245,6 +251,63 @@ TEST_F(ColektraNoServidor, ValuesLongerThanTheirColumnsMatchNothingAndLeaveTheir
         inst->conexao.query("select count(*) from QXS_LOG where CONVERSATION_ID = ?", {conversa.left(100)})
             .rows[0][0],
         db::Value(qint64(1)));
+}
+
+// Each request value at lengths around the engine's limits (an index key, the longest VARCHAR, the longest
+// VARCHAR of UTF-8 characters) leaves the request's call row and no text of the database in the answer. A
+// value the collector looks up itself gets the answer of a value that matches nothing; a value in a configured
+// service's command gets that answer too, or DMS1001E with the short reason (the database's text is in the call
+// log).
+TEST_F(ColektraNoServidor, LongRequestValuesMatchNothingAndLeaveTheirRow) {
+    configuraServico(inst->conexao, "GetStockInformation", common::MontaConfiguracao(documentoEstoqueDoDealer()));
+    const QString ordem = "      <PARAM NAME=\"ORDER_NO\" VALUE=\"%1\"/>\r\n";
+    const struct {
+        const char *what;
+        QString referencia;  // a value of the same field that matches nothing
+        QByteArray path;
+        std::function<QString(const QString &)> pedido;
+        bool configurado = false;  // the value goes into a configured service's command
+    } casos[] = {
+        {"DEALER", "99999", "/ShopData", [](const QString &v) { return pedidoXml("ShopData", "Hidden", "1", v); }},
+        {"NAME", "Inexistente", "/ShopData", [](const QString &v) { return pedidoXml("ShopData", v, "3", "12345"); }},
+        {"DTD", "Nothing", "/ShopData", [](const QString &v) { return pedidoXml(v, "GetStock", "4", "12345"); }},
+        {"ID", "0", "/ShopData", [](const QString &v) { return pedidoXml("ShopData", "Hidden", v, "12345"); }},
+        {"ORDER_NO", "0", "/ClaimProcessing", [ordem](const QString &v) {
+             return pedidoXml("ClaimProcessing", "NewClaim", "5", "12345", ordem.arg(v));
+         }},
+        {"CONVERSATION_ID", "conv-nenhuma", "/ClaimProcessing",
+         [](const QString &v) { return notificacaoXml(v, "<REASON>REJEITADO</REASON>\r\n"); }},
+        {"DEALER in a configured command", "99999", "/ShopData",
+         [](const QString &v) { return pedidoEstoque("1", {"P1"}).replace("\"12345\"", "\"" + v + "\""); },
+         true},
+        {"SPAREPART_NO", "PX", "/ShopData", [](const QString &v) { return pedidoEstoque("2", {"P1", v}); }, true},
+    };
+    const QString recusado = QStringLiteral("<TEXT LANG=\"pt\">Serviço não acessível-") + kMotivoValorRecusado +
+                             QStringLiteral("</TEXT>");
+    for (const auto &c : casos) {
+        const HttpAnswer referencia = inst->posta(c.path, c.pedido(c.referencia));
+        ASSERT_EQ(referencia.status, 200) << c.what;
+        for (const int tamanho : {4095, 4096, 8191, 8192, 32765, 32766, 100000}) {
+            SCOPED_TRACE(std::string(c.what) + " of " + std::to_string(tamanho));
+            const QString longo(tamanho, QChar(u'7'));
+            const qint64 antes = linhas();
+            const HttpAnswer r = inst->posta(c.path, c.pedido(longo));
+            EXPECT_EQ(r.status, 200);
+            const QString resposta = QString::fromLatin1(r.body);
+            EXPECT_TRUE(xml::isWellFormed(resposta)) << r.body.left(2000).toStdString();
+            const bool comoReferencia =
+                QString(resposta).replace(longo, c.referencia) == QString::fromLatin1(referencia.body);
+            if (c.configurado && !comoReferencia)
+                EXPECT_TRUE(resposta.contains(recusado)) << r.body.left(2000).toStdString();
+            else
+                EXPECT_TRUE(comoReferencia) << r.body.left(3000).toStdString();
+            semTextoDoBanco(r);
+            EXPECT_EQ(linhas(), antes + 1);
+        }
+    }
+    QFile log(inst->modulo.file(kArquivoLogChamada));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(kMotivoValorRecusado + " (ShopData GetStockInformation): "));
 }
 
 TEST_F(ColektraNoServidor, TraceIsNotAnswered) {
@@ -453,6 +516,50 @@ TEST_F(ColektraNoServidor, KilledProcessesUnderLoadLoseNothing) {
         100);
     cliente.close();
     validaBanco(*inst, true);
+}
+
+// The database server killed: every service path answers a short text that names no host, path or login
+// (the call log has the whole text); once the server is back the requests are served again.
+TEST_F(ColektraNoServidor, AnUnreachableDatabaseIsNotDescribedToTheCaller) {
+    ASSERT_EQ(inst->posta("/ShopData", pedidoXml("ShopData", "Hidden", "1", "12345")).status, 200);
+    inst->base.server().kill();
+    for (const char *path : {"/ShopData", "/WorkshopOrder", "/ClaimProcessing"}) {
+        SCOPED_TRACE(path);
+        const HttpAnswer r = inst->posta(path, pedidoXml("ShopData", "Hidden", "2", "12345"));
+        EXPECT_EQ(r.status, 500);
+        EXPECT_EQ(QString::fromLatin1(r.body), QStringLiteral("Banco de dados não acessível."));
+    }
+    inst->base.server().start();
+    QFile log(inst->modulo.file(kArquivoLogChamada));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("Action] Tipo Banco:FIREBIRD - Banco:" + inst->base.name().toUtf8()));
+    respondeDeNovo(*inst);
+}
+
+// The database server killed and started again several times under load: a connection that drops between a
+// request's answer and its call row keeps the row in the module's spool, and the next requests write it, so
+// every request answered 200 has its row exactly once.
+TEST_F(ColektraNoServidor, ADatabaseServerKilledUnderLoadLosesNoAnsweredRow) {
+    Carga carga;
+    const std::atomic<bool> semMestrio{false};
+    std::thread carregador([&] { carrega(*inst, carga, std::chrono::seconds(24), semMestrio); });
+    for (int rodada = 0; rodada < 6; ++rodada) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        inst->base.server().kill();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        inst->base.server().start();
+    }
+    carregador.join();
+    inst->conexao = inst->base.connect();
+    respondeDeNovo(*inst);
+
+    EXPECT_TRUE(FilaLogChamada(inst->modulo.file(kArquivoFilaLogChamada)).vazia());
+    nadaPerdido(*inst, carga);
+    const db::ResultSet repetidas = inst->conexao.query(
+        "select ID_COMANDO, count(*) from QXS_LOG where TIPO_SERVICO = 'W' and ID_COMANDO >= 1000 "
+        "group by ID_COMANDO having count(*) > 1");
+    EXPECT_TRUE(repetidas.rows.empty()) << "request " << repetidas.rows.at(0).at(0).toInt() << " has "
+                                        << repetidas.rows.at(0).at(1).toInt() << " rows";
 }
 
 }  // namespace

@@ -230,11 +230,31 @@ TEST_F(ServicoConfigurado, GetStockInformationWarnsOfMissingAndReplacedParts) {
               "    </ERROR>\r\n"
               "  </EXCEPTION></MESSAGE>");
 
-    // All parts missing: no DATA start line, one DMS1114W each.
-    const QString nenhuma = pede("GetStockInformation", param("SPAREPART_NO", "PX") + param("SPAREPART_NO", "PY"));
-    EXPECT_FALSE(nenhuma.contains("<DATA>")) << nenhuma.toStdString();
-    EXPECT_EQ(nenhuma.count("DMS1114W"), 2) << nenhuma.toStdString();
-    EXPECT_TRUE(nenhuma.contains("<TOPIC REF=\"SPAREPART_NO\">PY</TOPIC>")) << nenhuma.toStdString();
+    // No part answered (all unknown, a dealer without parameters, no DEALER): a well-formed answer without
+    // the DATA element, one DMS1114W per part asked for.
+    configura("GetStockInformation", documentoEstoqueDoDealer());
+    const QString semDealer = pedidoEstoque("9", {"P1", "P2"}).remove(param("DEALER", "12345"));
+    ASSERT_FALSE(semDealer.contains("DEALER"));
+    const struct {
+        const char *nome;
+        QString pedido;
+        int avisos;
+    } semPecas[] = {
+        {"all parts unknown", pedidoEstoque("9", {"PX", "PY"}), 2},
+        {"a dealer without parameters", pedidoEstoque("9", {"P1"}).replace("12345", "99999"), 1},
+        {"no DEALER", semDealer, 2},
+    };
+    for (const auto &caso : semPecas) {
+        SCOPED_TRACE(caso.nome);
+        const QString resposta = posta(caso.pedido);
+        EXPECT_TRUE(xml::isWellFormed(resposta)) << resposta.toStdString();
+        EXPECT_FALSE(resposta.contains("DATA>")) << resposta.toStdString();
+        EXPECT_TRUE(resposta.contains("<RESPONSE NAME=\"GetStockInformation\" ID=\"9\">")) << resposta.toStdString();
+        EXPECT_EQ(resposta.count("DMS1114W"), caso.avisos) << resposta.toStdString();
+    }
+    const QString comDealer = posta(pedidoEstoque("9", {"P1"}));
+    EXPECT_TRUE(xml::isWellFormed(comDealer)) << comDealer.toStdString();
+    EXPECT_TRUE(comDealer.contains("<SPAREPART NO=\"P1\">")) << comDealer.toStdString();
 
     // A failure answers DMS1001E as a whole message.
     configura("GetStockInformation", "<QorvTVConfig/>");

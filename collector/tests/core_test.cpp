@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "collector/answers.h"
+#include "collector/call_row_spool.h"
 #include "collector/claim_processing.h"
 #include "collector/collector_settings.h"
 #include "collector/data_module.h"
@@ -270,6 +271,36 @@ TEST(ParametrosConexao, BancoByKind) {
     }
 }
 
+// The driver's parameter lines by kind and build: the stand-alone build's Oracle lines end at the password.
+TEST(ParametrosDriver, LinesByKindAndBuild) {
+    ConfiguracaoColetor c;
+    c.usuario = "VESK";
+    const ModuleProfile colektra;
+    const ModuleProfile colektrix = ModuleProfile::standalone("/tmp");
+    const QStringList oracle = {"EnableBCD=False", "BlobSize=-1", "Oracle TransIsolation=ReadCommited",
+                                "DataBase=DMSPROD", "User_Name=VESK", "Password=segredo"};
+    c.tipo = "ORACLE";
+    c.banco = "DMSPROD";
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektra).driver, "DevartOracle");
+    const QStringList unicode = {"UseUnicode=True", "CharLength=1", "TrimFixedChar=True"};
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektra).linhas, oracle + unicode);
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektrix).linhas, oracle);
+
+    c.tipo = "SQLSERVER";
+    c.banco = "srv01:DMS";
+    const QStringList sqlServer = {"EnableBCD=False",  "BlobSize=-1",       "HostName=srv01",
+                                   "DataBase=DMS",     "User_Name=VESK",    "Password=segredo",
+                                   "ErrorResourceFile=", "LocaleCode=0000", "MSSQL TransIsolation=ReadCommited",
+                                   "OS Authentication=False"};
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektra).driver, "DevartSQLServer");
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektra).linhas, sqlServer);
+    EXPECT_EQ(parametrosDriver(c, "segredo", colektrix).linhas, sqlServer);
+
+    c.tipo = "oracle";
+    EXPECT_TRUE(parametrosDriver(c, "segredo", colektra).driver.isEmpty());
+    EXPECT_TRUE(parametrosDriver(c, "segredo", colektra).linhas.isEmpty());
+}
+
 TEST(LeSenhaBanco, TheDeploymentsDefaultWithoutSenhabd) {
     qxs::testing::TempDir pasta;
     ModuleProfile perfil;
@@ -510,6 +541,48 @@ TEST(Envelope, MembersInFormatOrder) {
     EXPECT_EQ(sonda.name, "AliveTest");
     EXPECT_EQ(sonda.id, "1");
     EXPECT_TRUE(sonda.dtd.isEmpty());
+}
+
+// The spool of call rows: rows come back in order with their values (line breaks too), the file is emptied
+// only after the rows were written, and only its owner may read it.
+TEST(FilaLogChamada, KeepsRowsInOrderUntilTheyAreWritten) {
+    qxs::testing::TempDir pasta;
+    FilaLogChamada fila(pasta.file(kArquivoFilaLogChamada));
+    EXPECT_TRUE(fila.vazia());
+    LinhaLogChamada primeira;
+    primeira.dataHora = {QDate(2026, 12, 18), db::TimeOfDay::fromHms(9, 30, 1, 1234)};
+    primeira.idServico = "ShopData";
+    primeira.idRegistro = "GetStock";
+    primeira.xmlEnviado = "<A>\r\n  \"ação\"\n</A>";
+    primeira.xmlRecebido = "<B/>";
+    primeira.numeroDn = "12345";
+    primeira.idComando = 77;
+    primeira.idDms = "DN12345C1";
+    primeira.conversationId = "c-1";
+    LinhaLogChamada segunda = primeira;
+    segunda.idComando = 0;
+    segunda.xmlEnviado.clear();
+    ASSERT_TRUE(fila.guarda(primeira));
+    ASSERT_TRUE(fila.guarda(segunda));
+    EXPECT_FALSE(fila.vazia());
+    EXPECT_EQ(QFile::permissions(fila.arquivo()),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile arquivo(fila.arquivo());
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+    EXPECT_EQ(arquivo.readAll().count('\n'), 2);
+    arquivo.close();
+
+    EXPECT_THROW(fila.esvazia([](const std::vector<LinhaLogChamada> &) { throw db::DbError("caiu", 1, true); }),
+                 db::DbError);
+    EXPECT_FALSE(fila.vazia());
+
+    std::vector<LinhaLogChamada> gravadas;
+    fila.esvazia([&](const std::vector<LinhaLogChamada> &linhas) { gravadas = linhas; });
+    ASSERT_EQ(gravadas.size(), 2u);
+    EXPECT_EQ(gravadas[0], primeira);
+    EXPECT_EQ(gravadas[1], segunda);
+    EXPECT_TRUE(fila.vazia());
+    EXPECT_FALSE(linhaLogDaFila("{\"DATA\":\"2026-12-18\"").has_value());
 }
 
 }  // namespace

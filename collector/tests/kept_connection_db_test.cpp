@@ -187,7 +187,7 @@ TEST_F(ConexaoMantidaNaBase, AKilledConnectionThatCannotBeOpenedAgainAnswersAsAn
     const HttpResponse esperada = posta(fresco, "/ShopData", pedido);
     EXPECT_EQ(obtida.status, 500);
     EXPECT_EQ(obtida.body, esperada.body);
-    EXPECT_TRUE(obtida.body.startsWith("Tipo Banco:FIREBIRD - Banco:")) << obtida.body.toStdString();
+    EXPECT_EQ(QString::fromLatin1(obtida.body), QStringLiteral("Banco de dados não acessível."));
     const HttpResponse garantia = posta(modulo, "/ClaimProcessing", notificacaoXml("conv-x", QString()));
     EXPECT_EQ(garantia.status, 500);
     EXPECT_EQ(garantia.body, esperada.body);

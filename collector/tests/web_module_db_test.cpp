@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "collector/answers.h"
+#include "collector/call_row_spool.h"
 #include "collector/claim_processing.h"
 #include "collector/data_module.h"
 #include "collector/web_module.h"
@@ -179,18 +180,60 @@ TEST_F(ColetorNaBase, TheRootAndUnknownPathsAnswerTheFixedPageWithoutTheDatabase
     EXPECT_EQ(logChamada().count(" - DefaultHandler\r\n"), 4);
 }
 
-TEST_F(ColetorNaBase, ADatabaseThatCannotBeOpenedAnswersItsTextWith500AndNoRow) {
+// The caller learns only that the database cannot be reached; the call log has the connection's values and the
+// driver's message (never the password), whatever GRAVA_XML says.
+TEST_F(ColetorNaBase, ADatabaseThatCannotBeOpenedAnswersAShortTextWith500AndNoRow) {
     const QString falta = pasta.file("nao-existe.fdb");
     // Lower case names no kind: no driver.
     for (const QString &tipo : {QString("FIREBIRD"), QString("firebird")}) {
         escreveIni(perfil().iniPath(), tipo, falta);
         const HttpResponse r = posta("/ShopData", pedidoXml("ShopData", "GetStock", "1", "12345"));
         EXPECT_EQ(r.status, 500);
-        EXPECT_TRUE(latin1(r).startsWith("Tipo Banco:" + tipo + " - Banco:" + falta + " - Usuario:SYSDBA - "))
-            << r.body.toStdString();
-        EXPECT_FALSE(latin1(r).contains("trovalquisd"));
+        EXPECT_EQ(latin1(r), QStringLiteral("Banco de dados não acessível."));
+        QFile log(perfil().file(kArquivoLogChamada));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString texto = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(texto.contains("Erro no processo [WebCollectorModuleShopDataAction] Tipo Banco:" + tipo +
+                                   " - Banco:" + falta + " - Usuario:SYSDBA - "))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains("trovalquisd"));
     }
     EXPECT_TRUE(linhasChamada(conexao).rows.empty());
+}
+
+// Rows kept in the spool are written by the next request before its own row, once each (one whose insert was
+// committed as its connection dropped is found and not written again), and the spool is emptied.
+TEST_F(ColetorNaBase, SpooledCallRowsAreWrittenOnceBeforeTheNextRequestsRow) {
+    LinhaLogChamada gravada;
+    gravada.dataHora = {QDate(2026, 1, 5), db::TimeOfDay::fromHms(9, 0, 0, 5)};
+    gravada.idServico = "ShopData";
+    gravada.idRegistro = "GetStock";
+    gravada.numeroDn = "12345";
+    gravada.idComando = 71;
+    gravada.xmlEnviado = "<A/>";
+    conexao.execute("insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NUMERO_DN, ID_COMANDO, TIPO_SERVICO, "
+                    "STATUS, XML_ENVIADO) values (?, ?, ?, ?, ?, 'W', 'N', ?)",
+                    {gravada.dataHora, gravada.idServico, gravada.idRegistro, gravada.numeroDn, gravada.idComando,
+                     gravada.xmlEnviado});
+    LinhaLogChamada pendente = gravada;
+    pendente.dataHora.time = db::TimeOfDay::fromHms(9, 0, 1);
+    pendente.idComando = 72;
+    pendente.conversationId = "c-72";
+    pendente.xmlRecebido = "<B>\r\n</B>";
+    FilaLogChamada fila(perfil().file(kArquivoFilaLogChamada));
+    ASSERT_TRUE(fila.guarda(gravada));
+    ASSERT_TRUE(fila.guarda(pendente));
+
+    EXPECT_EQ(posta("/ShopData", pedidoXml("ShopData", "Hidden", "73", "12345")).status, 200);
+    EXPECT_TRUE(fila.vazia());
+    const db::ResultSet r = conexao.query(
+        "select ID_COMANDO, CONVERSATION_ID, XML_RECEBIDO from QXS_LOG where TIPO_SERVICO = 'W' order by DATA_HORA");
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[0][0], db::Value(qint64(71)));
+    EXPECT_EQ(r.rows[1][0], db::Value(qint64(72)));
+    EXPECT_EQ(r.rows[1][1], db::Value("c-72"));
+    EXPECT_EQ(r.rows[1][2], db::Value("<B>\r\n</B>"));
+    EXPECT_EQ(r.rows[2][0], db::Value(qint64(73)));
 }
 
 TEST_F(ColetorNaBase, ANameWithAccentsComesBackInLatin1) {

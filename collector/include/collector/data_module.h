@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 #include "collector/answers.h"
+#include "collector/call_row_spool.h"
 #include "collector/collector_settings.h"
 #include "collector/kept_connection.h"
 #include "collector/module_profile.h"
 #include "collector/request_values.h"
 #include "db/connection.h"
+#include "db/error.h"
+#include "db/kind.h"
 
 // The collector's data module: answers one request on the host process's kept connection (see
 // kept_connection.h), or on a connection of its own, with the connection values of the module's ini file,
@@ -30,6 +34,31 @@ public:
 // The connection values of the ini for the data-access layer: SQL Server's BANCO is "host:database" (without
 // ":" the host is empty and the whole value names the database); the other kinds take BANCO as the database.
 db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &config, const QString &senha);
+
+// Whether a request value fits the text column of the system's tables that it is looked up in: one that does
+// not can match no row, so the look-up is not sent to the database (whose engine may refuse an over-long key).
+bool cabeNaColuna(const QString &valor, const char *tabela, const char *coluna);
+
+// The database refused a value that the request sent: a text longer than where it goes, a text that is no
+// number or date where one is expected, a number out of range. The answer then names no database text.
+bool valorRecusadoPeloBanco(const db::DbError &erro, db::DatabaseKind kind);
+// The reason that the DMS1001E answer gives for such a refusal (the database's text goes to the call log).
+inline const QString kMotivoValorRecusado = QStringLiteral("Valor do pedido recusado pelo banco de dados");
+
+// The driver and its parameter lines for the ini's kind, in the order the data module's connection is
+// configured with them (our drivers take parametrosConexao's values): Oracle "DevartOracle", SQL Server
+// "DevartSQLServer"; no driver for any other kind. The password is one of the lines: never logged.
+struct ParametrosDriver {
+    QString driver;
+    QStringList linhas;
+};
+ParametrosDriver parametrosDriver(const ConfiguracaoColetor &config, const QString &senha,
+                                  const ModuleProfile &profile);
+
+// The template of the call row that the stand-alone build opens before writing it: the rows of the request's
+// command id, -1 when it has none (0).
+db::Params parametrosModeloLog(qint64 idComando);
+inline const QString kSqlModeloLog = QStringLiteral("select * from QXS_LOG where ID_COMANDO = :ID_COMANDO");
 
 // One row of QXS_LOG for a call (TIPO_SERVICO 'W', STATUS 'N', DATA_HORA the database's time).
 struct RegistroChamada {
@@ -71,14 +100,17 @@ public:
     bool conectado() { return aberta_ && conexao().isOpen(); }
 
     // The answer to a request posted to the path of `servico`; never throws (every failure becomes the
-    // DMS1001E answer). Sets iPbRevenda and sPvIdDMS.
+    // DMS1001E answer; a value of the request that the database refused answers kMotivoValorRecusado, its
+    // text going to the call log). Sets iPbRevenda and sPvIdDMS.
     QString IntegraServico(const QString &conteudo, const QString &servico);
     // The same for a request already read (LePedido), whose parsed text serves every look-up.
     QString IntegraServico(const PedidoColetor &pedido, const QString &servico);
 
     // Writes one call row; the documents are stored with their authentication token masked and a value
-    // longer than its column is cut to the column's width. The database's message when the row could not
-    // be written, nothing when it was.
+    // longer than its column is cut to the column's width. Rows kept earlier in the module's spool
+    // (call_row_spool.h) are written first. When the connection is found lost the row is kept in the spool
+    // instead, with the machine's time of the insert, put on the database's clock when it is written. The
+    // database's message when the row was not written, nothing when it was.
     std::optional<QString> Grava_QxS_LOG(const RegistroChamada &registro);
 
     // A query prepared for the database kind and the request's branch (see query_preparation.h). Throws
@@ -106,6 +138,14 @@ private:
     // The database's current date and time as an expression of the statement that stores it, so that no
     // query of its own is needed: SYSDATE when TIPO contains "ORACLE", else CURRENT_TIMESTAMP.
     QString DataHoraBanco() const;
+    LinhaLogChamada linhaLogChamada(const RegistroChamada &registro);
+    // The insert of a call row: DATA_HORA the database's time, or the row's own when `dataHoraDaLinha`.
+    void insereLinhaLog(const LinhaLogChamada &linha, bool dataHoraDaLinha);
+    // The row is in QXS_LOG already: a row of the same short values (not the documents) stamped within
+    // kJanelaLinhaGravadaMs of its time (its insert was committed as its connection dropped).
+    bool linhaLogJaGravada(const LinhaLogChamada &linha);
+    // The spooled rows in one transaction, the spool emptied after its commit. Throws db::DbError.
+    void gravaLinhasPendentes();
     [[noreturn]] void falhaAbertura(const QString &mensagem) const;
     void ligaTrace();
     // Runs one statement; see AbrirConexao for a kept connection found lost.
@@ -114,11 +154,14 @@ private:
 
     ModuleProfile profile_;
     ConfiguracaoColetor config_;
+    FilaLogChamada fila_;
     std::unique_ptr<ConexaoMantida> propria_;
     ConexaoMantida &mantida_;
     std::function<QString()> senha_;
     bool aberta_ = false;
     bool usada_ = false;  // a statement ran in this request
+
+    static constexpr qint64 kJanelaLinhaGravadaMs = 2000;
 };
 
 }  // namespace qxs::collector

@@ -23,13 +23,19 @@ struct ModuleProfile {
     bool memoryRelease = true;       // the request counter and the memory release after every 20th
     bool connectionValues = true;    // a connection failure names kind, database and user before the message
     bool brazilianLanguage = true;   // "SET LANGUAGE 'Brazilian'" after connecting to SQL Server
+    // Oracle's parameter lines carry "UseUnicode=True", "CharLength=1" and "TrimFixedChar=True".
+    bool oracleUnicode = true;
+    // Before a call row is written, the rows of QXS_LOG of the request's command id (-1 without one) are
+    // opened as the insert's template, and closed unread (the web-server build opens no template).
+    bool modeloLogPorComando = false;
     // The stand-alone build's claim intake also takes 0.07 off the claimed time of the warranty labour of
     // courtesy orders (OFI_ORDEM_SERVICO.CORTESIA_QXS = 'S').
     bool claimCortesia = false;
 
     // The stand-alone collector Colektrix in a folder: "Colektrix.ini", AliveTest version "1.0.0.0", the
-    // library builds of the converter and of SeparaTagXml, the claim intake's courtesy rule, none of the
-    // web-server behaviours above.
+    // library builds of the converter and of SeparaTagXml, the claim intake's courtesy rule, Oracle's lines
+    // without the three Unicode ones, the call row's template on the command id, none of the web-server
+    // behaviours above.
     static ModuleProfile standalone(const QString &folder);
 
     QString iniPath() const { return folder + QLatin1Char('/') + iniFileName; }
@@ -48,6 +54,8 @@ inline ModuleProfile ModuleProfile::standalone(const QString &folder) {
     p.connectionValues = false;
     p.brazilianLanguage = false;
     p.claimCortesia = true;
+    p.oracleUnicode = false;
+    p.modeloLogPorComando = true;
     return p;
 }
 

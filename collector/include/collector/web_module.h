@@ -23,8 +23,9 @@
 //   /ClaimProcessing        acknowledgements of notifications and responses, the data module's answer to
 //                           requests
 //
-// Answers go out with status 200 and kContentType, encoded in ISO-8859-1; the two plain-text failures (the
-// database cannot be opened, an error outside the data module's answer) with status 500. A peer outside the
+// Answers go out with status 200 and kContentType, encoded in ISO-8859-1; the two plain-text failures with
+// status 500: the database cannot be reached ("Banco de dados não acessível.", the details in the call log
+// only), an error outside the data module's answer (its message). A peer outside the
 // ini's IPS_PERMITIDOS (loopback always allowed) gets 403 and a call-log line, and nothing else happens.
 // The profile's switches leave out the call log, the capture and the memory release (Colektrix).
 namespace qxs::collector {
@@ -59,6 +60,10 @@ private:
     // The call row of a request read once (LePedido): its text is the received document.
     void GravaLogChamada(DataModule &modulo, const PedidoColetor &pedido, const QString &resposta,
                          ValoresChamada valores);
+    // 500 with a short fixed text: the database cannot be reached (it cannot be opened, or the connection
+    // dropped). The whole message goes to the call log whatever GRAVA_XML says (without a call log, to
+    // standard error).
+    HttpResponse bancoInacessivel(const QString &servico, const QString &mensagemCompleta);
     void aposDespacho(const ConfiguracaoColetor &config);
     void gravaLog(const QString &text) const;
 

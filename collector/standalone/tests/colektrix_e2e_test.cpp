@@ -16,6 +16,7 @@
 
 #include "collector/answers.h"
 #include "collector/collector_settings.h"
+#include "collector/data_module.h"
 #include "collector/module_profile.h"
 #include "collector_testing/apache_host.h"
 #include "collector_testing/collector_database.h"
@@ -28,6 +29,7 @@
 #include "schema_testing/test_database.h"
 #include "testsupport/free_port.h"
 #include "testsupport/temp_dir.h"
+#include "xml/xml.h"
 
 namespace qxs::collector {
 namespace {
@@ -194,8 +196,7 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     EXPECT_FALSE(QFile::exists(moduloB.file(kArquivoLogChamada)));
     EXPECT_FALSE(QDir(moduloB.file(kPastaCaptura)).exists());
 
-    // A database that cannot be opened: Colektra names the connection values, Colektrix gives the
-    // driver's message alone.
+    // A database that cannot be opened: both answer the same short text, without the connection's values.
     const QString ausente = firebird.database("ausente.fdb");
     escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", ausente);
     escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", ausente);
@@ -204,9 +205,8 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     const HttpAnswer b = standalone("POST", "/ShopData", pedido);
     EXPECT_EQ(a.status, 500);
     EXPECT_EQ(b.status, 500);
-    EXPECT_FALSE(b.body.isEmpty());
-    EXPECT_EQ(a.body.toStdString(),
-              ("Tipo Banco:FIREBIRD - Banco:" + ausente + " - Usuario:SYSDBA - ").toStdString() + b.body.toStdString());
+    EXPECT_EQ(QString::fromLatin1(a.body), QStringLiteral("Banco de dados não acessível."));
+    EXPECT_EQ(b.body.toStdString(), a.body.toStdString());
 
     // A second headless process on the same port says why it cannot serve and ends non-zero.
     QProcess segundo;
@@ -231,6 +231,60 @@ TEST_F(ColektrixEColektra, TheSameRequestsGetTheSameAnswers) {
     for (std::size_t i = 0; i < la.rows.size(); ++i)
         for (std::size_t c = 0; c + 1 < la.columns.size(); ++c)  // DATA_HORA, the last, differs
             EXPECT_EQ(lb.rows[i][c].toString(), la.rows[i][c].toString()) << "row " << i << " column " << c;
+}
+
+// GetStockInformation requests that no part answers (all parts unknown, a dealer without parameters, no
+// DEALER): both hosts answer the same well-formed document, without a DATA element, with one DMS1114W per part.
+TEST_F(ColektrixEColektra, StockAnswersWithoutAnyPartAreWellFormed) {
+    for (const char *arquivo : {"a.fdb", "b.fdb"}) {
+        db::Connection c = conecta(arquivo);
+        configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoqueDoDealer()));
+    }
+    QString semDealer = pedidoEstoque("21", {"P1", "P2"});
+    semDealer.remove("      <PARAM NAME=\"DEALER\" VALUE=\"12345\"/>\r\n");
+    ASSERT_FALSE(semDealer.contains("DEALER"));
+    const struct {
+        const char *nome;
+        QString pedido;
+        int avisos;
+    } casos[] = {
+        {"all parts unknown", pedidoEstoque("21", {"PX", "PY"}), 2},
+        {"a dealer without parameters", pedidoEstoque("21", {"P1"}).replace("12345", "99999"), 1},
+        {"no DEALER", semDealer, 2},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        const HttpAnswer a = colektra("POST", "/ShopData", caso.pedido);
+        const HttpAnswer b = standalone("POST", "/ShopData", caso.pedido);
+        const QString resposta = QString::fromLatin1(a.body);
+        EXPECT_EQ(a.status, 200);
+        EXPECT_TRUE(xml::isWellFormed(resposta)) << a.body.toStdString();
+        EXPECT_FALSE(resposta.contains("DATA>")) << a.body.toStdString();
+        EXPECT_EQ(resposta.count("DMS1114W"), caso.avisos) << a.body.toStdString();
+        EXPECT_EQ(b.body.toStdString(), a.body.toStdString());
+    }
+}
+
+// The stand-alone build opens the call row's template (the rows of the request's command) before it writes the
+// row; Colektra writes the row without one. Both write the same row.
+TEST_F(ColektrixEColektra, OnlyTheStandaloneOpensTheCallRowsTemplate) {
+    escreveIni(moduloA.file("Colektra.ini"), "FIREBIRD", baseA, "MONITOR=S\r\n");
+    escreveIni(moduloB.file("Colektrix.ini"), "FIREBIRD", baseB, "MONITOR=S\r\n");
+    const QString pedido = pedidoXml("ShopData", "Hidden", "15", "12345");
+    EXPECT_EQ(colektra("POST", "/ShopData", pedido).status, 200);
+    EXPECT_EQ(standalone("POST", "/ShopData", pedido).status, 200);
+    const auto trace = [](const qxs::testing::TempDir &modulo) {
+        QFile arquivo(modulo.file(kArquivoTraceSql));
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()) : QString();
+    };
+    EXPECT_TRUE(trace(moduloA).contains("insert into QXS_LOG")) << trace(moduloA).toStdString();
+    EXPECT_FALSE(trace(moduloA).contains(kSqlModeloLog)) << trace(moduloA).toStdString();
+    EXPECT_TRUE(trace(moduloB).contains(kSqlModeloLog)) << trace(moduloB).toStdString();
+    db::Connection a = conecta("a.fdb");
+    db::Connection b = conecta("b.fdb");
+    EXPECT_EQ(linhasChamada(b).rows.size(), 1u);
+    EXPECT_EQ(linhasChamada(b).rows.at(0).at(3), db::Value(qint64(15)));
+    EXPECT_EQ(linhasChamada(a).rows.size(), 1u);
 }
 
 // Colektrix keeps a database connection per worker thread: a batch of requests leaves no more connections

@@ -103,6 +103,15 @@ inline common::LayoutDocument documentoEstoque() {
     return d;
 }
 
+// documentoEstoque for the request's dealer only: no part is answered for a dealer without a ZKB_PARAMETRO row
+// or a request without DEALER.
+inline common::LayoutDocument documentoEstoqueDoDealer() {
+    common::LayoutDocument d = documentoEstoque();
+    d.entradas << parametro(2, "DN", "DEALER");
+    d.comandos[0].comando += "\nand exists (select 1 from ZKB_PARAMETRO Z where Z.NUMERO_DN = '<IN>DN</IN>')";
+    return d;
+}
+
 // The parts of documentoEstoque: P1 and P2 (P2 replaced by P2N), each with a stock.
 inline void semeiaEstoque(db::Connection &c) {
     const char *item =

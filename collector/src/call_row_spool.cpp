@@ -1,0 +1,134 @@
+#include "collector/call_row_spool.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cerrno>
+#include <cstring>
+
+namespace qxs::collector {
+
+namespace {
+
+// The file opened and locked for one operation; closed (and so unlocked) with the object.
+class ArquivoTravado {
+public:
+    ArquivoTravado(const QString &arquivo, int modo) {
+        fd_ = ::open(QFile::encodeName(arquivo).constData(), modo | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0)
+            if (errno != EINTR) {
+                fechar();
+                return;
+            }
+        ::fchmod(fd_, 0600);
+    }
+    ~ArquivoTravado() { fechar(); }
+    ArquivoTravado(const ArquivoTravado &) = delete;
+    ArquivoTravado &operator=(const ArquivoTravado &) = delete;
+
+    int fd() const { return fd_; }
+    bool aberto() const { return fd_ >= 0; }
+
+private:
+    void fechar() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
+
+bool escreveTudo(int fd, const QByteArray &bytes) {
+    qsizetype feito = 0;
+    while (feito < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + feito, std::size_t(bytes.size() - feito));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        feito += n;
+    }
+    return true;
+}
+
+QString erroDoSistema(const QString &arquivo) {
+    return arquivo + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+}  // namespace
+
+QString linhaDaFila(const LinhaLogChamada &l) {
+    const QJsonObject o{
+        {QStringLiteral("DATA"), l.dataHora.date.toString(Qt::ISODate)},
+        {QStringLiteral("HORA"), QString::number(l.dataHora.time.ticks)},
+        {QStringLiteral("ID_SERVICO"), l.idServico},
+        {QStringLiteral("ID_REGISTRO"), l.idRegistro},
+        {QStringLiteral("XML_ENVIADO"), l.xmlEnviado},
+        {QStringLiteral("XML_RECEBIDO"), l.xmlRecebido},
+        {QStringLiteral("NUMERO_DN"), l.numeroDn},
+        {QStringLiteral("ID_COMANDO"), QString::number(l.idComando)},
+        {QStringLiteral("ID_DMS"), l.idDms},
+        {QStringLiteral("CONVERSATION_ID"), l.conversationId},
+    };
+    // The compact form writes line breaks inside the values as \n: one row, one line.
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+std::optional<LinhaLogChamada> linhaLogDaFila(const QString &texto) {
+    QJsonParseError erro;
+    const QJsonDocument documento = QJsonDocument::fromJson(texto.toUtf8(), &erro);
+    if (erro.error != QJsonParseError::NoError || !documento.isObject()) return std::nullopt;
+    const QJsonObject o = documento.object();
+    const auto texto_ = [&o](const char *nome) { return o.value(QLatin1String(nome)).toString(); };
+    LinhaLogChamada l;
+    l.dataHora.date = QDate::fromString(texto_("DATA"), Qt::ISODate);
+    bool horaOk = false, idOk = false;
+    l.dataHora.time.ticks = texto_("HORA").toLongLong(&horaOk);
+    l.idComando = texto_("ID_COMANDO").toLongLong(&idOk);
+    if (!l.dataHora.date.isValid() || !horaOk || !idOk) return std::nullopt;
+    l.idServico = texto_("ID_SERVICO");
+    l.idRegistro = texto_("ID_REGISTRO");
+    l.xmlEnviado = texto_("XML_ENVIADO");
+    l.xmlRecebido = texto_("XML_RECEBIDO");
+    l.numeroDn = texto_("NUMERO_DN");
+    l.idDms = texto_("ID_DMS");
+    l.conversationId = texto_("CONVERSATION_ID");
+    return l;
+}
+
+bool FilaLogChamada::vazia() const {
+    struct stat s;
+    return ::stat(QFile::encodeName(arquivo_).constData(), &s) != 0 || s.st_size == 0;
+}
+
+bool FilaLogChamada::guarda(const LinhaLogChamada &linha, QString *erro) {
+    ArquivoTravado arquivo(arquivo_, O_WRONLY | O_APPEND);
+    const bool escrito = arquivo.aberto() && escreveTudo(arquivo.fd(), linhaDaFila(linha).toUtf8() + '\n') &&
+                         ::fsync(arquivo.fd()) == 0;
+    if (!escrito && erro) *erro = erroDoSistema(arquivo_);
+    return escrito;
+}
+
+void FilaLogChamada::esvazia(const std::function<void(const std::vector<LinhaLogChamada> &)> &grava) {
+    ArquivoTravado arquivo(arquivo_, O_RDWR);
+    if (!arquivo.aberto()) throw std::runtime_error(erroDoSistema(arquivo_).toStdString());
+    QFile leitura;
+    if (!leitura.open(arquivo.fd(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        throw std::runtime_error(erroDoSistema(arquivo_).toStdString());
+    std::vector<LinhaLogChamada> linhas;
+    while (!leitura.atEnd()) {
+        const QString texto = QString::fromUtf8(leitura.readLine()).trimmed();
+        if (texto.isEmpty()) continue;
+        if (std::optional<LinhaLogChamada> linha = linhaLogDaFila(texto)) linhas.push_back(std::move(*linha));
+    }
+    leitura.close();
+    if (!linhas.empty()) grava(linhas);
+    // Emptied only once the rows are committed.
+    if (::ftruncate(arquivo.fd(), 0) != 0 || ::fsync(arquivo.fd()) != 0)
+        throw std::runtime_error(erroDoSistema(arquivo_).toStdString());
+}
+
+}  // namespace qxs::collector
