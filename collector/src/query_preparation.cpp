@@ -1,5 +1,7 @@
 #include "collector/query_preparation.h"
 
+#include "common/ferrix_client.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <functional>
@@ -11,9 +13,11 @@ namespace {
 
 const QString kSqlServer = QStringLiteral("SQLSERVER");
 
+// A number the SQL Server statement takes as it stands: the utility library's character test (digits, "-",
+// "." and ","), which does not tell a well-formed number, and a plain decimal with "." as separator.
 bool numeroSimples(const QString &text) {
     static const QRegularExpression numero(QStringLiteral(R"(^[+-]?\d+(\.\d+)?$)"));
-    return numero.match(text).hasMatch();
+    return common::isNumber(text) && numero.match(text).hasMatch();
 }
 
 bool caractereDeNome(QChar c) {
@@ -69,7 +73,8 @@ QString converte(const QString &sql, const db::Params &params, const QString &ti
         escritos.insert(*n, u':' + nome);
         return *n;
     });
-    QString convertido = sqltext::compatBanco(neutro, tipoBanco, revenda, false, build);
+    // The collector's builds count brackets through the utility library, as its hosts have always done.
+    QString convertido = sqltext::compatBanco(neutro, tipoBanco, revenda, false, build, common::numStr);
     for (auto it = escritos.cbegin(); it != escritos.cend(); ++it) convertido.replace(it.key(), it.value());
     return convertido;
 }

@@ -131,7 +131,8 @@ TEST(PreparaConsulta, SqlServerWritesValuesAfterTheConversion) {
         db::Value valor;
         const char *literal;
     } casos[] = {
-        {"12", "12"},       {"-3.5", "-3.5"},      {"+7", "+7"},
+        // The utility library's character test refuses a plus sign; "1-2" passes it but is no number.
+        {"12", "12"},       {"-3.5", "-3.5"},      {"+7", "'+7'"},  {"1-2", "'1-2'"},
         {"1--", "'1--'"},   {"1,2", "'1,2'"},      {"1.2.3", "'1.2.3'"},
         {"", "NULL"},       {db::Value(), "NULL"}, {"x' or '1'='1", "'x'' or ''1''=''1'"},
         {qint64(42), "42"}, {"a||b", "'a||b'"},

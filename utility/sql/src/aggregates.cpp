@@ -35,7 +35,7 @@ QString holdName(const QString &name) {
 // text with the hold names. Between two conversions the search for each name resumes where it stopped.
 class Working {
 public:
-    explicit Working(const QString &text) { set(text); }
+    Working(const QString &text, ContaCaractere contaCaractere) : conta_(contaCaractere) { set(text); }
 
     // The statement with its hold names.
     QString text() const { return textOf(0, w_.size()); }
@@ -86,8 +86,15 @@ public:
         if (parenAt < w_.size() && parenAt - (open - 1) + 1 > select) return true;
         // The head of T up to SELECT: more "(" than ")" + 1, and no FROM.
         const qsizetype headEnd = open - 1 + select;
-        const int opened = opens_[std::size_t(headEnd)] - opens_[std::size_t(open - 1)];
-        const int closed = closes_[std::size_t(headEnd)] - closes_[std::size_t(open - 1)];
+        int opened = 0, closed = 0;
+        if (conta_) {
+            const QString head = textOf(open - 1, headEnd);
+            opened = conta_(head, u'(');
+            closed = conta_(head, u')');
+        } else {
+            opened = opens_[std::size_t(headEnd)] - opens_[std::size_t(open - 1)];
+            closed = closes_[std::size_t(headEnd)] - closes_[std::size_t(open - 1)];
+        }
         return closed + 1 < opened && !fromIn(open - 1, headEnd);
     }
 
@@ -163,6 +170,7 @@ private:
         return out;
     }
 
+    ContaCaractere conta_;
     QString w_;
     QString u_;
     std::array<int, kNames.size()> from_{};
@@ -450,7 +458,7 @@ QString restoreHoldNames(QString w) {
 
 }  // namespace
 
-QString aggregatesOverSubselects(const QString &statement) {
+QString aggregatesOverSubselects(const QString &statement, ContaCaractere contaCaractere) {
     const bool anyName = std::any_of(kNames.begin(), kNames.end(), [&](const QString &name) {
         return indexIgnoringCase(statement, name) >= 0;
     });
@@ -460,7 +468,7 @@ QString aggregatesOverSubselects(const QString &statement) {
     int turns = 0;
     for (bool converted = true; converted;) {
         converted = false;
-        Working current(result);
+        Working current(result, contaCaractere);
         AliasTable aliases;
         // A turn runs while some name opens an argument. The hold names that a turn's earlier names get
         // never change whether a later name opens one, so the test is made on the way.

@@ -195,7 +195,7 @@ QString sqlServerNames(const QString &statement) {
 namespace {
 
 // The library's build for SQL Server, its price expressions standing in through the steps where they can.
-QString libraryForSqlServer(const QString &text, int branch, bool colonAllowed) {
+QString libraryForSqlServer(const QString &text, int branch, bool colonAllowed, ContaCaractere contaCaractere) {
     std::vector<QString> insides;
     QString s = rewritePriceColumns(text, branch, colonAllowed, insides);
     const std::optional<std::vector<QString>> standing = insidesAfterTheSteps(s, insides);
@@ -205,7 +205,7 @@ QString libraryForSqlServer(const QString &text, int branch, bool colonAllowed) 
     // Where only the expressions hold an ON, the join step would still trim the statement.
     if (standIns && indexIgnoringCase(s, u" ON ") < 0) s = trim(s);
     s = steps::joinConditionBrackets(std::move(s), ConverterBuild::Library);
-    s = steps::aggregatesOverSubselects(s);
+    s = steps::aggregatesOverSubselects(s, contaCaractere);
     s.replace(u'\n', u' ');
     s = steps::concatenationCasts(s);
     s = steps::sqlServerNames(s);
@@ -216,17 +216,17 @@ QString libraryForSqlServer(const QString &text, int branch, bool colonAllowed) 
 }  // namespace
 
 QString compatBanco(const QString &statement, const QString &kind, int branch, bool colonAllowed,
-                    ConverterBuild build) {
+                    ConverterBuild build, ContaCaractere contaCaractere) {
     const bool sqlServer = up(kind) == u"SQLSERVER";
     if (build == ConverterBuild::Server && !sqlServer) return statement;
     return passingOverLiterals(statement, [&](const QString &text) {
         if (build == ConverterBuild::Library && sqlServer)
-            return libraryForSqlServer(text, branch, colonAllowed);
+            return libraryForSqlServer(text, branch, colonAllowed, contaCaractere);
         QString s = build == ConverterBuild::Server ? text : rewritePriceColumns(text, branch, colonAllowed);
         if (!sqlServer) return s;
         s = steps::aggregateSpacing(s, build);
         s = steps::joinConditionBrackets(std::move(s), build);
-        s = steps::aggregatesOverSubselects(s);
+        s = steps::aggregatesOverSubselects(s, contaCaractere);
         s.replace(u'\n', u' ');
         s = steps::concatenationCasts(s);
         s = steps::sqlServerNames(s);

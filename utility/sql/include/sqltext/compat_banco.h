@@ -20,7 +20,12 @@ enum class ConverterBuild { Library, Colektra, Server };
 // kind is "SQLSERVER": aggregate spacing, join-condition brackets, aggregates over sub-selects turned into
 // derived tables, line feeds to blanks, casts round the operands of "||", SQL Server type and function
 // names ("||" becomes "+"), and trimming. Raises nothing of its own (only std::bad_alloc).
+//
+// `contaCaractere`, when given, counts how often a character occurs in a text where the aggregate step tests
+// the brackets of an argument's head: the collector's hosts count through the utility library's DLL_NumStr
+// (the count is the same).
+using ContaCaractere = int (*)(const QString &texto, QChar caractere);
 QString compatBanco(const QString &statement, const QString &kind, int branch, bool colonAllowed,
-                    ConverterBuild build = ConverterBuild::Library);
+                    ConverterBuild build = ConverterBuild::Library, ContaCaractere contaCaractere = nullptr);
 
 }  // namespace qxs::sqltext

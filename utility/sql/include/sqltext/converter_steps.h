@@ -20,7 +20,8 @@ QString joinConditionBrackets(QString &&statement, ConverterBuild build);
 // derived table joined after the outer alias. At most kMaxAggregateConversions per call; a sub-select that
 // the rules cannot turn into a join is left as it is.
 inline constexpr int kMaxAggregateConversions = 100;
-QString aggregatesOverSubselects(const QString &statement);
+// `contaCaractere`: see compatBanco.
+QString aggregatesOverSubselects(const QString &statement, ContaCaractere contaCaractere = nullptr);
 // Step 7: the operands of "||" wrapped in casts to varchar(1000).
 QString concatenationCasts(const QString &statement);
 // Step 8: SQL Server names of types and functions; "||" becomes "+".
