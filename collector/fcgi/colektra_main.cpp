@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "collector/web_module.h"
+#include "common/ferrix_client.h"
 #include "common/module_info.h"
 #include "files/file_version.h"
 #include "settings/format_settings_key.h"
@@ -87,6 +88,7 @@ int main(int argc, char **argv) {
     qxs::collector::ModuleProfile profile;
     profile.folder = qxs::collector::pastaDoModulo();
     profile.version = qxs::common::VersaoArquivo();
+    profile.biblioteca = {qxs::common::numStr, qxs::common::isNumber};
     qxs::collector::WebModule module(profile);
 
     linhaDoHost = pthread_self();

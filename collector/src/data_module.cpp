@@ -412,13 +412,13 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
 
 db::ResultSet DataModule::Consulta(const QString &sql, const db::Params &params) {
     const ComandoPreparado comando =
-        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
+        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild, profile_.biblioteca);
     return naConexao(comando.sql, [&](db::Connection &c) { return c.query(comando.sql, comando.params); });
 }
 
 db::Rows DataModule::AbreConsulta(const QString &sql, const db::Params &params) {
     const ComandoPreparado comando =
-        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild);
+        preparaConsulta(sql, params, config_.tipo, iPbRevenda, profile_.converterBuild, profile_.biblioteca);
     return naConexao(comando.sql, [&](db::Connection &c) { return c.open(comando.sql, comando.params); });
 }
 

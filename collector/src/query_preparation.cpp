@@ -1,7 +1,5 @@
 #include "collector/query_preparation.h"
 
-#include "common/ferrix_client.h"
-
 #include <QHash>
 #include <QRegularExpression>
 #include <functional>
@@ -13,11 +11,11 @@ namespace {
 
 const QString kSqlServer = QStringLiteral("SQLSERVER");
 
-// A number the SQL Server statement takes as it stands: the utility library's character test (digits, "-",
-// "." and ","), which does not tell a well-formed number, and a plain decimal with "." as separator.
-bool numeroSimples(const QString &text) {
+// A number the SQL Server statement takes as it stands: a plain decimal with "." as separator, which the
+// utility library's character test (digits, "-", "." and ","; it does not tell a well-formed number) passes.
+bool numeroSimples(const QString &text, const RotinasBiblioteca &rotinas) {
     static const QRegularExpression numero(QStringLiteral(R"(^[+-]?\d+(\.\d+)?$)"));
-    return common::isNumber(text) && numero.match(text).hasMatch();
+    return numero.match(text).hasMatch() && (!rotinas.isNumber || rotinas.isNumber(text));
 }
 
 bool caractereDeNome(QChar c) {
@@ -60,7 +58,7 @@ QString trocaParametros(const QString &sql,
 // The converter over a statement whose own parameters it sees under neutral names: its price-table step
 // passes over a statement that holds ":", which a bound value must not change.
 QString converte(const QString &sql, const db::Params &params, const QString &tipoBanco, int revenda,
-                 sqltext::ConverterBuild build) {
+                 sqltext::ConverterBuild build, sqltext::ContaCaractere numStr) {
     QHash<QString, QString> neutros;  // upper-cased name -> neutral name
     for (const db::Param &param : params.items())
         if (!param.name.isEmpty() && !neutros.contains(param.name.toUpper()))
@@ -73,32 +71,31 @@ QString converte(const QString &sql, const db::Params &params, const QString &ti
         escritos.insert(*n, u':' + nome);
         return *n;
     });
-    // The collector's builds count brackets through the utility library, as its hosts have always done.
-    QString convertido = sqltext::compatBanco(neutro, tipoBanco, revenda, false, build, common::numStr);
+    QString convertido = sqltext::compatBanco(neutro, tipoBanco, revenda, false, build, numStr);
     for (auto it = escritos.cbegin(); it != escritos.cend(); ++it) convertido.replace(it.key(), it.value());
     return convertido;
 }
 
 }  // namespace
 
-QString literalSqlServer(const db::Value &value) {
+QString literalSqlServer(const db::Value &value, const RotinasBiblioteca &rotinas) {
     const QString text = value.toString();
     if (value.isNull() || text.isEmpty()) return QStringLiteral("NULL");
-    if (numeroSimples(text)) return text;
+    if (numeroSimples(text, rotinas)) return text;
     QString quoted = text;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
 ComandoPreparado preparaConsulta(const QString &sql, const db::Params &params, const QString &tipoBanco,
-                                 int revenda, sqltext::ConverterBuild build) {
-    if (tipoBanco != kSqlServer) return {converte(sql, params, tipoBanco, revenda, build), params};
+                                 int revenda, sqltext::ConverterBuild build, const RotinasBiblioteca &rotinas) {
+    if (tipoBanco != kSqlServer) return {converte(sql, params, tipoBanco, revenda, build, rotinas.numStr), params};
     QString text = sql;
     text.replace(QStringLiteral("||"), QStringLiteral("+"));
-    text = converte(text, params, tipoBanco, revenda, build);
+    text = converte(text, params, tipoBanco, revenda, build, rotinas.numStr);
     QHash<QString, QString> literais;
     for (const db::Param &param : params.items())
-        if (!param.name.isEmpty()) literais.insert(param.name.toUpper(), literalSqlServer(param.value));
+        if (!param.name.isEmpty()) literais.insert(param.name.toUpper(), literalSqlServer(param.value, rotinas));
     return {trocaParametros(text,
                             [&](const QString &nome) -> std::optional<QString> {
                                 const auto literal = literais.find(nome.toUpper());

@@ -6,12 +6,14 @@
 
 #include "colektrix/form2.h"
 #include "colektrix/headless.h"
+#include "common/ferrix_client.h"
 #include "settings/format_settings_key.h"
 #include "widgets/application_setup.h"
 
 int main(int argc, char **argv) {
     using namespace qxs;
-    const collector::ModuleProfile profile = collector::ModuleProfile::standalone(collector::pastaDoModulo());
+    collector::ModuleProfile profile = collector::ModuleProfile::standalone(collector::pastaDoModulo());
+    profile.biblioteca = {common::numStr, common::isNumber};
     if (colektrix::pedeSemJanela(argc, argv)) {
         colektrix::bloqueiaSinaisDeTermino();
         QCoreApplication app(argc, argv);

@@ -24,6 +24,7 @@
 #include "collector/request_values.h"
 #include "collector/sql_trace.h"
 #include "collector/xmlmsg_envelope.h"
+#include "common/ferrix_client.h"
 #include "files/listing.h"
 #include "rtl/clock.h"
 #include "rtl/datetime.h"
@@ -131,8 +132,7 @@ TEST(PreparaConsulta, SqlServerWritesValuesAfterTheConversion) {
         db::Value valor;
         const char *literal;
     } casos[] = {
-        // The utility library's character test refuses a plus sign; "1-2" passes it but is no number.
-        {"12", "12"},       {"-3.5", "-3.5"},      {"+7", "'+7'"},  {"1-2", "'1-2'"},
+        {"12", "12"},       {"-3.5", "-3.5"},      {"+7", "+7"},  {"1-2", "'1-2'"},
         {"1--", "'1--'"},   {"1,2", "'1,2'"},      {"1.2.3", "'1.2.3'"},
         {"", "NULL"},       {db::Value(), "NULL"}, {"x' or '1'='1", "'x'' or ''1''=''1'"},
         {qint64(42), "42"}, {"a||b", "'a||b'"},
@@ -150,6 +150,17 @@ TEST(PreparaConsulta, SqlServerWritesValuesAfterTheConversion) {
         // The converter rewrote the statement's own "||", never the value's.
         EXPECT_FALSE(p.sql.left(p.sql.indexOf(" from ")).contains("||")) << p.sql.toStdString();
     }
+}
+
+// The hosts' routines of the utility library: its character test refuses a plus sign; "1-2" passes it but is no
+// number.
+TEST(PreparaConsulta, TheHostsLibraryTestsTheNumbersToo) {
+    const RotinasBiblioteca biblioteca{common::numStr, common::isNumber};
+    for (const auto &[valor, literal] : {std::pair{"+7", "'+7'"}, {"1-2", "'1-2'"}, {"-3.5", "-3.5"}, {"12", "12"}})
+        EXPECT_EQ(preparaConsulta("select A from T where X = :X", db::Params().set("X", valor), "SQLSERVER", 1,
+                                  sqltext::ConverterBuild::Colektra, biblioteca)
+                      .sql,
+                  QString("select A from T where X = /*X*/") + literal);
 }
 
 TEST(PreparaConsulta, OtherKindsKeepTheValuesBound) {

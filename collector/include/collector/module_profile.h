@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "collector/query_preparation.h"
 #include "common/string_routines.h"
 #include "sqltext/compat_banco.h"
 
@@ -18,6 +19,8 @@ struct ModuleProfile {
     QString version;
     common::ClosingTag closingTag = common::ClosingTag::LessThanSlash;
     sqltext::ConverterBuild converterBuild = sqltext::ConverterBuild::Colektra;
+    // The utility library's routines bound by the host (see query_preparation.h).
+    RotinasBiblioteca biblioteca;
     // The web-server build's host behaviours that the stand-alone build has not:
     bool callLog = true;             // the call log, the request capture and the ini's GRAVA_XML
     bool memoryRelease = true;       // the request counter and the memory release after every 20th

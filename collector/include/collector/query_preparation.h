@@ -16,6 +16,15 @@
 // on a statement with bound values as on one with written values. Other kinds keep the values bound.
 namespace qxs::collector {
 
+// The utility library's routines that the hosts Colektra and Colektrix bind (DLL_NumStr and DLL_IsNumber,
+// through the client wrappers): the converter counts an aggregate argument's brackets with the first, and a
+// SQL Server value is written unquoted only when the second passes it too. Without them (tests, tools) the
+// collector counts and tests by itself, with the same results but for IsNumber's refusals (a plus sign).
+struct RotinasBiblioteca {
+    sqltext::ContaCaractere numStr = nullptr;
+    bool (*isNumber)(const QString &texto) = nullptr;
+};
+
 struct ComandoPreparado {
     QString sql;
     db::Params params;
@@ -24,9 +33,9 @@ struct ComandoPreparado {
 // Named values (":NAME", names compared without case); a ":NAME" inside a quoted literal or identifier is
 // text. `tipoBanco` is the ini's TIPO.
 ComandoPreparado preparaConsulta(const QString &sql, const db::Params &params, const QString &tipoBanco,
-                                 int revenda, sqltext::ConverterBuild build);
+                                 int revenda, sqltext::ConverterBuild build, const RotinasBiblioteca &rotinas = {});
 
 // The SQL Server literal of a value, as preparaConsulta writes it.
-QString literalSqlServer(const db::Value &value);
+QString literalSqlServer(const db::Value &value, const RotinasBiblioteca &rotinas = {});
 
 }  // namespace qxs::collector

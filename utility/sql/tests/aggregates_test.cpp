@@ -92,5 +92,23 @@ TEST(AggregatesOverSubselects, StopsAfterTheMaximumNumberOfConversions) {
     EXPECT_EQ(output.count("MAX((SELECT P.V FROM PEC P WHERE P.ID = A.ID))"), 20);
 }
 
+int contagens = 0;
+int contaAnotando(const QString &texto, QChar caractere) {
+    ++contagens;
+    return int(texto.count(caractere));
+}
+
+// A counter given (the collector's hosts hand the library's NumStr) counts the brackets of an argument's head
+// before its SELECT; the result is the one of the step's own count.
+TEST(AggregatesOverSubselects, AGivenCounterCountsTheHeadsBrackets) {
+    for (const QString statement :
+         {"SELECT SUM(A.X + (B.Y) + ((SELECT P.V FROM PEC P WHERE P.ID = A.ID))) Q FROM ITE A WHERE 1=1",
+          "SELECT MAX(A.X + (B.Y)) + (SELECT P.V FROM PEC P WHERE P.ID = A.ID) Q FROM ITE A WHERE 1=1"}) {
+        contagens = 0;
+        EXPECT_EQ(aggregatesOverSubselects(statement, contaAnotando), aggregatesOverSubselects(statement));
+        EXPECT_GT(contagens, 0) << statement.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace qxs::sqltext::steps
