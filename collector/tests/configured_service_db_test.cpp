@@ -233,18 +233,7 @@ TEST_F(ServicoConfigurado, GetStockInformationWarnsOfMissingAndReplacedParts) {
     // No part answered (all unknown, a dealer without parameters, no DEALER): a well-formed answer without
     // the DATA element, one DMS1114W per part asked for.
     configura("GetStockInformation", documentoEstoqueDoDealer());
-    const QString semDealer = pedidoEstoque("9", {"P1", "P2"}).remove(param("DEALER", "12345"));
-    ASSERT_FALSE(semDealer.contains("DEALER"));
-    const struct {
-        const char *nome;
-        QString pedido;
-        int avisos;
-    } semPecas[] = {
-        {"all parts unknown", pedidoEstoque("9", {"PX", "PY"}), 2},
-        {"a dealer without parameters", pedidoEstoque("9", {"P1"}).replace("12345", "99999"), 1},
-        {"no DEALER", semDealer, 2},
-    };
-    for (const auto &caso : semPecas) {
+    for (const PedidoEstoqueSemPecas &caso : pedidosEstoqueSemPecas("9")) {
         SCOPED_TRACE(caso.nome);
         const QString resposta = posta(caso.pedido);
         EXPECT_TRUE(xml::isWellFormed(resposta)) << resposta.toStdString();

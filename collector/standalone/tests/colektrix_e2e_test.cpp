@@ -240,19 +240,7 @@ TEST_F(ColektrixEColektra, StockAnswersWithoutAnyPartAreWellFormed) {
         db::Connection c = conecta(arquivo);
         configuraServico(c, "GetStockInformation", common::MontaConfiguracao(documentoEstoqueDoDealer()));
     }
-    QString semDealer = pedidoEstoque("21", {"P1", "P2"});
-    semDealer.remove("      <PARAM NAME=\"DEALER\" VALUE=\"12345\"/>\r\n");
-    ASSERT_FALSE(semDealer.contains("DEALER"));
-    const struct {
-        const char *nome;
-        QString pedido;
-        int avisos;
-    } casos[] = {
-        {"all parts unknown", pedidoEstoque("21", {"PX", "PY"}), 2},
-        {"a dealer without parameters", pedidoEstoque("21", {"P1"}).replace("12345", "99999"), 1},
-        {"no DEALER", semDealer, 2},
-    };
-    for (const auto &caso : casos) {
+    for (const PedidoEstoqueSemPecas &caso : pedidosEstoqueSemPecas("21")) {
         SCOPED_TRACE(caso.nome);
         const HttpAnswer a = colektra("POST", "/ShopData", caso.pedido);
         const HttpAnswer b = standalone("POST", "/ShopData", caso.pedido);

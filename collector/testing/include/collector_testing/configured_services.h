@@ -130,4 +130,20 @@ inline QString pedidoEstoque(const QString &id, const QStringList &pecas) {
                      params);
 }
 
+// GetStockInformation requests that documentoEstoqueDoDealer answers without any part: all parts unknown, a
+// dealer without parameters, no DEALER; with the number of DMS1114W warnings each gets.
+struct PedidoEstoqueSemPecas {
+    const char *nome;
+    QString pedido;
+    int avisos;
+};
+inline QList<PedidoEstoqueSemPecas> pedidosEstoqueSemPecas(const QString &id) {
+    QString semDealer = pedidoEstoque(id, {QStringLiteral("P1"), QStringLiteral("P2")});
+    semDealer.remove(QStringLiteral("      <PARAM NAME=\"DEALER\" VALUE=\"12345\"/>\r\n"));
+    return {{"all parts unknown", pedidoEstoque(id, {QStringLiteral("PX"), QStringLiteral("PY")}), 2},
+            {"a dealer without parameters",
+             pedidoEstoque(id, {QStringLiteral("P1")}).replace(QStringLiteral("12345"), QStringLiteral("99999")), 1},
+            {"no DEALER", semDealer, 2}};
+}
+
 }  // namespace qxs::collector::testing
