@@ -24,11 +24,19 @@ bool isTerminatorWord(const QString &s, qsizetype start, qsizetype end) {
     return false;
 }
 
+// LEFT or RIGHT directly followed by "(" is a call of the text function of that name, which belongs to the
+// condition with its arguments; as a join keyword it is followed by a blank.
+bool isFunctionCall(const QString &s, qsizetype start, qsizetype end) {
+    const bool leftOrRight = (end - start == 4 && upperAt(s, start, QLatin1String("LEFT"))) ||
+                             (end - start == 5 && upperAt(s, start, QLatin1String("RIGHT")));
+    return leftOrRight && end < s.size() && s[end] == u'(';
+}
+
 // Where the conditions of a statement end, found once. A condition that starts at position i (its first
 // character, after the blanks that follow ON) ends at the first of: a whole word LEFT, RIGHT, INNER, FULL,
-// WHERE, GROUP, ORDER, UNION, HAVING, JOIN or CROSS (not a column after "."), a comma, or a ")" that closes
-// an enclosing group, outside the condition's own parentheses; that is, the first such character at the
-// parenthesis depth of i.
+// WHERE, GROUP, ORDER, UNION, HAVING, JOIN or CROSS (not a column after ".", nor a call of LEFT or RIGHT), a
+// comma, or a ")" that closes an enclosing group, outside the condition's own parentheses; that is, the
+// first such character at the parenthesis depth of i.
 class ConditionEnds {
 public:
     explicit ConditionEnds(const QString &s) : depth_(s.size() + 1), end_(s.size(), -1) {
@@ -42,7 +50,7 @@ public:
             } else if (isNameChar(c) && (i == 0 || (!isNameChar(s[i - 1]) && s[i - 1] != u'.'))) {
                 qsizetype end = i;
                 while (end < n && isNameChar(s[end])) ++end;
-                ends[i] = isTerminatorWord(s, i, end);
+                ends[i] = isTerminatorWord(s, i, end) && !isFunctionCall(s, i, end);
                 i = end - 1;
             }
         }
