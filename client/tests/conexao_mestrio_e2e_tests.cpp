@@ -7,10 +7,14 @@
 #include <QCborArray>
 #include <QCborMap>
 #include <QFile>
+#include <functional>
+#include <utility>
 
 #include "client/conexao_qxszk.h"
+#include "client/qxss_client.h"
 #include "impressao_qt.h"
 #include "mestrio_fixture.h"
+#include "rpc/errors.h"
 #include "server/server_config.h"
 #include "testsupport/free_port.h"
 #include "utility/dialogs.h"
@@ -84,6 +88,31 @@ TEST_F(ClienteMestrio, ConnectsAndTheForwardersRunSqlAndKeepTheServersLastErrorT
     EXPECT_FALSE(modulo.EmTransacao());
     EXPECT_EQ(modulo.ExecutaSQLInteger("select count(*) from QXS_PROCESSOS where PROCESSO = 'OSVAT'"), 1);
     EXPECT_EQ(modulo.ExecutaSQLString("select '' || 'x' from RDB$DATABASE"), "x");
+}
+
+TEST_F(ClienteMestrio, MethodsTheServerRefusesReachTheCallerAsItsRefusalAndTheSessionGoesOn) {
+    TdmQxSSClient qxss(&modulo.ConexaoBD());
+    const QCborValue objeto = QCborMap{{"classe", "TObject"}};
+    QString tabela = "QXS_PROCESSOS";
+    const std::pair<const char *, std::function<void()>> recusados[] = {
+        {"TdmConexaoMestrio.AtribuiVariavel",
+         [&] { modulo.xPbConexaoSC->AtribuiVariavel("[DATABASE]=/tmp/outro.fdb"); }},
+        {"TdmConexaoMestrio.SQLConnection", [&] { modulo.xPbConexaoSC->SQLConnection(); }},
+        {"TdmConexaoMestrio.dspGravaRegistroGetTableName",
+         [&] { modulo.xPbConexaoSC->dspGravaRegistroGetTableName(objeto, objeto, tabela); }},
+        {"TdmQxSS.sdsMonitorAfterOpen", [&] { qxss.sdsMonitorAfterOpen(objeto); }},
+    };
+    for (const auto &[metodo, chama] : recusados) {
+        try {
+            chama();
+            ADD_FAILURE() << metodo << " was called";
+        } catch (const rpc::Error &erro) {
+            EXPECT_EQ(erro.className(), "EMethodNotFound") << metodo;
+            EXPECT_TRUE(erro.text().endsWith(metodo)) << erro.text().toStdString();
+        }
+    }
+    EXPECT_EQ(tabela, "QXS_PROCESSOS");
+    EXPECT_EQ(modulo.xPbConexaoSC->RetornaDatabase(), servidor.banco().path());
 }
 
 TEST_F(ClienteMestrio, TheClientsIdentityReachesTheServersUsersTable) {

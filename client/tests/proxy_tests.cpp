@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
-#include <algorithm>
 #include <functional>
 
 #include "client/conexao_mestrio_client.h"
@@ -139,53 +138,12 @@ QList<CasoProxy> casos() {
     };
 }
 
-// Every method of the two server classes, in the order of the proxies' command fields.
-const QStringList kMetodosMestrio = {"DSServerModuleCreate",
-                                     "sdsPadraoBeforeOpen",
-                                     "dspGravaRegistroGetTableName",
-                                     "sdsMonitorAfterOpen",
-                                     "sdsMonitorBeforeOpen",
-                                     "SQLConnection",
-                                     "AtribuiConexao",
-                                     "ConectaBanco",
-                                     "EmTransacao",
-                                     "ExecutaDML",
-                                     "ExecutaDireto",
-                                     "ExecutaDMLParam",
-                                     "ExecutaSQLString",
-                                     "ExecutaSQLInteger",
-                                     "ExecutaSQLFloat",
-                                     "IniciaTransacao",
-                                     "ComitaTransacao",
-                                     "RollbackTransacao",
-                                     "GetMensagemErro",
-                                     "RetornaBanco",
-                                     "RetornaDatabase",
-                                     "RetornaUsuarioBanco",
-                                     "DataHoraBD",
-                                     "AbreArqDat",
-                                     "AbreArqIni",
-                                     "MostraMonitor",
-                                     "ApplyUpdatesMem",
-                                     "AtribuiVariavel",
-                                     "VerificaAtividadeCliente",
-                                     "CriadmServer",
-                                     "FechaSds",
-                                     "RemoveListaConexao",
-                                     "HabilitaMonitor",
-                                     "SetMensagemErro"};
+// The event handlers of TdmQxSS, in the order of the proxy's command fields.
 const QStringList kEventosQxSS = {"sdsPadraoAfterOpen",   "sdsPadraoBeforeOpen",    "sdsProcessoAfterOpen",
                                   "sdsRegistroAfterOpen", "sdsCampoAfterOpen",      "sdsGruposAfterOpen",
                                   "sdsWSCamposAfterOpen", "sdsWSAfterOpen",         "sdsParamAfterOpen",
                                   "sdsSAPEnvioAfterOpen", "sdsSAPRetornoAfterOpen", "sdsAgDiaAfterOpen",
                                   "sdsParSvcAfterOpen",   "sdsMonitorAfterOpen"};
-const QStringList kMetodosQxSS =
-    QStringList{"DSServerModuleCreate"} + kEventosQxSS +
-    QStringList{"AgendaUmProcesso", "AgendouProcessos", "SetaNaoExecutados", "ConectaOrigem",
-                "ObtemProximoID",   "DataBD",           "DataHoraBD",        "RetornaListaUsuariosServer",
-                "MostraMonitor",    "KickUser",         "HabilitaMonitor",   "RetornaValoresServer",
-                "CriaDMServer"};
-
 // The methods the server refuses to clients, each called through its proxy method.
 QList<CasoProxy> recusados() {
     const QString m = QStringLiteral("TdmConexaoMestrio.");
@@ -262,27 +220,27 @@ TEST_F(ProxyTest, EveryCallableMethodOfTheCatalogueHasItsProxyWithTheSameOrdinal
     }
 }
 
-TEST_F(ProxyTest, TheProxiesHoldEveryMethodOfTheServerClassesInTheirOrder) {
-    QStringList proxyMestrio, proxyQxSS;
-    QList<CasoProxy> todos = casos();
-    todos += recusados();
-    for (const CasoProxy &caso : todos)
-        (caso.metodo.startsWith("TdmQxSS.") ? proxyQxSS : proxyMestrio) << caso.metodo.section('.', 1);
-    const auto naOrdem = [](QStringList nomes, const QStringList &ordem) {
-        std::sort(nomes.begin(), nomes.end(),
-                  [&](const QString &a, const QString &b) { return ordem.indexOf(a) < ordem.indexOf(b); });
-        return nomes;
-    };
-    EXPECT_EQ(kMetodosMestrio.size(), 34);
-    EXPECT_EQ(kMetodosQxSS.size(), 28);
-    EXPECT_EQ(naOrdem(proxyMestrio, kMetodosMestrio), kMetodosMestrio);
-    EXPECT_EQ(naOrdem(proxyQxSS, kMetodosQxSS), kMetodosQxSS);
-
-    QStringList catalogoMestrio, catalogoQxSS;
-    for (const rpc::MethodSpec &metodo : server::catalogoMestrio().methods())
-        (metodo.className == "TdmQxSS" ? catalogoQxSS : catalogoMestrio) << metodo.name;
-    EXPECT_EQ(catalogoMestrio, kMetodosMestrio);
-    EXPECT_EQ(catalogoQxSS, kMetodosQxSS);
+TEST_F(ProxyTest, TheProxiesHoldEveryMethodOfBothServerClasses) {
+    const rpc::Catalogue &catalogo = server::catalogoMestrio();
+    QSet<QString> comProxy;
+    QStringList qxssNaOrdem = {"DSServerModuleCreate"};
+    qxssNaOrdem += kEventosQxSS;
+    for (const CasoProxy &caso : recusados()) comProxy.insert(caso.metodo);
+    for (const CasoProxy &caso : casos()) {
+        comProxy.insert(caso.metodo);
+        if (caso.metodo.startsWith("TdmQxSS.")) qxssNaOrdem << caso.metodo.section('.', 1);
+    }
+    QStringList mestrio, qxss;
+    for (const rpc::MethodSpec &metodo : catalogo.methods()) {
+        (metodo.className == server::kClasseQxSS ? qxss : mestrio) << metodo.name;
+        EXPECT_TRUE(comProxy.contains(metodo.wireName()))
+            << "no proxy for " << metodo.wireName().toStdString();
+    }
+    EXPECT_EQ(comProxy.size(), catalogo.methods().size());
+    // The order of TdmConexaoMestrio's entries is the server catalogue's own test.
+    EXPECT_EQ(mestrio.size(), 34);
+    EXPECT_EQ(qxss, qxssNaOrdem);
+    EXPECT_EQ(qxss.size(), 28);
 }
 
 TEST_F(ProxyTest, AMethodTheServerRefusesReachesTheCallerAsThatRefusal) {
