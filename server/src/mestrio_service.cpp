@@ -32,7 +32,8 @@ TMestrioService::TMestrioService(QString pastaPrograma, ModoHost modo)
       registro_([this](const QString &texto) { GravaLog(texto); }),
       arquivoLog_(ConfiguracaoServidor(pastaPrograma, {}).arquivoLog()),
       tPvInicio_(rtl::now()),
-      tPvUltimoTrace_(tPvInicio_) {
+      relogioPedidos_(relogioMonotonicoGrosso),
+      tPvUltimoTrace_(relogioPedidos_()) {
     ambiente_.pastaPrograma = std::move(pastaPrograma);
     ambiente_.registro = &registro_;
     executaScript = [](const QString &caminho, const service::ShellScript &script) {

@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <cmath>
+#include <ctime>
 
 #include "rtl/clock.h"
 #include "server/log_purge.h"
@@ -17,6 +18,12 @@ namespace qxs::server {
 
 QByteArray linhaVerificador(quint16 porta, qint64 processo) {
     return "PORTA#$#" + QByteArray::number(porta) + "#$#PROCESSO#$#" + QByteArray::number(processo) + "\r\n";
+}
+
+qint64 relogioMonotonicoGrosso() {
+    timespec agora{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &agora);
+    return qint64(agora.tv_sec) * 1000 + agora.tv_nsec / 1000000;
 }
 
 std::chrono::milliseconds entre(rtl::DateTime a, rtl::DateTime b) {
@@ -62,13 +69,20 @@ bool TMestrioService::reiniciaLigado() const {
     return tmrReinicia_ && tmrReinicia_->isActive();
 }
 
+void TMestrioService::usaRelogioPedidos(RelogioMonotonico relogio) {
+    relogioPedidos_ = std::move(relogio);
+    tPvUltimoTrace_ = relogioPedidos_();
+}
+
 // The trace event: every request and admitted connect, on the session's thread. A request after an idle
-// pause has the heartbeat switched on again (on the host's thread).
+// pause has the heartbeat switched on again (on the host's thread). It runs for every call, so it reads
+// a monotonic clock that takes no lock, never the local time.
 void TMestrioService::rastreia() noexcept {
     try {
-        const rtl::DateTime agora = rtl::now();
-        const rtl::DateTime anterior = tPvUltimoTrace_.exchange(agora);
-        if (entre(anterior, agora) > tempos.ociosidade && bPvMonitorHabilitado_ && tmrMonitor_) {
+        const qint64 agora = relogioPedidos_();
+        const qint64 anterior = tPvUltimoTrace_.exchange(agora, std::memory_order_relaxed);
+        if (std::chrono::milliseconds(agora - anterior) > tempos.ociosidade && bPvMonitorHabilitado_ &&
+            tmrMonitor_) {
             QTimer *timer = tmrMonitor_.get();
             QMetaObject::invokeMethod(
                 timer, [timer] { timer->start(); }, Qt::QueuedConnection);
@@ -81,7 +95,7 @@ void TMestrioService::rastreia() noexcept {
 // answer within the time-out, ends the tick quietly.
 void TMestrioService::tmrMonitorTimer() {
     tmrMonitor_->stop();
-    if (entre(tPvUltimoTrace_, rtl::now()) > tempos.ociosidade) return;
+    if (std::chrono::milliseconds(relogioPedidos_() - tPvUltimoTrace_) > tempos.ociosidade) return;
     verificador_->abort();
     verificador_->connectToHost(QStringLiteral("127.0.0.1"), quint16(portaVerificador_));
     if (verificador_->waitForConnected(int(tempos.conexaoVerificador.count()))) {

@@ -23,14 +23,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A clock the test moves; read from any thread.
+// A clock the test moves, as the local time and as the monotonic clock of the requests; read from any
+// thread.
 class RelogioFalso {
 public:
-    explicit RelogioFalso(rtl::DateTime inicio) : agora_(inicio), escopo_([this] { return agora_.load(); }) {}
+    explicit RelogioFalso(rtl::DateTime inicio)
+        : inicio_(inicio), agora_(inicio), escopo_([this] { return agora_.load(); }) {}
     void ajusta(rtl::DateTime valor) { agora_ = valor; }
     void avanca(std::chrono::milliseconds tempo) { agora_ = agora_ + double(tempo.count()) / 86400000.0; }
+    RelogioMonotonico monotonico() {
+        return [this] { return entre(inicio_, agora_.load()).count(); };
+    }
 
 private:
+    const rtl::DateTime inicio_;
     std::atomic<rtl::DateTime> agora_;
     rtl::ScopedClock escopo_;
 };
@@ -69,12 +75,14 @@ private:
 // A server whose heartbeat goes to that port; the timer's interval is long unless given, so that the test
 // runs the ticks itself.
 std::unique_ptr<ServidorMestrio> servidorCom(const QByteArray &extra,
-                                             std::chrono::milliseconds intervalo = std::chrono::hours(1)) {
+                                             std::chrono::milliseconds intervalo = std::chrono::hours(1),
+                                             RelogioFalso *relogio = nullptr) {
     OpcoesServidor opcoes;
     opcoes.extra = extra;
-    opcoes.antesDoInicio = [intervalo](TMestrioService &host) {
+    opcoes.antesDoInicio = [intervalo, relogio](TMestrioService &host) {
         host.tempos.monitor = intervalo;
         host.tempos.conexaoVerificador = 2000ms;
+        if (relogio) host.usaRelogioPedidos(relogio->monotonico());
     };
     return std::make_unique<ServidorMestrio>(opcoes);
 }
@@ -93,7 +101,7 @@ TEST(MestrioHeartbeat, ALineAtStartAndAtEveryTick) {
 TEST(MestrioHeartbeat, AnIdleServerFallsSilentUntilItsNextRequest) {
     RelogioFalso relogio(hora(10, 0));
     Verificador verificador;
-    auto servidor = servidorCom(verificador.extra());
+    auto servidor = servidorCom(verificador.extra(), std::chrono::hours(1), &relogio);
     ASSERT_TRUE(servidor->iniciou());
     EXPECT_EQ(verificador.proximaLinha(), linhaEsperada(servidor->porta()));
     servidor->noHost([&] { EXPECT_TRUE(servidor->host().monitorLigado()); });
@@ -148,7 +156,7 @@ TEST(MestrioHeartbeat, AMissingOrDeafWatchdogEndsTheTickQuietly) {
 TEST(MestrioHeartbeat, NoWatchdogPortNoHeartbeat) {
     for (const QByteArray &extra : {QByteArray(), QByteArray("[PORTA_VERIFICADOR]=0\r\n")}) {
         RelogioFalso relogio(hora(10, 0));
-        auto servidor = servidorCom(extra, 20ms);
+        auto servidor = servidorCom(extra, 20ms, &relogio);
         ASSERT_TRUE(servidor->iniciou());
         relogio.avanca(20min);
         ClienteConexao cliente(servidor->opcoesCliente("Ajustor"));

@@ -94,6 +94,9 @@ public:
     // private copy, detached).
     TemposServidor tempos;
     std::function<void(const QString &caminho, const service::ShellScript &script)> executaScript;
+    // The clock of the heartbeat's idle rule, read at every request: a monotonic one (by default the
+    // system's coarse monotonic clock, which takes no lock). Setting it makes the last request now.
+    void usaRelogioPedidos(RelogioMonotonico relogio);
 
     // Writes a line of ServerQxS.log.
     void GravaLog(const QString &texto) const;
@@ -135,7 +138,8 @@ private:
     QString arquivoLog_;
 
     const rtl::DateTime tPvInicio_;
-    std::atomic<rtl::DateTime> tPvUltimoTrace_;
+    RelogioMonotonico relogioPedidos_;
+    std::atomic<qint64> tPvUltimoTrace_;  // on relogioPedidos_, in milliseconds
     std::atomic<bool> bPvMonitorHabilitado_{false};
     std::atomic<rtl::DateTime> ultimoExpurgo_{0};
     std::atomic<bool> expurgando_{false};

@@ -6,11 +6,17 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 
 #include "rtl/datetime.h"
 #include "service/shell_script.h"
 
 namespace qxs::server {
+
+// A monotonic time in milliseconds (from any origin).
+using RelogioMonotonico = std::function<qint64()>;
+// The system's coarse monotonic clock (a few milliseconds of resolution, no lock, no system call).
+qint64 relogioMonotonicoGrosso();
 
 struct TemposServidor {
     // The timers' intervals: heartbeat (tmrMonitor), nightly restart (tmrReinicia), log purge

@@ -317,6 +317,9 @@ TEST(Pontelar, TheHeartbeatFallsSilentWhenIdleAndARequestWakesIt) {
     };
     EXPECT_EQ(proxima(5000), linha);
     EXPECT_TRUE(p.host->monitorLigado());
+    // The idle rule's clock moves with the test's.
+    const rtl::DateTime inicio = agora;
+    p.host->usaRelogioPedidos([&] { return server::entre(inicio, agora.load()).count(); });
 
     agora = agora + 16.0 / (24 * 60);
     p.host->tmrMonitorTimer();
