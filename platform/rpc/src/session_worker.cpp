@@ -85,6 +85,14 @@ bool SessionWorker::start(qintptr socket) {
     idleTimer_ = new QTimer(this);
     idleTimer_->setSingleShot(true);
     QObject::connect(idleTimer_, &QTimer::timeout, this, [this] {
+        // The timer runs from the first answer after a pause; answers since then move the pause's start.
+        using std::chrono::milliseconds;
+        const auto pause = std::chrono::steady_clock::now() - lastAnswer_;
+        if (pause < server_.options.idleAfter) {
+            idleTimer_->start(std::chrono::duration_cast<milliseconds>(server_.options.idleAfter - pause) +
+                              milliseconds(1));
+            return;
+        }
         if (info_.session != 0 && !closing_ && server_.hooks.idle)
             quietly([&] { server_.hooks.idle(info_.session); });
     });
@@ -219,7 +227,10 @@ void SessionWorker::handleRequest(const QString &type, qint64 id, const QCborMap
     } catch (const std::exception &e) {
         if (!closing_) send(protocol::error(id, errorClassName(e), errorText(e)));
     }
-    if (!closing_ && idleTimer_) idleTimer_->start(server_.options.idleAfter);  // a pause starts now
+    // A pause starts now. The timer is not started again at every answer of a session at work, only
+    // when it is not running.
+    lastAnswer_ = std::chrono::steady_clock::now();
+    if (!closing_ && idleTimer_ && !idleTimer_->isActive()) idleTimer_->start(server_.options.idleAfter);
 }
 
 void SessionWorker::refuse(const QString &text) {

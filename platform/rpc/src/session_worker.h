@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "rpc/dispatcher.h"
@@ -57,6 +58,7 @@ private:
     bool countedUnauthenticated_ = true;  // the listener counted it before its thread started
     QTimer *authTimer_ = nullptr;
     QTimer *idleTimer_ = nullptr;  // from the last answer to the idle hook
+    std::chrono::steady_clock::time_point lastAnswer_;
 };
 
 // The thread of one connection; the worker lives and dies on it.
