@@ -15,11 +15,13 @@ namespace {
 
 constexpr qsizetype kMinRead = 64 * 1024;
 constexpr qsizetype kMaxRead = 4 * 1024 * 1024;
+constexpr qsizetype kSmallFrame = 512;
 
 }  // namespace
 
 QByteArray encodeFrame(const QCborMap &message) {
     QByteArray frame(kFrameHeaderSize, '\0');  // the payload is written right behind its header
+    frame.reserve(kSmallFrame);  // a call's or an answer's frame is written without growing it step by step
     {
         QBuffer buffer(&frame);
         buffer.open(QIODevice::WriteOnly | QIODevice::Append);
