@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <random>
 
+#include "collector/data_module.h"
 #include "collector/query_preparation.h"
 #include "engine/layout/command_template.h"
 #include "collector/web_module.h"
@@ -253,6 +254,25 @@ TEST_F(ServicoConfigurado, GetStockInformationWarnsOfMissingAndReplacedParts) {
     EXPECT_TRUE(xml::isWellFormed(erro)) << erro.toStdString();
 }
 
+
+// A request value that the database refuses in a configured command (not a number where one is compared, a
+// text too long for the engine) answers DMS1001E with a short reason; the database's text is in the call log
+// only (capture off).
+TEST_F(ServicoConfigurado, AValueTheDatabaseRefusesIsAnsweredWithoutItsText) {
+    configura("GetEntry", documentoOrdem());
+    const QString curto = QStringLiteral("<TEXT LANG=\"pt\">Serviço não acessível-") + kMotivoValorRecusado +
+                          QStringLiteral("</TEXT>");
+    for (const QString &valor : {QStringLiteral("77x"), QStringLiteral("9").repeated(40), QString(40000, u'7')}) {
+        SCOPED_TRACE(valor.left(50).toStdString());
+        const QString answer = pede("GetEntry", param("ORDER_NO", valor));
+        EXPECT_TRUE(xml::isWellFormed(answer)) << answer.left(2000).toStdString();
+        EXPECT_TRUE(answer.contains(curto)) << answer.left(2000).toStdString();
+        for (const char *texto : {"SQL error", "conversion", "overflow", "truncation", "Dynamic"})
+            EXPECT_FALSE(answer.contains(texto)) << answer.left(2000).toStdString();
+    }
+    EXPECT_TRUE(logChamada().contains(kMotivoValorRecusado + " (ShopData GetEntry): ")) << logChamada().toStdString();
+    EXPECT_EQ(linhasChamada(conexao).rows.size(), 3u);
+}
 
 TEST_F(ServicoConfigurado, HostileValuesAreTextInQueriesAndInTheAnswer) {
     const QStringList valores = {"O'Neil", "' or '1'='1", "--", "/*", "\\", ";", "|", "&&", "[", "]",
