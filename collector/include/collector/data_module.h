@@ -25,7 +25,8 @@ namespace qxs::collector {
 
 // Opening the connection failed. The text names the kind, database and user and carries the driver's
 // message, never the password: "Tipo Banco:{TIPO} - Banco:{BANCO} - Usuario:{USUARIO} - {message}" (the
-// stand-alone profile: the message alone).
+// stand-alone profile: the message alone). It is for the call log: the caller is told only that the database
+// cannot be reached (web_module.h).
 class ErroConexao : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
