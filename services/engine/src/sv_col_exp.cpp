@@ -10,11 +10,11 @@
 #include "common/log_file.h"
 #include "common/module_info.h"
 #include "engine/server_sql.h"
-#include "files/drive_path.h"
 #include "rpc/errors.h"
 #include "rtl/clock.h"
 #include "rtl/convert.h"
 #include "rtl/text.h"
+#include "services/pasta_banco.h"
 #include "services/prepara_ws.h"
 #include "services/rotinas_envio.h"
 
@@ -312,14 +312,11 @@ QString TdmSvColExp::PreparaCommandText(const QString &comando, const QString &c
 QString TdmSvColExp::RetornaDirTrabalho() {
     AbreComParametros(cdsGenerico, kSqlDiretorioTrabalho,
                       {ParametroTexto(QStringLiteral("NUMERO_DN"), sPbNumeroDN)});
-    QString pasta = cdsGenerico.isEmpty()
-                        ? QString()
-                        : rtl::trim(cdsGenerico.field(QStringLiteral("DIRETORIO_TRABALHO")).asString());
+    const QString pasta = cdsGenerico.isEmpty()
+                              ? QString()
+                              : cdsGenerico.field(QStringLiteral("DIRETORIO_TRABALHO")).asString();
     cdsGenerico.close();
-    static const QRegularExpression caminhoDeDrive(QStringLiteral("^([A-Za-z]:|\\\\)"));
-    if (caminhoDeDrive.match(pasta).hasMatch()) pasta = files::drivePath(pasta);
-    if (!pasta.endsWith(u'/')) pasta += u'/';
-    return pasta;
+    return CaminhoDaPasta(pasta);
 }
 
 rtl::DateTime TdmSvColExp::DataBD() {

@@ -342,6 +342,17 @@ TEST_F(Comando, ModuleHelpersOverTheServer) {
     EXPECT_EQ(modulo->RetornaDirTrabalho(), qEnvironmentVariable("QXS_DRIVE_ROOT") + "/ZK/Trab/");
     modulo->sPbNumeroDN = "22222";
     EXPECT_EQ(modulo->RetornaDirTrabalho(), "/var/qxs/trab/");
+    // A null, blank or missing working folder is the drive's root, never the file system's.
+    executa(
+        "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_TRABALHO) values ('33333', 1, 3, "
+        "null)");
+    executa(
+        "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_TRABALHO) values ('44444', 1, 4, "
+        "'   ')");
+    for (const char *dn : {"33333", "44444", "55555"}) {
+        modulo->sPbNumeroDN = dn;
+        EXPECT_EQ(modulo->RetornaDirTrabalho(), qEnvironmentVariable("QXS_DRIVE_ROOT") + "/") << dn;
+    }
     EXPECT_EQ(modulo->slPvListaErros, QStringList({"EXCEPTION", "ERROR"}));
     EXPECT_TRUE(modulo->EncontrouIndicativoErro("<ERROR/>"));
     EXPECT_FALSE(modulo->ConectaOrigem("I", "", servidor.banco().path(), "", ""));

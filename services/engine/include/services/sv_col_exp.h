@@ -178,8 +178,9 @@ public:
                        const QString &usuario, const QString &senha);
     bool ConectaOrigemQualquer() const { return false; }
     QString PreparaCommandText(const QString &comando, const QString &complemento) const;
-    // The dealer's DIRETORIO_TRABALHO (ZKB_PARAMETRO), trimmed, ended by "/"; a drive path ("C:\ZK\Trab\")
-    // lies under QXS_DRIVE_ROOT.
+    // The dealer's DIRETORIO_TRABALHO (ZKB_PARAMETRO) as a path of this machine (CaminhoDaPasta): a drive
+    // path
+    // ("C:\ZK\Trab\"), and an empty, null or missing folder (the drive's root), lie under QXS_DRIVE_ROOT.
     QString RetornaDirTrabalho();
     rtl::DateTime DataBD();
     rtl::DateTime DataHoraBD();
