@@ -67,9 +67,14 @@ public:
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column) || kept_.contains(column)) continue;
             const int wanted = std::max(view_.sizeHintForColumn(column), header->sectionSizeHint(column));
-            header->resizeSection(column, std::min(wanted, limit));
+            header->resizeSection(column, whole_.contains(column) ? wanted : std::min(wanted, limit));
         }
         fitting_ = false;
+    }
+
+    void keepWhole(int column) {
+        whole_.insert(column);
+        kept_.remove(column);
     }
 
 protected:
@@ -106,7 +111,8 @@ private:
     QWidget *viewport_;  // kept: the view may be half destroyed when its events still pass here
     QPointer<QAbstractItemModel> model_;
     QList<QMetaObject::Connection> connections_;
-    QSet<int> kept_;  // columns resized by someone else
+    QSet<int> kept_;   // columns resized by someone else
+    QSet<int> whole_;  // columns sized without the limit
     bool following_ = false;
     bool fitting_ = false;
     bool scheduled_ = false;
@@ -128,11 +134,27 @@ int maxColumnWidth(const QAbstractItemView &view) {
     return view.fontMetrics().averageCharWidth() * kMaxColumnChars + 2 * cellTextMargin(view) + 1;
 }
 
-void fitColumnsToContents(QAbstractItemView &view) {
-    if (!columnHeader(view)) return;
+namespace {
+
+ColumnFitter *fitterOf(QAbstractItemView &view) {
     auto *fitter = dynamic_cast<ColumnFitter *>(
         view.findChild<QObject *>(QLatin1String(kFitterName), Qt::FindDirectChildrenOnly));
-    if (!fitter) fitter = new ColumnFitter(view);
+    return fitter ? fitter : new ColumnFitter(view);
+}
+
+}  // namespace
+
+void fitColumnsToContents(QAbstractItemView &view) {
+    if (!columnHeader(view)) return;
+    ColumnFitter *fitter = fitterOf(view);
+    fitter->follow();
+    fitter->fit();
+}
+
+void fitColumnWhole(QAbstractItemView &view, int column) {
+    if (!columnHeader(view)) return;
+    ColumnFitter *fitter = fitterOf(view);
+    fitter->keepWhole(column);
     fitter->follow();
     fitter->fit();
 }

@@ -1,7 +1,7 @@
 // Grids sized to what they hold: titles and values shown whole up to the limit, a longer value elided with
-// its whole text as the tooltip, a width set by the user or the program kept, the columns sized again when
-// the rows change; the same for a plain table widget of a form. The window checks catch a cut text and an
-// English button text.
+// its whole text as the tooltip, a column kept whole past the limit, a width set by the user or the program
+// kept, the columns sized again when the rows change; the same for a plain table widget of a form. The window
+// checks catch a cut text and an English button text.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -103,6 +103,18 @@ TEST_F(GridOfTheLog, TheColumnsFollowTheRows) {
     QApplication::processEvents();
     EXPECT_GT(width(0), neededFor("Administrador do Sistema de Integração"));
     EXPECT_TRUE(noElidedGridText(window));
+}
+
+TEST_F(GridOfTheLog, AColumnKeptWholeShowsItsLongestValueWhole) {
+    fitColumnWhole(*grid, 1);
+    EXPECT_GT(width(1), neededFor(kLongDescription));
+    // Still whole when the grid shows the set again (a form's list read anew).
+    source.setDataSet(nullptr);
+    source.setDataSet(&set);
+    QApplication::processEvents();
+    EXPECT_GT(width(1), neededFor(kLongDescription));
+    EXPECT_LT(width(0), maxColumnWidth(*grid)) << "the other columns keep their own widths";
+    EXPECT_EQ(toolTipAt(0, 1), QString());
 }
 
 TEST_F(GridOfTheLog, AWidthSetByTheUserOrTheProgramIsKept) {

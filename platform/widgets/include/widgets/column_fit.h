@@ -28,4 +28,9 @@ QHeaderView *columnHeader(const QAbstractItemView &view);
 // changes, or when this is called again (calling it twice is harmless). A view of another kind is left alone.
 void fitColumnsToContents(QAbstractItemView &view);
 
+// Sizes one column of the view to its title and its widest value without the limit, from now on (a value
+// that names its row and must be read whole: an address, a trigger's or a service's name). It holds across
+// the view's models; the user can still resize the column.
+void fitColumnWhole(QAbstractItemView &view, int column);
+
 }  // namespace qxs::widgets
