@@ -1,7 +1,8 @@
-// The form "Layout de Serviços" offscreen against the application server: the pages shown for a configured
-// method, a node added with the form's button and named in its field, the save by "Atualiza Configuração",
-// a node with children that the form refuses to delete, the question about unsaved edits on close, and the
-// command test's rows on the page "Resultado" with the command on the clipboard.
+// The form "Layout de Serviços" offscreen against the application server: services chosen by a click on
+// their row, moved through, added and deleted with the navigator; the pages shown for a configured method, a
+// node added with the form's button and named in its field, the save by "Atualiza Configuração", a node with
+// children that the form refuses to delete, the question about unsaved edits on close, and the command test's
+// rows on the page "Resultado" with the command on the clipboard.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -13,6 +14,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include "config_layout/arvore_layout.h"
@@ -21,6 +23,10 @@
 #include "qstring_printer.h"
 #include "script_fixture.h"
 #include "testsupport/screenshot.h"
+#include "widgets/data_combo_box.h"
+#include "widgets/data_edit.h"
+#include "widgets/data_grid.h"
+#include "widgets/data_navigator.h"
 
 namespace qxs::config {
 namespace {
@@ -45,9 +51,69 @@ protected:
         return w;
     }
     void clica(const char *botao) { QTest::mouseClick(filho<QPushButton>(botao), Qt::LeftButton); }
+    // A click on a row of the services' grid, as the operator chooses a service.
+    void clicaServico(int linha, bool duplo = false) {
+        auto *grade = filho<widgets::DataGrid>("grdServicos");
+        const QPoint ponto = grade->visualRect(grade->model()->index(linha, 0)).center();
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+        if (duplo) QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, ponto);
+    }
+    // A click on a button of the services' navigator.
+    void navega(widgets::DataNavigator::NavigateBtn botao) {
+        QTest::mouseClick(filho<widgets::DataNavigator>("navServicos")->button(botao), Qt::LeftButton);
+    }
+    QString metodoAtual() { return formulario->editor().servicos()->field("NOME_METODO").asString(); }
 
     std::unique_ptr<TfrmXMLConfig> formulario;
 };
+
+TEST_F(FormularioLayout, ServicesAreChosenByTheirRowMovedThroughWithTheNavigatorAddedAndDeleted) {
+    auto *grade = filho<widgets::DataGrid>("grdServicos");
+    ASSERT_NE(grade->model(), nullptr) << "the grid shows the services read when the form was shown";
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    clicaServico(1);
+    EXPECT_EQ(metodoAtual(), "GetZ");
+    clicaServico(0, true);  // a double click opens the maintenance tab on the row
+    EXPECT_EQ(filho<QTabWidget>("pcPrincipal")->currentIndex(), 1);
+    EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetStock");
+    EXPECT_TRUE(filho<QTabWidget>("pcLayout")->isVisible());
+
+    navega(widgets::DataNavigator::nbNext);
+    EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetZ");
+    EXPECT_EQ(filho<widgets::DataEdit>("edtNomeMetodo")->text(), "GetZ");
+    EXPECT_FALSE(filho<QTabWidget>("pcLayout")->isVisible()) << "a fixed operation has no layout";
+    navega(widgets::DataNavigator::nbFirst);
+    EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetStock");
+
+    // A new operation typed in the fields and posted is in the table at once.
+    navega(widgets::DataNavigator::nbInsert);
+    QTest::keyClicks(filho<widgets::DataEdit>("edtNomeServico"), "CustomerVehicleData");
+    QTest::keyClicks(filho<widgets::DataEdit>("edtNomeMetodo"), "GetEntry");
+    QTest::keyClicks(filho<widgets::DataEdit>("edtDescricao"), "CustomerVehicleData.GetEntry");
+    auto *tipo = filho<widgets::DataComboBox>("cbxTipoConfig");
+    tipo->setFocus();
+    QTest::keyClick(tipo, Qt::Key_Down);
+    QTest::keyClick(tipo, Qt::Key_Down);  // "Fixo"
+    navega(widgets::DataNavigator::nbPost);
+    EXPECT_EQ(modulo->ExecutaSQLString("select NOME_SERVICO || '.' || NOME_METODO || ':' || TIPO_CONFIG from "
+                                       "QXS_CONFIG_OUVEX where NOME_METODO = 'GetEntry'"),
+              "CustomerVehicleData.GetEntry:F");
+    EXPECT_EQ(grade->model()->rowCount(), 3);
+    EXPECT_TRUE(dialogos.textos.isEmpty()) << dialogos.textos.join("|").toStdString();
+
+    // Chosen in the grid and deleted with the navigator: gone from the table.
+    filho<QTabWidget>("pcPrincipal")->setCurrentIndex(0);
+    const QModelIndexList achados =
+        grade->model()->match(grade->model()->index(0, 1), Qt::DisplayRole, "GetEntry", 1, Qt::MatchExactly);
+    ASSERT_EQ(achados.size(), 1);
+    clicaServico(achados.front().row());
+    EXPECT_EQ(metodoAtual(), "GetEntry");
+    filho<QTabWidget>("pcPrincipal")->setCurrentIndex(1);
+    navega(widgets::DataNavigator::nbDelete);
+    EXPECT_EQ(modulo->ExecutaSQLString("select count(*) from QXS_CONFIG_OUVEX"), "2");
+    EXPECT_EQ(grade->model()->rowCount(), 2);
+    EXPECT_TRUE(dialogos.textos.isEmpty()) << dialogos.textos.join("|").toStdString();
+}
 
 TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
     auto *abas = filho<QTabWidget>("pcPrincipal");
@@ -124,7 +190,7 @@ TEST_F(FormularioLayout, UnsavedEditsAreSavedToTheirOwnRowWhenAnotherRowBecomesC
     clica("btnNovoNo");
     QTest::keyClicks(filho<QLineEdit>("edtElemento"), "RAIZ");
     dialogos.resposta = utility::BotaoSim;
-    formulario->editor().servicos()->last();
+    navega(widgets::DataNavigator::nbLast);
     // One question, however often the save moves the cursor.
     EXPECT_EQ(dialogos.textos, QStringList{"C: " + kAlteracoesNaoGravadas});
     EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetZ");
@@ -137,7 +203,7 @@ TEST_F(FormularioLayout, UnsavedEditsAreSavedToTheirOwnRowWhenAnotherRowBecomesC
 TEST_F(FormularioLayout, TheLayoutPagesShowOnlyForAConfiguredMethod) {
     filho<QTabWidget>("pcPrincipal")->setCurrentIndex(1);
     EXPECT_TRUE(filho<QTabWidget>("pcLayout")->isVisible());
-    formulario->editor().servicos()->last();
+    navega(widgets::DataNavigator::nbLast);
     EXPECT_EQ(formulario->editor().UltimaConfiguracao(), "ShopData.GetZ");
     EXPECT_FALSE(filho<QTabWidget>("pcLayout")->isVisible());
     EXPECT_FALSE(filho<QPushButton>("btnAtualizaConfiguracao")->isVisible());
