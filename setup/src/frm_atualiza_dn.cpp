@@ -9,9 +9,13 @@ TfrmAtualizaDN::TfrmAtualizaDN(AtualizacaoDN &execucao, QWidget *parent)
     : JanelaInstalacao(kTituloRenovo, execucao, parent), execucao_(execucao) {
     setObjectName(QStringLiteral("frmAtualizaDN"));
     execucao_.pergunta = [this](const QString &titulo, const QString &rotulo, const QString &padrao) {
-        bool ok = false;
-        const QString texto = QInputDialog::getText(this, titulo, rotulo, QLineEdit::Normal, padrao, &ok);
-        return ok ? std::optional<QString>(texto) : std::nullopt;
+        QInputDialog caixa(this);
+        caixa.setWindowTitle(titulo);
+        caixa.setLabelText(rotulo);
+        caixa.setTextValue(padrao);
+        caixa.setOkButtonText(QStringLiteral("OK"));
+        caixa.setCancelButtonText(QStringLiteral("Cancelar"));
+        return caixa.exec() == QDialog::Accepted ? std::optional<QString>(caixa.textValue()) : std::nullopt;
     };
     connect(btnExecuta, &QPushButton::clicked, this, [this] { btnExecutaClick(); });
 }

@@ -170,6 +170,7 @@ TfrmFiltroAgDia::TfrmFiltroAgDia(FiltroAgDiaLogica &logica, QWidget *parent)
     auto *botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     botoes->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOk"));
     botoes->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancelar"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
     connect(botoes, &QDialogButtonBox::accepted, this, [this] { btnOkClick(); });
     connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *ficha = new QFormLayout(this);
