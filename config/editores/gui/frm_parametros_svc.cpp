@@ -31,6 +31,7 @@ namespace {
 using Nav = widgets::DataNavigator;
 
 constexpr int kLinhasDealerVisiveis = 5;
+constexpr int kLarguraDialogo = 860;
 
 using utility::gui::nomeado;
 
@@ -142,6 +143,7 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     pgcParametros_->addTab(ouvex, QStringLiteral("Monitor Ouvex"));
 
     auto *fechar = new QDialogButtonBox(QDialogButtonBox::Close);
+    fechar->button(QDialogButtonBox::Close)->setText(QStringLiteral("Fechar"));
     connect(fechar, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto *principal = new QVBoxLayout(this);
     principal->addWidget(pgcParametros_);
@@ -152,6 +154,8 @@ TfrmParametrosSvc::TfrmParametrosSvc(services::TdmSvColExp &modulo, QWidget *par
     logica_.FormShow();
     trocaConjunto(dtsParSvc_, &logica_.cdsParSvc(), {}, {navParSvc_});
     pgcParametros_->setCurrentIndex(0);
+    // Wide enough for the error marks, the folders and the collectors' addresses.
+    resize(sizeHint().expandedTo({kLarguraDialogo, 0}));
 }
 
 TfrmParametrosSvc::~TfrmParametrosSvc() {

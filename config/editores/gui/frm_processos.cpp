@@ -25,6 +25,7 @@
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_memo.h"
 #include "widgets/data_navigator.h"
 #include "widgets/radio_group.h"
@@ -202,6 +203,7 @@ void TfrmProcessos::desliga() {
 
 QWidget *TfrmProcessos::abaProcessos() {
     grdProcesso_ = grade("grdProcesso", {{QStringLiteral("PROCESSO")}, {QStringLiteral("DES_PROCESSO")}});
+    widgets::fitColumnWhole(*grdProcesso_, 1);  // the description names the process
     grdProcesso_->setDataSource(&dtsProcesso_);
     navProcesso_ = nomeado(new widgets::DataNavigator, "navProcesso");
     navProcesso_->setDataSource(&dtsProcesso_);

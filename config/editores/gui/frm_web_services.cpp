@@ -12,6 +12,8 @@
 #include "troca_conjunto.h"
 #include "utility/gui/nomeado.h"
 #include "widgets/data_combo_box.h"
+#include "config/grade_lateral.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
 #include "widgets/data_navigator.h"
@@ -35,6 +37,8 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
     auto *colunaWS = new QVBoxLayout(esquerda);
     grdWS_ = nomeado(new widgets::DataGrid, "grdWS");
     grdWS_->setColumns({{QStringLiteral("CODIGO_WS")}, {QStringLiteral("NOME_WS")}});
+    widgets::fitColumnWhole(*grdWS_, 1);  // the service's name
+    larguraDasColunas(*grdWS_);
     navWS_ = nomeado(new widgets::DataNavigator, "navWS");
     colunaWS->addWidget(grdWS_);
     colunaWS->addWidget(navWS_);
@@ -81,6 +85,7 @@ TfrmWebServices::TfrmWebServices(client::TdmConexaoQxSZK &conexao, QWidget *pare
     grdWSDN_->setColumns({{QStringLiteral("NUMERO_DN")},
                           {QStringLiteral("ENDERECOWEB")},
                           {QStringLiteral("TESTE"), {}, 0, true}});
+    widgets::fitColumnWhole(*grdWSDN_, 1);  // the endpoint's address
     navWSDN_ = nomeado(new widgets::DataNavigator, "navWSDN");
     btnTeste_ = nomeado(new QPushButton(QStringLiteral("Testar")), "btnTeste");
     btnRetorno_ = nomeado(new QPushButton(QStringLiteral("Retorno Teste")), "btnRetorno");

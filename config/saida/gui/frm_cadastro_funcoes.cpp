@@ -8,6 +8,8 @@
 #include <QVBoxLayout>
 
 #include "controles.h"
+#include "config/grade_lateral.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
 
@@ -22,6 +24,8 @@ TfrmCadastroFuncoes::TfrmCadastroFuncoes(client::TdmConexaoQxSZK &conexao, engin
     auto *grdFuncoes = nomeado(new widgets::DataGrid, "grdFuncoes");
     grdFuncoes->setColumns({{QStringLiteral("NOME"), QStringLiteral("Função")}});
     grdFuncoes->setReadOnly(true);
+    widgets::fitColumnWhole(*grdFuncoes, 0);  // the function's header
+    larguraDasColunas(*grdFuncoes);
     auto *memComando = nomeado(new widgets::DataMemo, "memComando");
     memComando->setDataField(QStringLiteral("COMANDO"));
     memComando->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

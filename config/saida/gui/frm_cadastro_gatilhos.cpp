@@ -11,6 +11,8 @@
 #include "utility/gui/cursor_espera.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
+#include "config/grade_lateral.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
 #include "widgets/data_navigator.h"
@@ -26,6 +28,8 @@ TfrmCadastroGatilhos::TfrmCadastroGatilhos(client::TdmConexaoQxSZK &conexao, QWi
     grdGatilhos->setColumns({{QStringLiteral("NOME"), QStringLiteral("Funções")},
                              {QStringLiteral("BANCO"), QStringLiteral("BD")}});
     grdGatilhos->setReadOnly(true);
+    widgets::fitColumnWhole(*grdGatilhos, 0);  // the trigger's name
+    larguraDasColunas(*grdGatilhos);
     auto *navGatilhos = nomeado(new widgets::DataNavigator, "navGatilhos");
     using Nav = widgets::DataNavigator;
     navGatilhos->setVisibleButtons(

@@ -19,6 +19,7 @@
 #include "utility/gui/cursor_espera.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
 #include "widgets/radio_group.h"
@@ -57,6 +58,7 @@ TfrmMntLog::TfrmMntLog(client::TdmConexaoQxSZK &conexao, QWidget *parent)
                                {QStringLiteral("STATUS"), QStringLiteral("Status")},
                                {QStringLiteral("ID_COMANDO"), QStringLiteral("ID Comando")},
                                {QStringLiteral("ID_DMS"), QStringLiteral("ID DMS")}});
+    widgets::fitColumnWhole(*grdResultado_, 0);  // the service's name
     connect(grdResultado_, &QAbstractItemView::doubleClicked, this, [this] { grdResultadoDblClick(); });
     (new QVBoxLayout(tabResultado))->addWidget(grdResultado_);
     pgcConsulta_->addTab(tabFiltro_, QStringLiteral("Filtr&o "));
