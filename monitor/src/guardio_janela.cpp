@@ -12,6 +12,7 @@
 
 #include "monitor/vigilo_regras.h"
 #include "utility/gui/nomeado.h"
+#include "widgets/column_fit.h"
 
 namespace qxs::monitor {
 
@@ -94,6 +95,7 @@ void TfrmPrincipal::liga(dataset::ClientDataSet *usuarios) {
                          {QStringLiteral("ULTIMA_REQUISICAO"), QStringLiteral("Última Requisição")}});
     modelo_->setReadOnly(true);
     grade_->setModel(modelo_.get());
+    widgets::fitColumnsToContents(*grade_);
 }
 
 std::optional<qint32> TfrmPrincipal::idSelecionado() const {

@@ -16,12 +16,17 @@
 
 #include "monitor/tela_config.h"
 #include "utility/gui/nomeado.h"
+#include "widgets/column_fit.h"
 
 namespace qxs::monitor {
 
 using utility::gui::nomeado;
 
 namespace {
+
+// The window's size: all nine columns of the services' rows side by side.
+constexpr int kLarguraVigilo = 1280;
+constexpr int kAlturaVigilo = 640;
 
 struct Coluna {
     const char *campo;
@@ -111,7 +116,7 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
     coluna->addLayout(baixo);
     pnlBottom_ = nomeado(new QLabel(this), QStringLiteral("pnlBottom"));
     statusBar()->addWidget(pnlBottom_, 1);
-    resize(1100, 600);
+    resize(kLarguraVigilo, kAlturaVigilo);
 
     connect(btnRefresh_, &QPushButton::clicked, &logica_, &VigiloLogica::btnRefreshClick);
     connect(cxbtnConfig, &QPushButton::clicked, this, &TfrmVigilo::cxbtnConfigClick);
@@ -147,6 +152,7 @@ void TfrmVigilo::liga(dataset::ClientDataSet *monitor) {
     modelo_->setColumns(colunas);
     modelo_->setReadOnly(true);
     grade_->setModel(modelo_.get());
+    widgets::fitColumnsToContents(*grade_);
 }
 
 void TfrmVigilo::cxbtnConfigClick() {

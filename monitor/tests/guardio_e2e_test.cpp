@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QScrollBar>
 #include <QTableView>
 
 #include "common/ferrix_client.h"
@@ -26,6 +27,7 @@
 #include "settings/registry.h"
 #include "testsupport/screenshot.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/window_checks.h"
 
 namespace qxs::monitor {
 namespace {
@@ -86,6 +88,7 @@ protected:
     void inicia() {
         logica = std::make_unique<GuardioLogica>(opcoes());
         janela = std::make_unique<TfrmPrincipal>(*logica);
+        tamanhoProprio = janela->size();
         RespostasRoteirizadas respostas;
         respostas.janela(kJanelaLogin, tentativas({{"operador", "segredo"}}));
         janela->show();
@@ -109,6 +112,7 @@ protected:
     qxs::testing::TempDir pastaTrace;
     std::unique_ptr<GuardioLogica> logica;
     std::unique_ptr<TfrmPrincipal> janela;
+    QSize tamanhoProprio;  // the window's size before the start-up's rule for narrow screens
 };
 
 TEST_F(GuardioE2e, LoginRules) {
@@ -213,7 +217,12 @@ TEST_F(GuardioE2e, SessionsKickTraceAndInterval) {
     for (int c = 0; c < modelo->columnCount(); ++c) legendas << modelo->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(legendas, (QStringList{"Id", "Nome Usuário", "Nome Computador", "IP Cliente", "Data/Hora Compilação",
                                      "Data/Hora Conexão", "Última Requisição"}));
-    QCoreApplication::processEvents();  // the labels take their new widths
+    janela->resize(tamanhoProprio);  // as on an operator's screen, where the start-up keeps the window's own size
+    QCoreApplication::processEvents();  // the labels and the columns take their new widths
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_guardio", *janela).isEmpty());
 
     // The trace: switched on for Envidor's session, a statement from it, viewed into its file and the editor.

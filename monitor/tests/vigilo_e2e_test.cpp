@@ -1,6 +1,7 @@
 // Vigilo against the application server Mestrio on the embedded database, offscreen: the start-up's
 // failures, the grid and the clock, the alert rule over changing heartbeat rows (internal messages, mail,
-// the log), the dealer filter, the reconnection after the server stopped, and the log's rotation.
+// the log), the window at its own size with the services' rows whole, the dealer filter, the reconnection after
+// the server stopped, and the log's rotation.
 #include <gtest/gtest.h>
 
 #include "testsupport/qt_printers.h"
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -24,6 +26,7 @@
 #include "smtp_servidor.h"
 #include "testsupport/screenshot.h"
 #include "testsupport/temp_dir.h"
+#include "testsupport/window_checks.h"
 #include "utility/dialogs.h"
 
 namespace qxs::monitor {
@@ -192,7 +195,39 @@ TEST_F(VigiloE2e, GridClockAndAlertsAsInternalMessages) {
         EXPECT_EQ(mensagens(), esperadas) << p.passo;
     }
     EXPECT_EQ(linhasNaGrade(), 4);
-    QCoreApplication::processEvents();  // the labels take their new widths
+}
+
+TEST_F(VigiloE2e, AtItsOwnSizeTheWindowShowsEveryColumnOfTheServicesRowsWhole) {
+    // The dealers and the services as the sender, the listener and the collector write their rows.
+    int revenda = 0;
+    for (const char *dn : {"12345", "23456"}) {
+        ++revenda;
+        executa(QString("insert into GER_REVENDA (EMPRESA, REVENDA, NOME_FANTASIA) values (1, %1, "
+                        "'Revenda Exemplo Veículos Ltda - Filial %2')").arg(revenda).arg(revenda));
+        executa(QString("insert into ZKB_PARAMETRO (EMPRESA, REVENDA, NUMERO_DN) values (1, %1, '%2')").arg(revenda).arg(dn));
+        for (const auto &[servico, descricao] :
+             {std::pair{"Integracao qxs_comando", "Integração por Tabela de Comandos (Envidor)"},
+              {"Monitor qxs_comando", "Monitoramento da Integração (Escutor)"},
+              {"Collectors Ouvex", "Listener para Integração ZK (Serviço Web)"}})
+            executa(QString("update or insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, STATUS, DTR_STATUS, "
+                            "VERSAO) values ('%1', '%2', '%3', 'A', CURRENT_TIMESTAMP, '1.3.0.12') matching "
+                            "(NUMERO_DN, SERVICO)")
+                        .arg(QLatin1String(dn), QLatin1String(servico), QString::fromUtf8(descricao)));
+    }
+    logica = std::make_unique<VigiloLogica>(opcoesDeTeste(pasta.path()));
+    janela = std::make_unique<TfrmVigilo>(*logica);
+    const QSize propria = janela->size();
+    janela->show();
+    ASSERT_TRUE(janela->FormShow()) << dialogos.join("|").toStdString();
+    logica->tmrHora().stop();
+    logica->tmrMonitor().stop();
+    janela->resize(propria);  // as on an operator's screen, where the start-up keeps the window's own size
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_GE(linhasNaGrade(), 6);
+    EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_vigilo", *janela).isEmpty());
 }
 
