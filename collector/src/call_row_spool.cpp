@@ -72,6 +72,7 @@ QString linhaDaFila(const LinhaLogChamada &l) {
         {QStringLiteral("ID_COMANDO"), QString::number(l.idComando)},
         {QStringLiteral("ID_DMS"), l.idDms},
         {QStringLiteral("CONVERSATION_ID"), l.conversationId},
+        {QStringLiteral("INCERTA"), l.incerta},
     };
     // The compact form writes line breaks inside the values as \n: one row, one line.
     return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
@@ -96,6 +97,7 @@ std::optional<LinhaLogChamada> linhaLogDaFila(const QString &texto) {
     l.numeroDn = texto_("NUMERO_DN");
     l.idDms = texto_("ID_DMS");
     l.conversationId = texto_("CONVERSATION_ID");
+    l.incerta = o.value(QLatin1String("INCERTA")).toBool();
     return l;
 }
 

@@ -365,7 +365,7 @@ void DataModule::gravaLinhasPendentes() {
         try {
             for (LinhaLogChamada linha : linhas) {
                 linha.dataHora = db::Timestamp::fromQDateTime(linha.dataHora.toQDateTime().addMSecs(diferencaMs));
-                if (!linhaLogJaGravada(linha)) insereLinhaLog(linha, true);
+                if (!linha.incerta || !linhaLogJaGravada(linha)) insereLinhaLog(linha, true);
             }
             conexao().commit();
         } catch (...) {
@@ -395,7 +395,23 @@ std::optional<QString> DataModule::Grava_QxS_LOG(const RegistroChamada &registro
         }
         if (profile_.modeloLogPorComando) AbreConsulta(kSqlModeloLog, parametrosModeloLog(linha.idComando)).close();
         linha.dataHora = db::Timestamp::fromQDateTime(QDateTime::currentDateTime());
-        insereLinhaLog(linha, false);
+        // In a transaction of its own, so that only a connection lost at the commit leaves the row's fate
+        // unknown (a transaction not committed is undone by the database when its connection goes).
+        conexao().begin();
+        try {
+            insereLinhaLog(linha, false);
+            linha.incerta = true;
+            conexao().commit();
+        } catch (const db::DbError &) {
+            if (!linha.incerta) {
+                try {
+                    conexao().rollback();
+                } catch (const db::DbError &) {
+                    // Gone with the connection.
+                }
+            }
+            throw;
+        }
         if (!erroPendentes.isEmpty()) return erroPendentes;
         return std::nullopt;
     } catch (const db::DbError &error) {

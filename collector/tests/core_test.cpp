@@ -573,6 +573,7 @@ TEST(FilaLogChamada, KeepsRowsInOrderUntilTheyAreWritten) {
     primeira.conversationId = "c-1";
     LinhaLogChamada segunda = primeira;
     segunda.idComando = 0;
+    segunda.incerta = true;
     segunda.xmlEnviado.clear();
     ASSERT_TRUE(fila.guarda(primeira));
     ASSERT_TRUE(fila.guarda(segunda));

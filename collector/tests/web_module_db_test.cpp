@@ -201,8 +201,8 @@ TEST_F(ColetorNaBase, ADatabaseThatCannotBeOpenedAnswersAShortTextWith500AndNoRo
     EXPECT_TRUE(linhasChamada(conexao).rows.empty());
 }
 
-// Rows kept in the spool are written by the next request before its own row, once each (one whose insert was
-// committed as its connection dropped is found and not written again), and the spool is emptied.
+// Rows kept in the spool are written by the next request before its own row, once each (one whose connection
+// dropped at its commit is looked for and, when it was written, not written again), and the spool is emptied.
 TEST_F(ColetorNaBase, SpooledCallRowsAreWrittenOnceBeforeTheNextRequestsRow) {
     LinhaLogChamada gravada;
     gravada.dataHora = {QDate(2026, 1, 5), db::TimeOfDay::fromHms(9, 0, 0, 5)};
@@ -215,9 +215,11 @@ TEST_F(ColetorNaBase, SpooledCallRowsAreWrittenOnceBeforeTheNextRequestsRow) {
                     "STATUS, XML_ENVIADO) values (?, ?, ?, ?, ?, 'W', 'N', ?)",
                     {gravada.dataHora, gravada.idServico, gravada.idRegistro, gravada.numeroDn, gravada.idComando,
                      gravada.xmlEnviado});
+    gravada.incerta = true;
     LinhaLogChamada pendente = gravada;
     pendente.dataHora.time = db::TimeOfDay::fromHms(9, 0, 1);
     pendente.idComando = 72;
+    pendente.incerta = false;
     pendente.conversationId = "c-72";
     pendente.xmlRecebido = "<B>\r\n</B>";
     FilaLogChamada fila(perfil().file(kArquivoFilaLogChamada));

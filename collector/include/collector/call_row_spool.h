@@ -26,6 +26,8 @@ struct LinhaLogChamada {
     qint64 idComando = 0;  // 0: none
     QString idDms;
     QString conversationId;
+    // Its connection dropped at the commit: the row may have been written.
+    bool incerta = false;
 
     bool operator==(const LinhaLogChamada &) const = default;
 };

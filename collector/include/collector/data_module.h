@@ -142,8 +142,8 @@ private:
     LinhaLogChamada linhaLogChamada(const RegistroChamada &registro);
     // The insert of a call row: DATA_HORA the database's time, or the row's own when `dataHoraDaLinha`.
     void insereLinhaLog(const LinhaLogChamada &linha, bool dataHoraDaLinha);
-    // The row is in QXS_LOG already: a row of the same short values (not the documents) stamped within
-    // kJanelaLinhaGravadaMs of its time (its insert was committed as its connection dropped).
+    // A row whose connection dropped at its commit is in QXS_LOG already when a row of the same short values
+    // (not the documents) is stamped within kJanelaLinhaGravadaMs of its time.
     bool linhaLogJaGravada(const LinhaLogChamada &linha);
     // The spooled rows in one transaction, the spool emptied after its commit. Throws db::DbError.
     void gravaLinhasPendentes();
