@@ -1,8 +1,10 @@
-// The application server against the data-access layer: 16 clients, each running 5 000 ExecutaSQLInteger
-// calls on a one-row table through Mestrio on 127.0.0.1, against 16 threads running the same queries
-// straight on connections of the data-access layer; each on an embedded database and on a database reached
-// through a private Firebird server on loopback, in the same run; and, through the server, 64 and 65
-// distinct statement texts in rotation against the server's 64 prepared statements per session.
+// The application server against the data-access layer: 1 and 16 clients, each running 5 000
+// ExecutaSQLInteger calls on a one-row table through Mestrio on 127.0.0.1, against as many threads running the
+// same query straight on connections of the data-access layer that keep their prepared statements as the
+// server's sessions do (so both run one cached statement); each on an embedded database and on a database
+// reached through a private Firebird server on loopback, in the same run; the rate of calls without database
+// work (GetMensagemErro) from 16 clients; and, through the server, 64 and 65 distinct statement texts in
+// rotation against the server's 64 prepared statements per session.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -25,6 +27,8 @@ namespace {
 
 constexpr int kClientes = 16;
 constexpr int kChamadas = 5000;
+// As many prepared statements as a server session keeps by default (CACHE_COMANDOS).
+constexpr std::size_t kComandosMantidos = 64;
 const QString kConsulta = QStringLiteral("select count(*) from GER_DBVERSAO");  // one row
 const QString kSenha = QStringLiteral("bench-mestrio");
 
@@ -76,9 +80,9 @@ struct ClienteRemoto {
 };
 
 // The clients, each with its session and its database connection (ConectaBanco).
-std::vector<std::unique_ptr<ClienteRemoto>> clientesConectados(Ambiente &amb) {
+std::vector<std::unique_ptr<ClienteRemoto>> clientesConectados(Ambiente &amb, int quantos = kClientes) {
     std::vector<std::unique_ptr<ClienteRemoto>> clientes;
-    for (int i = 0; i < kClientes; ++i) {
+    for (int i = 0; i < quantos; ++i) {
         auto c = std::make_unique<ClienteRemoto>();
         qxs::rpc::ClientOptions o;
         o.host = QStringLiteral("127.0.0.1");
@@ -105,14 +109,34 @@ void chamadasRemotas(ClienteRemoto &c) {
     }
 }
 
+// Argument 1: the number of clients.
 void BM_MestrioExecutaSQLInteger(benchmark::State &state) {
     Ambiente &amb = ambiente(tipoDo(state));
+    const int quantos = int(state.range(1));
     for (auto _ : state) {
-        auto clientes = clientesConectados(amb);
+        auto clientes = clientesConectados(amb, quantos);
         state.SetIterationTime(emParalelo(clientes, &chamadasRemotas));
     }
-    state.counters["calls/s"] =
-        benchmark::Counter(double(kClientes) * kChamadas * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(std::int64_t(quantos) * kChamadas * state.iterations());
+}
+
+// A call without database work: the session's last error text.
+void chamadasSemBanco(ClienteRemoto &c) {
+    qxs::rpc::MethodCall chamada(c.rpc, qxs::server::catalogoMestrio(), "TdmConexaoMestrio.GetMensagemErro");
+    for (int i = 0; i < kChamadas; ++i) {
+        chamada.execute();
+        if (!chamada.result().toString().isEmpty()) throw std::runtime_error("unexpected answer");
+    }
+}
+
+void BM_MestrioSemBanco(benchmark::State &state) {
+    Ambiente &amb = ambiente(kEmbutido);
+    const int quantos = int(state.range(0));
+    for (auto _ : state) {
+        auto clientes = clientesConectados(amb, quantos);
+        state.SetIterationTime(emParalelo(clientes, &chamadasSemBanco));
+    }
+    state.SetItemsProcessed(std::int64_t(quantos) * kChamadas * state.iterations());
 }
 
 // The rotation: distinct statement texts, each giving the one row's count, run in turn by every client.
@@ -138,8 +162,7 @@ void BM_MestrioStatementRotation(benchmark::State &state) {
         auto clientes = clientesConectados(amb);
         state.SetIterationTime(emParalelo(clientes, &chamadasEmRodizio));
     }
-    state.counters["calls/s"] =
-        benchmark::Counter(double(kClientes) * kChamadas * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(std::int64_t(kClientes) * kChamadas * state.iterations());
 }
 
 struct ClienteDireto {
@@ -154,26 +177,37 @@ void consultasDiretas(ClienteDireto &c) {
     }
 }
 
-void BM_DataAccessSameQuery(benchmark::State &state) {
+// The same query on connections that keep their prepared statements, as the server's session connections
+// do: the statement is prepared once and run again. Argument 1: the number of clients.
+void BM_DataAccessCachedQuery(benchmark::State &state) {
     Ambiente &amb = ambiente(tipoDo(state));
+    const int quantos = int(state.range(1));
     for (auto _ : state) {
         std::vector<std::unique_ptr<ClienteDireto>> clientes;
-        for (int i = 0; i < kClientes; ++i)
+        for (int i = 0; i < quantos; ++i) {
             clientes.push_back(
                 std::make_unique<ClienteDireto>(ClienteDireto{qxs::db::Connection::open(amb.parametros())}));
+            clientes.back()->conexao.setStatementCacheCapacity(kComandosMantidos);
+        }
         state.SetIterationTime(emParalelo(clientes, &consultasDiretas));
     }
-    state.counters["calls/s"] =
-        benchmark::Counter(double(kClientes) * kChamadas * state.iterations(), benchmark::Counter::kIsRate);
+    state.SetItemsProcessed(std::int64_t(quantos) * kChamadas * state.iterations());
 }
 
 }  // namespace
 
-// Argument 0: the embedded database; 1: the database through a Firebird server on loopback.
+// Argument 0: the embedded database; 1: the database through a Firebird server on loopback. Argument 1:
+// the clients.
 BENCHMARK(BM_MestrioExecutaSQLInteger)
-    ->ArgName("servidor")
-    ->Arg(0)
+    ->ArgNames({"servidor", "clientes"})
+    ->ArgsProduct({{0, 1}, {1, kClientes}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MestrioSemBanco)
+    ->ArgName("clientes")
     ->Arg(1)
+    ->Arg(kClientes)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -184,10 +218,9 @@ BENCHMARK(BM_MestrioStatementRotation)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DataAccessSameQuery)
-    ->ArgName("servidor")
-    ->Arg(0)
-    ->Arg(1)
+BENCHMARK(BM_DataAccessCachedQuery)
+    ->ArgNames({"servidor", "clientes"})
+    ->ArgsProduct({{0, 1}, {1, kClientes}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
