@@ -21,6 +21,10 @@ FormatSettings brazilianFormatSettings() {
     s.longTimeFormat = QStringLiteral("hh:nn:ss");
     s.decimalSeparator = QLatin1Char(',');
     s.thousandSeparator = QLatin1Char('.');
+    s.currencyString = QStringLiteral("R$");
+    s.currencyFormat = 2;
+    s.negCurrFormat = 9;
+    s.currencyDecimals = 2;
     s.twoDigitYearCenturyWindow = 50;
     s.timeAMString = QStringLiteral("AM");
     s.timePMString = QStringLiteral("PM");

@@ -1,5 +1,6 @@
 #include "widgets/calc_edit.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,6 +24,11 @@ QString CalcEditProperties::PrepareDisplayValue(const QVariant &editValue) const
     const double number = editValue.toDouble();
     if (!displayFormat.isEmpty()) return rtl::formatFloat(displayFormat, number);
     return rtl::floatToStrF(number, rtl::FloatFormat::General, precision > 0 ? precision : 15, 0);
+}
+
+void CalcEditProperties::ValidateDisplayValue(QVariant &displayValue, QString &errorText, bool &error,
+                                              QObject *edit) const {
+    if (OnValidate) OnValidate(edit, displayValue, errorText, error);
 }
 
 void CalcEditProperties::assign(const CalcEditProperties &other) {
@@ -127,6 +133,28 @@ void CalcEdit::takeTypedText() {
     setEditValue(editingValue());
 }
 
+bool CalcEdit::validateAndTake() {
+    if (validating_) return true;
+    validating_ = true;
+    QVariant shown = edit_->text();
+    QString errorText;
+    bool error = false;
+    properties_->ValidateDisplayValue(shown, errorText, error, this);
+    if (!error) {
+        if (shown.toString() != edit_->text()) edit_->setText(shown.toString());
+        takeTypedText();
+    } else {
+        reportValidationError(errorText.isEmpty() ? QStringLiteral("Valor inválido.") : errorText);
+        edit_->setFocus();
+    }
+    validating_ = false;
+    return !error;
+}
+
+void CalcEdit::reportValidationError(const QString &errorText) {
+    qWarning().noquote() << errorText;
+}
+
 QColor CalcEdit::textColor() const {
     return edit_->palette().color(QPalette::Text);
 }
@@ -191,6 +219,8 @@ bool CalcEdit::eventFilter(QObject *watched, QEvent *event) {
             case QEvent::KeyPress: {
                 auto *key = static_cast<QKeyEvent *>(event);
                 if (keyDown(key)) return true;
+                const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+                if (enter && properties_->validateOnEnter) validateAndTake();
                 QChar typed;
                 if (key->key() == Qt::Key_Backspace)
                     typed = QChar(8);
@@ -206,10 +236,7 @@ bool CalcEdit::eventFilter(QObject *watched, QEvent *event) {
                 emit entered();
                 break;
             case QEvent::FocusOut:
-                if (!isPopupVisible()) {
-                    takeTypedText();
-                    emit exited();
-                }
+                if (!isPopupVisible() && !validating_ && validateAndTake()) emit exited();
                 break;
             default:
                 break;

@@ -5,6 +5,7 @@
 
 #include "rtl/convert.h"
 #include "rtl/float_format.h"
+#include "utility/dialogs.h"
 
 namespace qxs::utility {
 
@@ -12,6 +13,24 @@ namespace {
 
 const QString kFormato = QStringLiteral(",0.00;-,0.00");
 const QString kFormatoComSimbolo = QStringLiteral("R$ ,0.00;R$ -,0.00");
+
+// The currency format of the settings in the float-format notation: the symbol quoted, at its place in the
+// positive and the negative section, with the settings' decimals.
+QString formatoMoeda(const rtl::FormatSettings &fs) {
+    // "$" the symbol, "1" the number, in the platform's numbering of the currency formats.
+    static const char *const positivos[] = {"$1", "1$", "$ 1", "1 $"};
+    static const char *const negativos[] = {"($1)", "-$1",  "$-1",  "$1-",  "(1$)", "-1$",  "1-$",   "1$-",
+                                            "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+    const QString simbolo = u'"' + fs.currencyString + u'"';
+    const QString numero =
+        QStringLiteral(",0") + (fs.currencyDecimals > 0 ? u'.' + QString(fs.currencyDecimals, u'0') : QString());
+    const auto monta = [&](const char *forma) {
+        QString texto;
+        for (const char *c = forma; *c; ++c) texto += *c == '$' ? simbolo : *c == '1' ? numero : QString(QChar(*c));
+        return texto;
+    };
+    return monta(positivos[qBound(0, fs.currencyFormat, 3)]) + u';' + monta(negativos[qBound(0, fs.negCurrFormat, 15)]);
+}
 
 // The integer digits grouped by three with the settings' thousands separator; sign, exponent and blanks kept.
 QString agrupaMilhares(const QString &text) {
@@ -42,7 +61,7 @@ QString aparaMantissa(const QString &text) {
 // ---------------------------------------------------------------- TcxCurrencyCalcProperties
 
 TcxCurrencyCalcProperties::TcxCurrencyCalcProperties(QObject *parent) : CalcEditProperties(parent) {
-    displayFormat = kFormato;
+    displayFormat = formatoMoeda(rtl::formatSettings());
     assignedValues << QStringLiteral("DisplayFormat");
 }
 
@@ -56,6 +75,12 @@ QString TcxCurrencyCalcProperties::PrepareDisplayValue(const QVariant &editValue
         return aparaMantissa(rtl::floatToStrF(number, rtl::FloatFormat::Exponent, digits, 0));
     const QString text = rtl::floatToStrF(number, rtl::FloatFormat::General, digits, 0);
     return useThousandSeparator ? agrupaMilhares(text) : text;
+}
+
+void TcxCurrencyCalcProperties::ValidateDisplayValue(QVariant &displayValue, QString &errorText, bool &error,
+                                                     QObject *edit) const {
+    error = false;
+    CalcEditProperties::ValidateDisplayValue(displayValue, errorText, error, edit);
 }
 
 // ---------------------------------------------------------------- TcxMoedaEdit
@@ -120,6 +145,10 @@ bool TcxMoedaEdit::keyDown(QKeyEvent *event) {
     if (event->key() != Qt::Key_Delete) return CalcEdit::keyDown(event);
     zera();
     return true;
+}
+
+void TcxMoedaEdit::reportValidationError(const QString &errorText) {
+    mostraErro(errorText);
 }
 
 void TcxMoedaEdit::keyPress(QChar &key) {

@@ -51,19 +51,18 @@ DatePickerBase::DatePickerBase(QWidget *parent, const QString &mask, const QStri
     FButton->installEventFilter(this);
     connect(FEdit, &widgets::MaskEdit::changed, this, [this] { semErroNoEvento([this] { Change(); }); });
     connect(FButton, &QToolButton::clicked, this, &DatePickerBase::buttonClicked);
-    connect(qApp, &QApplication::focusChanged, this, &DatePickerBase::focusMoved);
     FCalendario->OnFechaPopup = [this](QObject *sender, rtl::DateTime data) {
         semErroNoEvento([&] { FechaPopup(sender, data); });
     };
     OnEnter = [this](QObject *) {
         if (!FEdit->hasFocus() && FEdit->isEnabled()) FEdit->setFocus();
     };
-    OnExit = [this](QObject *) { validateAtEvent(); };
+    OnExit = [this](QObject *) { validate(); };
 }
 
 DatePickerBase::~DatePickerBase() {
     // The children go after this: their focus changes, hiding and events no longer reach the picker.
-    disconnect(qApp, &QApplication::focusChanged, this, &DatePickerBase::focusMoved);
+    disconnect(focusWatch_);
     FEdit->removeEventFilter(this);
     FButton->removeEventFilter(this);
     disconnect(FEdit, nullptr, this, nullptr);
@@ -86,8 +85,16 @@ void DatePickerBase::Change() {
     emit OnChange(this);
 }
 
+template <typename Work>
+void DatePickerBase::onceAtATime(Work &&work) {
+    if (validating_) return;
+    validating_ = true;
+    semErroNoEvento(work);
+    validating_ = false;
+}
+
 void DatePickerBase::validateAtEvent() {
-    semErroNoEvento([this] { validate(); });
+    onceAtATime([this] { validate(); });
 }
 
 void DatePickerBase::dataIlegivel(const QString &text, bool raise) {
@@ -118,8 +125,23 @@ void DatePickerBase::focusMoved(QWidget *old, QWidget *now) {
     const bool wasInside = old && (old == this || isAncestorOf(old));
     const bool isInside = now && (now == this || isAncestorOf(now));
     if (isInside == wasInside) return;
-    if (isInside && OnEnter) semErroNoEvento([this] { OnEnter(this); });
-    if (!isInside && OnExit && !FCalendario->isVisible()) semErroNoEvento([this] { OnExit(this); });
+    if (isInside) {
+        if (OnEnter) semErroNoEvento([this] { OnEnter(this); });
+        return;
+    }
+    const bool sameWindow = now && now->window() == window() && window()->isVisible();
+    if (sameWindow && OnExit) onceAtATime([this] { OnExit(this); });
+}
+
+void DatePickerBase::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    if (!focusWatch_) focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &DatePickerBase::focusMoved);
+}
+
+void DatePickerBase::hideEvent(QHideEvent *event) {
+    disconnect(focusWatch_);
+    focusWatch_ = {};
+    QWidget::hideEvent(event);
 }
 
 bool DatePickerBase::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,7 @@
 #include "utility/components/drop_down.h"
 
 #include <QCalendarWidget>
+#include <QLocale>
 
 #include "rtl/clock.h"
 
@@ -14,6 +15,7 @@ TDropDown::TDropDown(QWidget *owner) : QWidget(owner, Qt::Popup), calendario_(ne
     setFont(tahoma);
     resize(162, 153);
     calendario_->setObjectName(QStringLiteral("Calendario"));
+    calendario_->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));  // names only
     calendario_->move(0, 0);
     calendario_->resize(calendario_->sizeHint());
     // A double-click on a day; the navigation bar emits nothing.

@@ -6,6 +6,7 @@
 
 #include "component_form.h"
 #include "rtl/errors.h"
+#include "rtl/format_settings.h"
 #include "testsupport/screenshot.h"
 
 using namespace qxs::utility;
@@ -153,4 +154,80 @@ TEST(TcxCurrencyCalcProperties, PrepareDisplayValue) {
         p.useThousandSeparator = r.thousands;
         EXPECT_EQ(p.PrepareDisplayValue(r.value), QString::fromUtf8(r.text)) << r.format << " " << r.precision;
     }
+}
+
+// The properties' own display format is the currency of the format settings (symbol, its place, the negative
+// form, the decimals), whatever the process locale.
+TEST(CurrencyCalcProperties, TheDefaultDisplayFormatIsTheSettingsCurrency) {
+    struct Case {
+        const char *symbol;
+        int format, negative, decimals;
+        const char *displayFormat;
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"R$", 2, 9, 2, "\"R$\" ,0.00;-\"R$\" ,0.00", -1234.5, "-R$ 1.234,50"},
+        {"US$", 0, 1, 3, "\"US$\",0.000;-\"US$\",0.000", 1234.5, "US$1.234,500"},
+        {"€", 3, 15, 0, ",0 \"€\";(,0 \"€\")", -7, "(7 €)"},
+    };
+    const qxs::rtl::FormatSettings before = qxs::rtl::formatSettings();
+    for (const Case &c : cases) {
+        qxs::rtl::FormatSettings settings = qxs::rtl::brazilianFormatSettings();
+        settings.currencyString = QString::fromUtf8(c.symbol);
+        settings.currencyFormat = c.format;
+        settings.negCurrFormat = c.negative;
+        settings.currencyDecimals = c.decimals;
+        qxs::rtl::setFormatSettings(settings);
+        const TcxCurrencyCalcProperties properties;
+        EXPECT_EQ(properties.displayFormat, QString::fromUtf8(c.displayFormat)) << c.symbol;
+        EXPECT_EQ(properties.PrepareDisplayValue(c.value), QString::fromUtf8(c.shown)) << c.symbol;
+    }
+    qxs::rtl::setFormatSettings(before);
+}
+
+TEST(CurrencyCalcProperties, ValidateDisplayValueClearsTheErrorBeforeOnValidate) {
+    TcxCurrencyCalcProperties properties;
+    QVariant shown(QStringLiteral("12,34"));
+    QString errorText;
+    bool error = true;
+    properties.ValidateDisplayValue(shown, errorText, error, nullptr);
+    EXPECT_FALSE(error);
+    properties.OnValidate = [](QObject *, QVariant &value, QString &text, bool &failed) {
+        failed = value.toString() == "12,34";
+        text = QStringLiteral("Valor acima do limite");
+    };
+    properties.ValidateDisplayValue(shown, errorText, error, nullptr);
+    EXPECT_TRUE(error);
+    EXPECT_EQ(errorText, "Valor acima do limite");
+}
+
+TEST_F(MoedaForm, OnValidateChecksTheAmountWhenTheEditIsLeftOrEnterIsPressed) {
+    QStringList checked;
+    control->Properties()->OnValidate = [&](QObject *edit, QVariant &value, QString &text, bool &error) {
+        checked << value.toString();
+        EXPECT_EQ(edit, control);
+        error = control->value() > 1000;
+        text = QStringLiteral("Valor acima do limite de R$ 1.000,00");
+    };
+    enter();
+    editor(control)->end(false);
+    QTest::keyClicks(editor(control), "1234");
+    leave();
+    EXPECT_EQ(checked, QStringList({"12,34"}));
+    EXPECT_TRUE(dialogs.isEmpty());
+
+    enter();
+    editor(control)->end(false);
+    QTest::keyClicks(editor(control), "56");
+    QTest::keyClick(editor(control), Qt::Key_Return);
+    ASSERT_EQ(checked.size(), 2);
+    EXPECT_EQ(checked.last(), "1.234,56");
+    EXPECT_EQ(dialogs, QStringList({"Erro: Valor acima do limite de R$ 1.000,00"}));
+
+    leave();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs.size(), 2);
+    EXPECT_TRUE(editor(control)->hasFocus()) << "a failed text keeps the focus";
+    control->Properties()->OnValidate = nullptr;  // it writes into this test's locals
 }

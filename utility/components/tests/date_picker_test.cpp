@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <memory>
 
 #include "component_form.h"
 #include "rtl/clock.h"
@@ -65,6 +66,7 @@ TEST_F(DatePickerForm, ATextThatIsNoDateIsShownAndEnterRestoresThePreviousDate) 
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_TRUE(dialogs[0].startsWith("Erro: "));
     EXPECT_THROW(control->Valida(false), qxs::rtl::EConvertError);  // from code it raises
+    control->OnDateConvertError = nullptr;  // it writes into this test's locals
 }
 
 TEST_F(DatePickerForm, AnEmptyEditIsNoDate) {
@@ -147,4 +149,85 @@ TEST_F(DatePickerForm, TheButtonShowsThe16By16GlyphsOfTheResource) {
         EXPECT_EQ(QPixmap(QString::fromLatin1(name)).size(), QSize(16, 16)) << name;
     EXPECT_FALSE(control->button()->icon().availableSizes().isEmpty());
     EXPECT_EQ(control->button()->width(), 18);
+}
+
+TEST_F(DatePickerForm, AnUnreadableDateIsReportedOnceThoughItsDialogTakesTheFocus) {
+    // The error dialog as a real one shows: another window that takes the focus while it is open.
+    QWidget caixa;
+    caixa.setObjectName("Caixa");
+    auto *ok = new QLineEdit(&caixa);
+    int shown = 0;
+    ApresentadorTemporario asAWindow{[&](const Dialogo &d) {
+        ++shown;
+        caixa.show();
+        caixa.activateWindow();
+        if (QTest::qWaitForWindowActive(&caixa)) ok->setFocus();
+        QApplication::processEvents();
+        caixa.hide();
+        return d.padrao;
+    }};
+    control->OnDateConvertError = [](QObject *, const QString &, double &, bool &raise) { raise = true; };
+    enter();
+    control->SetText("99/99/2026");
+    QTest::keyClick(control->edit(), Qt::Key_Return);
+    EXPECT_EQ(shown, 1);
+    control->OnDateConvertError = nullptr;
+}
+
+TEST_F(DatePickerForm, OnlyLeavingForAnotherWidgetOfItsWindowValidates) {
+    control->SetDate(encodeDate(2026, 12, 17));
+    enter();
+    control->SetEditText("31/02/2026");
+    QWidget another;
+    another.show();
+    another.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+    EXPECT_EQ(control->EditText(), "31/02/2026");  // another window: nothing read yet
+
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    leave();
+    EXPECT_EQ(control->EditText(), "17/12/2026");
+    EXPECT_TRUE(dialogs.isEmpty());
+}
+
+TEST_F(DatePickerForm, ThePopupCalendarSpeaksPortugueseWhateverTheProgramsLocale) {
+    const QLocale programs;
+    QLocale::setDefault(QLocale::c());
+    TDatePicker picker;
+    QLocale::setDefault(programs);
+    picker.SetDate(encodeDate(2026, 12, 17));
+    picker.popup()->Mostra(0, 0, picker.Date());
+    QCalendarWidget *calendar = picker.popup()->Calendario();
+    auto *month = calendar->findChild<QToolButton *>("qt_calendar_monthbutton");
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), "dezembro");
+    EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), "seg.");
+    picker.popup()->hide();
+    EXPECT_EQ(picker.Text(), "17/12/2026");  // dates stay the format settings'
+}
+
+// A form whose picker holds the focus and an unreadable text when the form closes or goes: none of the
+// form's handlers runs (it may already be half destroyed).
+TEST(DatePickerOnAClosingForm, RunsNoHandlerOfTheForm) {
+    for (const bool closedFirst : {true, false}) {
+        int handled = 0;
+        auto form = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(form.get());
+        auto *picker = new TDatePicker(form.get());
+        layout->addWidget(picker);
+        layout->addWidget(new QLineEdit(form.get()));
+        picker->OnDateConvertError = [&handled](QObject *, const QString &, double &, bool &) { ++handled; };
+        QObject::connect(picker, &TDatePicker::OnChange, [&handled] { ++handled; });
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        picker->edit()->setFocus();
+        QApplication::processEvents();
+        picker->SetEditText("99/99/2026");
+        handled = 0;
+        if (closedFirst) form->close();
+        form.reset();
+        QApplication::processEvents();
+        EXPECT_EQ(handled, 0) << (closedFirst ? "closed, then destroyed" : "destroyed while shown");
+    }
 }

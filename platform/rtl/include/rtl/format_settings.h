@@ -16,6 +16,12 @@ struct FormatSettings {
     QString longTimeFormat{"hh:nn:ss"};
     QChar decimalSeparator{','};
     QChar thousandSeparator{'.'};
+    QString currencyString{"R$"};
+    // The place of the currency symbol, in the platform's numbering: 0 "R$1", 1 "1R$", 2 "R$ 1", 3 "1 R$".
+    int currencyFormat{2};
+    // The form of a negative amount, 0 to 15 in the platform's numbering (1 "-R$1", 9 "-R$ 1", 14 "(R$ 1)"…).
+    int negCurrFormat{9};
+    int currencyDecimals{2};
     // A two-digit year is read within the hundred years that start this many years before the current one.
     int twoDigitYearCenturyWindow{50};
     QString timeAMString;

@@ -5,12 +5,15 @@
 // The text shows the value through the properties object's prepareDisplayValue(). The popup starts from the
 // edit's value; Enter, or a click outside it, closes it and puts its display into the edit (the text "Error"
 // after a division by zero), Esc closes it and changes nothing. Typed characters reach the line edit after
-// keyPress(), which a derived edit overrides.
+// keyPress(), which a derived edit overrides. Leaving the edit (for anything but its popup), and Enter while
+// ValidateOnEnter is set, validate the text (ValidateDisplayValue) before the edit takes it; a text that fails
+// is not taken, the edit keeps the focus and the error is reported (reportValidationError).
 
 #include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 #include "widgets/calculator_panel.h"
 
@@ -21,7 +24,8 @@ class QKeyEvent;
 namespace qxs::widgets {
 
 // The settings of a calculator edit. Only DisplayFormat, Precision, ScientificFormat, UseThousandSeparator,
-// AutoSelect, ReadOnly and Alignment act here; the others are kept for the form file.
+// AutoSelect, ReadOnly, Alignment, ValidateOnEnter and OnValidate act here; the others are kept for the form
+// file.
 class CalcEditProperties : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString DisplayFormat MEMBER displayFormat NOTIFY changed)
@@ -50,6 +54,12 @@ public:
     Q_INVOKABLE virtual QString PrepareDisplayValue(const QVariant &editValue) const;
     // Copies the settings of another properties object.
     void assign(const CalcEditProperties &other);
+    // Checks a display value before the edit takes it: runs OnValidate, which may change the value, give an
+    // error text and set error. A derived class may set or clear error first.
+    virtual void ValidateDisplayValue(QVariant &displayValue, QString &errorText, bool &error, QObject *edit) const;
+
+    // OnValidate: (the edit, the display value, the error text, the error flag).
+    std::function<void(QObject *edit, QVariant &displayValue, QString &errorText, bool &error)> OnValidate;
 
     QString displayFormat;
     QString editFormat;
@@ -130,12 +140,17 @@ protected:
     virtual bool keyDown(QKeyEvent *event);
     // A typed character of the line edit; set it to null to swallow it.
     virtual void keyPress(QChar &key);
+    // A text that failed its validation (the error text, or a default one): written to the log here; a library
+    // of controls shows it to the user.
+    virtual void reportValidationError(const QString &errorText);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showValue();
     void takeTypedText();
+    // Validates the text and takes it; false when it failed (reported, the focus kept). Not inside itself.
+    bool validateAndTake();
     void afterPopup(bool accepted);
 
     CalcEditProperties *properties_;
@@ -145,6 +160,7 @@ private:
     CalculatorPanel *panel_;
     QVariant editValue_;
     bool closing_ = false;
+    bool validating_ = false;
 };
 
 }  // namespace qxs::widgets

@@ -4,7 +4,8 @@
 // the last two are the cents; Backspace takes the last digit away; Esc and Delete set the amount to 0; "."
 // changes the sign when AceitaNegativo is set; "+", "-", "*" and "/" open the popup calculator with that
 // operation started. Negative amounts are drawn red when NegativoVermelho is set. Its properties object,
-// TcxCurrencyCalcProperties, writes the display text.
+// TcxCurrencyCalcProperties, writes the display text and validates the text before the edit takes it (its
+// OnValidate); a text that fails is shown as an error dialog.
 
 #include "widgets/calc_edit.h"
 
@@ -13,8 +14,12 @@ namespace qxs::utility {
 class TcxCurrencyCalcProperties : public widgets::CalcEditProperties {
     Q_OBJECT
 public:
+    // The display format starts as the currency format of the format settings (symbol, its place, the
+    // negative form and the decimals), never the process locale's.
     explicit TcxCurrencyCalcProperties(QObject *parent = nullptr);
     QString PrepareDisplayValue(const QVariant &editValue) const override;
+    // Clears the error flag, then the base validation (OnValidate), which may set it again.
+    void ValidateDisplayValue(QVariant &displayValue, QString &errorText, bool &error, QObject *edit) const override;
 };
 
 class TcxMoedaEdit : public widgets::CalcEdit {
@@ -44,6 +49,7 @@ protected:
     void popupClosed() override;
     bool keyDown(QKeyEvent *event) override;
     void keyPress(QChar &key) override;
+    void reportValidationError(const QString &errorText) override;
 
 private:
     void zera();

@@ -4,6 +4,11 @@
 // popup calendar, the appearance settings kept for the form file only, the picker's enabled state (the edit
 // and the button follow it, the picker itself stays enabled), the button rule, the Enter rule, entering and
 // leaving the picker as a whole, and the forwarding of the edit's events with the picker as sender.
+// Leaving is a move of the focus from the picker to another widget of its window while the window is shown:
+// the focus going to another window (a message box, the popup, another program) is no leaving, the
+// validation never runs inside itself, and the picker stops watching the focus when it is hidden (its window
+// closing or being destroyed) until it is shown again. The popup calendar speaks Portuguese (Brazil) in any
+// program: month and day names only, dates being read and written by the format settings.
 
 #include <QColor>
 #include <QFont>
@@ -87,6 +92,8 @@ protected:
     void showGlyph();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     widgets::MaskEdit *FEdit;
     QToolButton *FButton;
@@ -104,7 +111,12 @@ protected:
 private:
     void buttonClicked();
     void focusMoved(QWidget *old, QWidget *now);
+    // Runs a leaving or a validation: an error is shown, not raised; nothing while one already runs.
+    template <typename Work>
+    void onceAtATime(Work &&work);
     QString glyph_;
+    QMetaObject::Connection focusWatch_;
+    bool validating_ = false;
 };
 
 // "dd/mm/yyyy", or empty for 0.
