@@ -55,6 +55,7 @@ QString respostaEspelhada(const QString &texto, common::ClosingTag fecho) {
 }
 
 std::optional<OrdemClaim> ordemDoDealer(DataModule &m, const QString &dealer, qint64 nroOs) {
+    if (!cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")) return std::nullopt;
     const db::ResultSet r = m.Consulta(
         QStringLiteral(
             "select O.EMPRESA, O.REVENDA, O.NRO_OS, O.CONTATO, O.SERVICO_GARANTIA, O.SERVICO_REVISAO "
@@ -74,7 +75,8 @@ const QRegularExpression kIdDms(QStringLiteral("^DN(.+)C([0-9]{1,7})$"));
 // dealer and number, when a call row of it exists.
 std::optional<OrdemClaim> BuscaOrdemServicoClaim(DataModule &m, const QString &conversa,
                                                  const QString &dealer, const QString &orderNo) {
-    if (!conversa.isEmpty()) {
+    // A conversation id or DMS id longer than its column of QXS_LOG is in no row: not looked up.
+    if (!conversa.isEmpty() && cabeNaColuna(conversa, "QXS_LOG", "CONVERSATION_ID")) {
         const db::ResultSet ids = m.Consulta(
             QStringLiteral("select distinct ID_DMS from QXS_LOG where CONVERSATION_ID = :CONVERSATION_ID"),
             db::Params().set(QStringLiteral("CONVERSATION_ID"), conversa));
@@ -89,7 +91,8 @@ std::optional<OrdemClaim> BuscaOrdemServicoClaim(DataModule &m, const QString &c
     if (!numero.match(orderNo).hasMatch()) return std::nullopt;
     const QString idDms =
         QStringLiteral("DN") + dealer.trimmed() + QLatin1Char('C') + QString::number(orderNo.toLongLong());
-    if (m.Consulta(QStringLiteral("select ID_DMS from QXS_LOG where ID_DMS = :ID_DMS"),
+    if (!cabeNaColuna(idDms, "QXS_LOG", "ID_DMS") ||
+        m.Consulta(QStringLiteral("select ID_DMS from QXS_LOG where ID_DMS = :ID_DMS"),
                    db::Params().set(QStringLiteral("ID_DMS"), idDms))
             .rows.empty())
         return std::nullopt;

@@ -102,6 +102,10 @@ TEST_F(ClaimNaBase, TheOrderIsFoundByConversationOrByDealerAndNumber) {
     // Another conversation: the dealer and order number find it, its call row existing.
     posta(pedidoClaim(kParams, itemClaim("1", "A", pecaClaim("4711"))).replace("conv-claim", "conv-outra"));
     EXPECT_EQ(linhas("select CLAIM_NO_QXS from OFI_ORDEM_SERVICO where NRO_OS = 12345").toStdString(), "12");
+    // A conversation id longer than any the log holds finds nothing; the dealer and number still do.
+    posta(pedidoClaim({"DEALER", "12345", "ORDER_NO", "12345", "CLAIM_NO", "56"}, itemClaim("1", "A", pecaClaim("4711")))
+              .replace("conv-claim", QString(40000, u'c')));
+    EXPECT_EQ(linhas("select CLAIM_NO_QXS from OFI_ORDEM_SERVICO where NRO_OS = 12345").toStdString(), "56");
     // The conversation finds it whatever the parameters say.
     posta(pedidoClaim({"DEALER", "00000", "ORDER_NO", "1", "CLAIM_NO", "34"},
                       itemClaim("1", "A", pecaClaim("4711"))));
