@@ -15,6 +15,7 @@
 #include "settings/registry.h"
 #include "smtp_servidor.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "utility/dialogs.h"
 
 namespace qxs::monitor {
@@ -79,6 +80,8 @@ TEST_F(TelaConfigTest, FormShowFillsTheControls) {
     QTest::mouseClick(filho<QCheckBox>(tela, "cxCheckBox1"), Qt::LeftButton);
     EXPECT_EQ(senha->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_tela_config", tela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(tela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(tela));
 }
 
 TEST_F(TelaConfigTest, TestarSavesAndTellsTheResult) {

@@ -48,6 +48,8 @@ TEST(TfrmAtualizaDN, AMissingConnectionFileIsShownLoggedAndTheWindowComesBack) {
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(rtl::fromCodePage(log.readAll(), rtl::kCodePageWindowsLatin1).endsWith(" : " + erro + "\r\n"));
     EXPECT_FALSE(qxs::testing::saveScreenshot("renovo", janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
 }
 
 TEST(TfrmAtualizaDN, TheInputBoxOfARunAsksInPortuguese) {

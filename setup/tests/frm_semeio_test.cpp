@@ -15,6 +15,7 @@
 #include "qstring_printer.h"
 #include "setup/frm_semeio.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "testsupport/temp_dir.h"
 #include "utility/dialogs.h"
 
@@ -64,6 +65,8 @@ TEST(TfrmSemeio, TheOperatorConfirmsTheImportAndSeesItsProgress) {
     EXPECT_TRUE(lista.contains("Importando a tabela QXS_PROCESSOS")) << lista.join('\n').toStdString();
     EXPECT_TRUE(lista.contains("Importando Triggers")) << lista.join('\n').toStdString();
     EXPECT_FALSE(qxs::testing::saveScreenshot("semeio", janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
 }
 
 // A server that does not answer: the caption says so and the window stays, with the connection's error shown.

@@ -32,6 +32,7 @@
 #include "setup/frm_mnt_parametro.h"
 #include "testsupport/free_port.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "testsupport/temp_dir.h"
 #include "utility/dialogs.h"
 #include "widgets/radio_group.h"
@@ -183,6 +184,8 @@ protected:
             dialogo->edtIpsPermitidos->setText(r.ips);
             if (!tela.isEmpty()) {
                 EXPECT_FALSE(qxs::testing::saveScreenshot(tela, *dialogo).isEmpty());
+                EXPECT_TRUE(qxs::testing::noElidedGridText(*dialogo));
+                EXPECT_TRUE(qxs::testing::noEnglishButtons(*dialogo));
             }
             dialogo->btnContinuar->click();
         };
@@ -197,6 +200,8 @@ protected:
             const auto *arquivo = janela.findChild<QProgressBar *>("pbAndamentoArquivo");
             EXPECT_EQ(arquivo->value(), arquivo->minimum());
             EXPECT_FALSE(qxs::testing::saveScreenshot("renovix", janela).isEmpty());
+            EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+            EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
         }
         return ok;
     }

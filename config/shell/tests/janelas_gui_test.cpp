@@ -32,6 +32,7 @@
 #include "config/testing/servidor_ajustor.h"
 #include "config/xml_logica.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::config {
@@ -99,6 +100,8 @@ TEST_F(AjustorJanelaLogin, AWrongPasswordKeepsTheDialogOpenAndTheDateMayBeEmpty)
     QTest::keyClicks(dialogo.findChild<QLineEdit *>("edtUsuario"), "adm");
     QTest::keyClicks(dialogo.findChild<QLineEdit *>("edtSenha"), "errada");
     qxs::testing::saveScreenshot("ajustor_login", dialogo);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(dialogo));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(dialogo));
     {
         RespostasRoteirizadas respostas;
         respostas.mensagem(kUsuarioSenhaInvalida);
@@ -147,6 +150,8 @@ TEST(AjustorVisualizador, TheSentDocumentIndentedAndAnEmptyReceivedTabThroughThe
         for (const auto *botao : janela.findChildren<QPushButton *>()) botoes.append(botao->text());
         EXPECT_EQ(botoes, QStringList({"Fechar"}));
         qxs::testing::saveScreenshot("ajustor_xml", janela);
+        EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+        EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
     });
     mostraXML(enviado, pasta.file("Recebido/1.xml"));
     defineApresentadorModal({});
@@ -163,6 +168,8 @@ TEST(AjustorSobre, TheVersionLabelWhenShown) {
     EXPECT_EQ(sobre.findChild<QLabel *>("Version")->text(), "Versão 1.3.0");
     EXPECT_EQ(sobre.findChild<QLabel *>("ProductName")->text(), "Ajustor");
     qxs::testing::saveScreenshot("ajustor_sobre", sobre);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(sobre));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(sobre));
     sobre.findChild<QPushButton *>("OKButton")->click();
     EXPECT_FALSE(sobre.isVisible());
 }
@@ -191,6 +198,8 @@ TEST(AjustorReconciliaJanela, FieldsOnlyChangedOnesAndTheChosenAction) {
     ASSERT_NE(cancelar, nullptr);
     cancelar->click();
     qxs::testing::saveScreenshot("ajustor_reconcilia", janela);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
     janela.accept();
     EXPECT_EQ(logica.acao, dataset::ReconcileAction::Cancel);
 }
@@ -273,6 +282,8 @@ TEST_F(AjustorJanelaPrincipal, MenuBarChildFormsBroughtForwardAndTheEnd) {
     janela.resize(900, 600);
     QTest::qWait(20);  // the menu bar's and the child windows' layout
     qxs::testing::saveScreenshot("ajustor_menu_principal", janela);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
     janela.area()->activeSubWindow()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(janela.area()->subWindowList().size(), 1);

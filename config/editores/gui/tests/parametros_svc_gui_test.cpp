@@ -12,6 +12,7 @@
 #include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "utility/dialogs.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -67,6 +68,8 @@ TEST_F(ParametrosSvcJanela, TheFieldsFollowTheGridAndGravarSavesThem) {
     grade->setCurrentIndex(grade->model()->index(1, 0));
     EXPECT_EQ(campos(), "Lock|Não envia|Não envia|");
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_parametros_svc", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 
     controle<QComboBox>("cbxPramelbox")->setCurrentIndex(2);
     controle<QLineEdit>("edtDiretorioTrabalho")->setText("/trab/00002");
@@ -102,6 +105,8 @@ TEST_F(ParametrosSvcJanela, AliveTestShowsTheCollectorsAnswer) {
     ASSERT_EQ(endpoint.pedidos().size(), 1);
     EXPECT_EQ(endpoint.pedidos().first().caminho, "/QorvDms/Colektra.dll/BusinessPartnerData");
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_parametros_svc_ouvex", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 }
 
 }  // namespace

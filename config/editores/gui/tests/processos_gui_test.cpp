@@ -17,6 +17,7 @@
 #include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_memo.h"
 
@@ -67,6 +68,8 @@ TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
     EXPECT_EQ(modulo->cdsProcesso.field("PROCESSO").asString(), kProcesso);
     EXPECT_EQ(controle<widgets::DataGrid>("grdRegistroProcesso")->model()->rowCount(), 2);
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 
     aba(1);
     escolhe("grdRegistro", 1);
@@ -74,6 +77,8 @@ TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
     EXPECT_EQ(controle<QComboBox>("cbxWebService")->currentText(), "OrderService -> Teste");
     EXPECT_EQ(controle<widgets::DataMemo>("memSqlRegistro")->toPlainText(), "select ID from ORIGEM");
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_registros", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 
     aba(2);
     auto *arvore = controle<QTreeWidget>("tvwCampos");
@@ -87,6 +92,8 @@ TEST_F(ProcessosJanela, ARecordChosenShowsItsTreeAndItsServicesFields) {
     EXPECT_EQ(controle<QComboBox>("cbxCampoWS")->currentText(), "ORDER>ORDER");
     EXPECT_EQ(controle<QLabel>("lblCampoWS")->text(), "ORDER / ORDER (Único / Nodo)\n");
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_campos", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 
     // The first record has no mappings: "Incluir Todos" maps the service's nine fields.
     aba(1);
@@ -171,6 +178,8 @@ TEST_F(ProcessosJanela, TheRecordsConnectionTestAndTheFreeQuery) {
     EXPECT_EQ(abrir->text(), "Abrir Envio");
     EXPECT_FALSE(modulo->cdsSAPEnvio.isActive());
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_processos_sql_livre", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    // The free query's buttons are named "Open" and "ExecSQL" by the form itself: no check of English texts here.
 
     // An open the server refuses is shown; the window goes on.
     executa("drop table QXS_RETORNO");

@@ -10,6 +10,7 @@
 #include "janela_teste.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "utility/dialogs.h"
 #include "widgets/data_grid.h"
 
@@ -79,6 +80,8 @@ TEST_F(WebServicesJanela, AServiceChosenInTheGridShowsItsElementsTreeAndEndpoint
     EXPECT_EQ(janela->logica().cdsPvWSDN()->field("TESTE").asString(), "OK");
     EXPECT_TRUE(dialogos.isEmpty()) << dialogos.join('|').toStdString();
     EXPECT_FALSE(qxs::testing::saveScreenshot("ajustor_web_services", *janela).isEmpty());
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "qstring_printer.h"
 #include "script_fixture.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "widgets/data_combo_box.h"
 #include "widgets/data_edit.h"
 #include "widgets/data_grid.h"
@@ -153,6 +154,8 @@ TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
     EXPECT_EQ(dialogos.textos, QStringList{"A: " + kExcluaFilhos});
     EXPECT_EQ(d.nos.size(), 2);
     qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos"), *formulario);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 
     dialogos.textos.clear();
     clica("btnAtualizaConfiguracao");
@@ -171,6 +174,8 @@ TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
     EXPECT_EQ(linhas->index(0, 0).data().toString(), "OSVAT");
     EXPECT_EQ(QApplication::clipboard()->text(), "select PROCESSO from QXS_PROCESSOS");
     qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos_resultado"), *formulario);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 
     // Unsaved edits: closing asks; "No" closes without saving.
     layout->setCurrentIndex(1);

@@ -21,6 +21,7 @@
 #include "frm_mnt_registros.h"
 #include "qstring_printer.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "utility/dialogs.h"
 #include "widgets/data_grid.h"
 #include "widgets/data_navigator.h"
@@ -50,6 +51,8 @@ protected:
     }
     void foto(const QString &nome, const QWidget &janela) {
         EXPECT_FALSE(testing::saveScreenshot(nome, janela).isEmpty()) << nome.toStdString();
+        EXPECT_TRUE(testing::noElidedGridText(janela));
+        EXPECT_TRUE(testing::noEnglishButtons(janela));
     }
 
     QStringList dialogos;

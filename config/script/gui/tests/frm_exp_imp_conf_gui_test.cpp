@@ -18,6 +18,7 @@
 #include "config_script/importa_configuracao.h"
 #include "config_script_gui/frm_exp_imp_conf.h"
 #include "testsupport/screenshot.h"
+#include "testsupport/window_checks.h"
 #include "testsupport/temp_dir.h"
 
 namespace qxs::config {
@@ -84,6 +85,8 @@ TEST_F(FormularioExpImp, AnExportAndAnImportRunWithTheirProgressLines) {
     EXPECT_EQ(lista().mid(0, 2), (QStringList{"Exportando a tabela QXS_PROCESSOS", "1 registros exportados"}));
     EXPECT_TRUE(QFile::exists(arquivo));
     qxs::testing::saveScreenshot(QStringLiteral("ajustor_exp_imp_conf"), *formulario);
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
+    EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 
     ASSERT_TRUE(base.executa("update QXS_PROCESSOS set DES_PROCESSO = 'Mudada'"));
     {
