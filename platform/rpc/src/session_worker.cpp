@@ -1,6 +1,7 @@
 #include "session_worker.h"
 
 #include <openssl/crypto.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "rpc/errors.h"
@@ -241,7 +242,18 @@ void SessionWorker::refuse(const QString &text) {
 
 void SessionWorker::send(const QCborMap &message) {
     if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
-    socket_->write(encodeFrame(message));
+    const QByteArray frame = encodeFrame(message);
+    // With nothing queued in the socket object, the frame goes to the kernel at once: this spares the
+    // event loop a write notifier switched on and off at every answer. What the kernel does not take now
+    // (a full send buffer), or an error, is left to the socket object, which sends the rest or reports it.
+    qsizetype sent = 0;
+    if (socket_->bytesToWrite() == 0) {
+        const ssize_t n =
+            ::send(int(socket_->socketDescriptor()), frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
+        if (n > 0) sent = n;
+    }
+    if (sent == frame.size()) return;
+    socket_->write(frame.constData() + sent, frame.size() - sent);
     socket_->flush();  // to the kernel now, not at the next turn of the event loop
 }
 
