@@ -14,7 +14,8 @@ qxs_build() {
     echo "Using the programs of $build as they are (QXS_RUN_NO_BUILD)" >&2
     return 0
   fi
-  echo "Building in $build ($type; the first build takes about a minute, later ones only what changed)" >&2
+  echo "Building in $build ($type): the first build compiles about 20 CPU-minutes of code (3 minutes on 16" >&2
+  echo "busy cores, longer on fewer), later ones only what changed; its [step/steps] progress follows" >&2
   if ! output=$(cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="$type" 2>&1); then
     printf '%s\n' "$output" >&2
     return 1
