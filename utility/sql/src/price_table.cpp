@@ -270,7 +270,7 @@ QString writeOutStandIns(const QString &st, const std::vector<QString> &insides)
         size += insides[idAt(p)].size() - 3;
     }
     QString out;
-    out.reserve(size);
+    reserveForWriting(out, size);
     qsizetype copied = 0;
     for (const qsizetype p : at) {
         out += QStringView(st).mid(copied, p - copied);

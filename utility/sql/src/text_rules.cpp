@@ -1,6 +1,9 @@
 #include "text_rules.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -178,6 +181,21 @@ bool isNameChar(QChar c) {
     const char16_t u = c.unicode();
     return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
            u == u'$' || u == u'#' || u == u'@' || u == u'"' || u >= 0x80;
+}
+
+void reserveForWriting(QString &text, qsizetype size) {
+    text.reserve(size);
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kOwnMapping = std::uintptr_t(32) << 20;  // glibc's largest mmap threshold
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const auto bytes = std::uintptr_t(text.capacity()) * sizeof(QChar);
+    if (bytes <= kOwnMapping) return;
+    const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+    // Only advice: where it is refused, the pages come as they would have.
+    if (last > first) ::madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+#endif
 }
 
 }  // namespace qxs::sqltext::detail

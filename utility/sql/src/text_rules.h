@@ -82,6 +82,12 @@ inline bool conditionInParentheses(QStringView s, qsizetype on) {
     return i < s.size() && s[i] == u'(';
 }
 
+// Reserves room for size characters in an empty text, to be written once from the start. A block larger
+// than any that malloc keeps for reuse (32 MB) is a mapping of its own, which the kernel fills with cleared
+// pages as they are first written, one fault per 4 KB page; such a block is advised to take huge pages where
+// the system gives them on request, so that a result of tens of megabytes costs a few dozen faults.
+void reserveForWriting(QString &text, qsizetype size);
+
 // A character that can stand inside an SQL name: ASCII letters and digits, "_", "$", "#", "@", the quote of
 // quoted names and every character beyond ASCII.
 bool isNameChar(QChar c);
