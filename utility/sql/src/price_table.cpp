@@ -186,12 +186,12 @@ QString oneBlankBeforeColumns(const QString &st) {
         qsizetype name;   // position of the column name
         int column;
     };
-    const QString upper = up(st);
     std::vector<Run> runs;
     qsizetype turns = 0;
     for (int c = 0; c < int(kPriceColumns.size()); ++c) {
         const QString &x = kPriceColumns[std::size_t(c)];
-        for (qsizetype p = upper.indexOf(x); p >= 0; p = upper.indexOf(x, p + x.size())) {
+        PatternFinder names(st, x, Qt::CaseInsensitive);
+        for (qsizetype p = names.next(0); p >= 0; p = names.next(p + x.size())) {
             qsizetype start = p;
             while (start > 0 && st[start - 1] == u' ') --start;
             if (p - start < 2) continue;
@@ -292,10 +292,15 @@ QString rewritePriceColumns(const QString &statement, int branch, bool colonAllo
     QString st = statement;
     QString tail;
     // 1. The GROUP BY tail is set aside and comes back unchanged.
-    const int group = lastPos(" GROUP BY", up(st));
-    if (group > 0) {
-        tail = from(st, group + 1);
-        st = copy(st, 1, group);
+    const qsizetype group = [&] {  // its blank, the last one in any letter case
+        qsizetype last = -1;
+        PatternFinder groups(st, u" GROUP BY", Qt::CaseInsensitive);
+        for (qsizetype p = groups.next(0); p >= 0; p = groups.next(p + 1)) last = p;
+        return last;
+    }();
+    if (group >= 0) {
+        tail = st.mid(group + 1);
+        st.truncate(group + 1);
     }
     // 2.-4. Statements that do not read the price columns this way are left alone.
     if (find(st, u" PEC_ITEM_ESTOQUE") == 0) return st + tail;
