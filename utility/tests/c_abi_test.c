@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "ferrix01.h"
+#include "ferrix01_c_test.h"
 
 static int falhas = 0;
 
@@ -348,15 +349,7 @@ static void muitasChamadas(void) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "uso: %s <libFerrix01.so>\n", argv[0]);
-        return 2;
-    }
-    biblioteca = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (biblioteca == NULL) {
-        fprintf(stderr, "FALHA: dlopen: %s\n", dlerror());
-        return 1;
-    }
+    biblioteca = carregaFerrix01(argc, argv);
     cript = (FnTexto)exportacao("DLL_Cript");
     deCript = (FnTexto)exportacao("DLL_DeCript");
     criptografia = (FnTextoDirecao)exportacao("DLL_Criptografia");

@@ -12,6 +12,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "ferrix01_c_test.h"
+
 #ifndef FERRIX01_FAMILIAS
 #error "FERRIX01_FAMILIAS must name the families built"
 #endif
@@ -359,15 +361,7 @@ static void confereTabelaDinamica(const char *caminho) {
 }
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "uso: %s <libFerrix01.so>\n", argv[0]);
-        return 2;
-    }
-    void *biblioteca = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (biblioteca == NULL) {
-        fprintf(stderr, "FALHA: dlopen: %s\n", dlerror());
-        return 1;
-    }
+    void *biblioteca = carregaFerrix01(argc, argv);
 
     if (QUANTIDADE(tabela) != 217) falha("a tabela não tem as 217 exportações%s%s", "", "");
     for (size_t i = 0; i < QUANTIDADE(auxiliares); ++i) {

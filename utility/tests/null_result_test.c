@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "ferrix01.h"
+#include "ferrix01_c_test.h"
 
 typedef int32_t (*FnErro)(FxTexto *);
 typedef void (*FnLibera)(FxTexto *);
@@ -54,15 +55,7 @@ static void mensagem(FnErro ultimoErro, FnLibera libera, char *saida, size_t tam
 }
 
 int main(int argc, char **argv) {
-    if (argc != 2) {
-        fprintf(stderr, "uso: %s <libFerrix01.so>\n", argv[0]);
-        return 2;
-    }
-    biblioteca = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
-    if (biblioteca == NULL) {
-        fprintf(stderr, "FALHA: dlopen: %s\n", dlerror());
-        return 1;
-    }
+    biblioteca = carregaFerrix01(argc, argv);
     FnErro ultimoErro = (FnErro)dlsym(biblioteca, "FX_UltimoErro");
     FnLibera libera = (FnLibera)dlsym(biblioteca, "FX_LiberaTexto");
     if (ultimoErro == NULL || libera == NULL) {
