@@ -149,6 +149,7 @@ bool TUEscutor::start() {
                                            QStringLiteral("A"));
         tmrMonitor.setInterval(int(intervalo));
         tmrMonitor.start();
+        passagemDesligada_ = false;
         MarcaMonitorando(true);
         return true;
     } catch (const std::exception &erro) {
@@ -245,6 +246,7 @@ void TUEscutor::tmrMonitorTimer() {
         ++iPvConta;
         passo = QStringLiteral("40");
         tmrMonitor.start();
+        passagemDesligada_ = false;
         bPvUltimaLeitura = rtl::now();
     } catch (const std::exception &erro) {
         GravaLog(kErroListener + passo + QStringLiteral(" - ") + rpc::errorText(erro) + u']');
@@ -261,9 +263,9 @@ void TUEscutor::tmrMonitorWSTimer() {
     try {
         if (rtl::now() <= modulo->tPbUltMon + tempos.limiteMonitor / kSegundosDia) return;
         modulo->Sinaliza_Atividade_Collector(QString());
-        // A stalled pass leaves the listener's row and heartbeat to age, so that the recovery service and
-        // the monitors see that it no longer listens.
-        if (!PassagemParada()) SinalizaEscutor();
+        // A stalled pass, or one switched off for good, leaves the listener's row and heartbeat to age, so
+        // that the recovery service and the monitors see that it no longer listens.
+        if (!PassagemParada() && !passagemDesligada_) SinalizaEscutor();
     } catch (const std::exception &erro) {
         GravaLog(rpc::errorText(erro));
     }
@@ -360,7 +362,12 @@ bool TUEscutor::ExistemAtualizacoes(const QString &pastaAtualiza, const QString 
 
 void TUEscutor::ReiniciaServico() {
     tmrMonitor.stop();
-    if (GUtilizaRecover != QLatin1String("N") && !bLcAtualiza) return;
+    if (GUtilizaRecover != QLatin1String("N") && !bLcAtualiza) {
+        // No script restarts the listener and nothing in this process starts the pass again: the watch no
+        // longer vouches for it, and with "S" the recovery service restarts it once its heartbeat has aged.
+        passagemDesligada_ = true;
+        return;
+    }
     try {
         service::ShellScript script;
         script.svc({QStringLiteral("sc"), QStringLiteral("stop"), kNomeServico})

@@ -1,6 +1,8 @@
 // The listener service in the process against the real application server on the embedded database: the
 // start and its interval, the pass tick with its progress lines and a record at fault, the watch and the
-// hang guard with a fixed clock, and the dealer-update check with a recording updater.
+// hang guard with a fixed clock, and the dealer-update check with a recording updater; and on a database
+// behind a Firebird server of the test that dies under a pass, the watch that stops vouching for a listener
+// whose pass is off.
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +17,10 @@
 #include "files/file_version.h"
 #include "qstring_printer.h"
 #include "rtl/clock.h"
+#include "schema_testing/test_database.h"
+#include "server/server_secrets.h"
 #include "service/pause.h"
+#include "settings/registry.h"
 
 QXS_FILE_VERSION(1, 0, 0, 3);
 
@@ -400,6 +405,124 @@ TEST_F(Atualizacao, AGroupWritableUpdateFolderCopiesAndStartsNothing) {
     servico->VerificaAtualizacoes();
     EXPECT_EQ(logServico().size(), 1);
     EXPECT_TRUE(scripts.isEmpty());
+}
+
+// What the watch left: the listener's and the collector's monitor status and whether the heartbeat file was
+// written.
+struct Vigia {
+    QString escutor;
+    QString collector;
+    bool arquivo;
+    bool operator==(const Vigia &) const = default;
+};
+
+void PrintTo(const Vigia &v, std::ostream *os) {
+    *os << "{escutor " << v.escutor.toStdString() << ", collector " << v.collector.toStdString()
+        << ", arquivo " << v.arquivo << "}";
+}
+
+// The listener on the application server of a database behind a Firebird server of the test, which the test
+// kills and starts again a moment later, as the server's supervisor does.
+class EscutorBancoServido : public ::testing::Test {
+protected:
+    static server::testing::OpcoesServidor servidorDoBanco(const schema::testing::ServedTestDatabase &banco) {
+        server::testing::gravaSegredosDeTeste();
+        settings::Registry r(settings::Hive::Machine);
+        r.writeString(server::kChaveMestrio, server::kValorUsuarioSysdba, "SYSDBA");
+        r.writeSecret(server::kChaveMestrio, server::kValorSenhaSysdba, banco.password());
+        server::testing::OpcoesServidor opcoes;
+        opcoes.banco = banco.name();
+        return opcoes;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(servidor.iniciou()) << servidor.log().toStdString();
+        client::gravaParRegistro({QStringLiteral("QORV"), server::testing::kSenhaRemota});
+        banco.connect().execute(
+            "insert into ZKB_PARAMETRO (NUMERO_DN, EMPRESA, REVENDA, DIRETORIO_LOG) values (:DN, 1, 1, :LOG)",
+            {db::Value(kDealer), db::Value(servidor.pasta().file("logs"))});
+    }
+    std::unique_ptr<TUEscutor> novoServico(const QString &recuperacao) {
+        configuracao.Servidor = "127.0.0.1";
+        configuracao.Porta = QString::number(servidor.porta());
+        configuracao.Numero_DN = kDealer;
+        configuracao.Utiliza_Recover = recuperacao;
+        configuracao.tempos.esperaFalha = std::chrono::milliseconds(0);
+        auto s = std::make_unique<TUEscutor>([this] { return configuracao; });
+        s->executaScript = [this](const QString &caminho, const service::ShellScript &) {
+            scripts << caminho;
+        };
+        s->arquivoRecuperacao = servidor.pasta().file("EscutorRec.log");
+        return s;
+    }
+    QString status(const QString &servico) const {
+        db::ResultSet r =
+            banco.connect().query("select STATUS from QXS_MONITOR where SERVICO = :S", {db::Value(servico)});
+        return r.rows.empty() ? QString() : r.rows.at(0).at(0).toString();
+    }
+    QStringList logServico() const {
+        QFile arquivo(servidor.pasta().file("logs/SrvMonZK.log"));
+        return arquivo.open(QIODevice::ReadOnly) ? QString::fromUtf8(arquivo.readAll()).split("\r\n")
+                                                 : QStringList();
+    }
+
+    // What three watch ticks, ten seconds apart and each finding the last monitor write older than 30
+    // seconds, leave (the rows marked "X" and the heartbeat file removed before).
+    Vigia vigia(TUEscutor &s, rtl::DateTime &agora) {
+        QFile::remove(s.arquivoRecuperacao);
+        banco.connect().execute("update QXS_MONITOR set STATUS = 'X'");
+        for (int tique = 0; tique < 3; ++tique) {
+            agora += 10 * kSegundo;
+            s.modulo->tPbUltMon = agora - 31 * kSegundo;
+            s.tmrMonitorWSTimer();
+        }
+        return {status(services::kServicoEscutor), status(services::kServicoCollector),
+                QFileInfo::exists(s.arquivoRecuperacao)};
+    }
+
+    schema::testing::ServedTestDatabase banco;
+    server::testing::ServidorMestrio servidor{servidorDoBanco(banco)};
+    ConfiguracaoEscutor configuracao;
+    QStringList scripts;
+};
+
+TEST_F(EscutorBancoServido, APassSwitchedOffLeavesTheRowAndTheHeartbeatToAge) {
+    // "S": the recovery service watches the heartbeat file; another text keeps no file, and nothing restarts
+    // the listener either. Within the hang limit all along, so only the switched-off pass tells.
+    const struct {
+        const char *recuperacao;
+        bool arquivo;
+    } casos[] = {{"S", true}, {"s", false}};
+    for (const auto &c : casos) {
+        rtl::DateTime agora = rtl::now();
+        rtl::ScopedClock relogio([&] { return agora; });
+        auto s = novoServico(c.recuperacao);
+        ASSERT_TRUE(s->start()) << logServico().join("\n").toStdString();
+        s->tmrMonitorTimer();
+        ASSERT_TRUE(s->tmrMonitor.isActive()) << logServico().join("\n").toStdString();
+        // While the passes succeed the watch keeps the listener's row and its heartbeat fresh.
+        EXPECT_EQ(vigia(*s, agora), (Vigia{"A", "P", c.arquivo})) << c.recuperacao;
+
+        // The database server dies under a pass, which is switched off for good (no restart script in this
+        // mode), and comes back a second later.
+        banco.server().kill();
+        agora += 5 * kSegundo;
+        s->tmrMonitorTimer();
+        EXPECT_FALSE(s->tmrMonitor.isActive()) << c.recuperacao;
+        EXPECT_EQ(logServico().filter("Exception ao verficar serviços monitorados: [").size(), 1)
+            << logServico().join("\n").toStdString();
+        EXPECT_TRUE(scripts.isEmpty());
+        banco.server().start();
+        // The watch still reaches the database (the collector's row), but no longer says that the listener
+        // lives: its row and heartbeat age, and the recovery service and the monitors see it stopped.
+        EXPECT_EQ(vigia(*s, agora), (Vigia{"X", "P", false})) << c.recuperacao;
+
+        // A pass that ends again (after a restart of the pass within the tick) has the watch vouch again.
+        s->tmrMonitorTimer();
+        ASSERT_TRUE(s->tmrMonitor.isActive()) << logServico().join("\n").toStdString();
+        EXPECT_EQ(vigia(*s, agora), (Vigia{"A", "P", c.arquivo})) << c.recuperacao;
+        s->stop();
+        QFile::remove(servidor.pasta().file("logs/SrvMonZK.log"));
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 // for a dealer update, probes the collector, writes the monitor row and runs the listener pass of every
 // listened record, which turns the send queues' rows into commands for the sender. A watch (tmrMonitorWS)
 // keeps the monitor rows and the heartbeat fresh between passes, and a guard (tmrTravamento) restarts a
-// listener whose pass has not ended for too long.
+// listener whose pass has not ended for too long. A pass switched off by a restart that runs no script (the
+// recovery service's mode) is no longer vouched for by the watch.
 //
 // Everything runs on the program's event loop; the pauses go through service::pause, so a stop request ends
 // them at once (and ends a pass).
@@ -115,6 +116,8 @@ private:
 
     std::function<ConfiguracaoEscutor()> leConfiguracao_;
     int avisos_ = 0;
+    // ReiniciaServico switched the pass off without a restart script; a pass that ends starts it again.
+    bool passagemDesligada_ = false;
 };
 
 }  // namespace qxs::escutor
