@@ -8,10 +8,10 @@
 #include <thread>
 #include <signal.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <memory>
 
 #include "collector/answers.h"
@@ -103,11 +103,40 @@ protected:
         QStringList ambiente = QProcess::systemEnvironment();
         ambiente << "QXS_MODULE_DIR=" + moduloB.path();
         colektrix.setEnvironment(ambiente);
-        colektrix.start(QStringLiteral(QXS_COLEKTRIX),
-                        {"--headless", "--port", QString::number(portaB), "--address", "127.0.0.1"});
-        ASSERT_TRUE(colektrix.waitForStarted());
-        for (int i = 0; i < 300 && httpRequest(portaB, "GET", "/").status == 0; ++i) QThread::msleep(100);
-        ASSERT_EQ(httpRequest(portaB, "GET", "/").status, 200) << colektrix.readAllStandardError().toStdString();
+        iniciaColektrix();
+    }
+
+    // Colektrix on a free port. It says on its standard output once it listens. Another program may take the
+    // port between its choice and Colektrix's bind: Colektrix then ends saying it cannot listen there, and
+    // another port is tried.
+    void iniciaColektrix() {
+        QByteArray erros;
+        for (int tentativa = 0; tentativa < 3; ++tentativa) {
+            colektrix.start(QStringLiteral(QXS_COLEKTRIX),
+                            {"--headless", "--port", QString::number(portaB), "--address", "127.0.0.1"});
+            ASSERT_TRUE(colektrix.waitForStarted());
+            QByteArray saida;
+            const QDeadlineTimer prazo(60'000);
+            while (colektrix.state() == QProcess::Running && !saida.contains("atendendo em") &&
+                   !prazo.hasExpired()) {
+                colektrix.waitForReadyRead(100);
+                saida += colektrix.readAllStandardOutput();
+            }
+            if (saida.contains("atendendo em")) {
+                ASSERT_EQ(httpRequest(portaB, "GET", "/").status, 200);
+                return;
+            }
+            if (colektrix.state() == QProcess::Running) {
+                ::kill(pid_t(colektrix.processId()), SIGTERM);
+                colektrix.waitForFinished(30'000);
+                FAIL() << "Colektrix did not listen on port " << portaB << ": "
+                       << colektrix.readAllStandardError().toStdString();
+            }
+            erros = colektrix.readAllStandardError();
+            if (!erros.contains("escutar em")) break;
+            portaB = qxs::testing::freePort();
+        }
+        FAIL() << "Colektrix ended: " << erros.toStdString();
     }
 
     void TearDown() override {
