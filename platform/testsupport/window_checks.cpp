@@ -53,7 +53,8 @@ int cellRoom(const QAbstractItemView &view, const QModelIndex &index, int cellWi
     return room;
 }
 
-void checkView(const QAbstractItemView &view, QStringList &faults) {
+// Whole: every text must show whole, whatever its length; otherwise a long value may be cut at the limit.
+void checkView(const QAbstractItemView &view, QStringList &faults, bool whole) {
     const QHeaderView *header = widgets::columnHeader(view);
     const QAbstractItemModel *model = view.model();
     if (!header || !model) return;
@@ -65,7 +66,6 @@ void checkView(const QAbstractItemView &view, QStringList &faults) {
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column)) continue;
         const int width = header->sectionSize(column);
-        if (width >= limit) continue;
         const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         if (header->isVisibleTo(view.window())) {
             int room = width - 2 * headerMargin;
@@ -84,6 +84,8 @@ void checkView(const QAbstractItemView &view, QStringList &faults) {
             const QRect cell = view.visualRect(index);
             if (!cell.isValid() || !cell.intersects(visibleArea)) continue;
             const QString text = cellText(view, index);
+            if (!whole && width >= limit && text.size() > widgets::kMaxColumnChars)
+                continue;  // cut at the limit
             const QVariant ownFont = index.data(Qt::FontRole);
             const int needed = textWidth(ownFont.isValid() ? ownFont.value<QFont>() : view.font(), text);
             const int room = cellRoom(view, index, cell.width());
@@ -99,14 +101,22 @@ void checkView(const QAbstractItemView &view, QStringList &faults) {
     }
 }
 
-}  // namespace
-
-::testing::AssertionResult noElidedGridText(const QWidget &window) {
+::testing::AssertionResult gridTexts(const QWidget &window, bool whole) {
     QStringList faults;
-    for (const QAbstractItemView *view : shown<QAbstractItemView>(window)) checkView(*view, faults);
+    for (const QAbstractItemView *view : shown<QAbstractItemView>(window)) checkView(*view, faults, whole);
     if (faults.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "cut texts in " << nameOf(window).toStdString() << ":\n  "
                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+}  // namespace
+
+::testing::AssertionResult noElidedGridText(const QWidget &window) {
+    return gridTexts(window, false);
+}
+
+::testing::AssertionResult wholeGridText(const QWidget &window) {
+    return gridTexts(window, true);
 }
 
 ::testing::AssertionResult noEnglishButtons(const QWidget &window) {

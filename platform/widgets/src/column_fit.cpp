@@ -67,7 +67,10 @@ public:
         for (int column = 0; column < header->count(); ++column) {
             if (header->isSectionHidden(column) || kept_.contains(column)) continue;
             const int wanted = std::max(view_.sizeHintForColumn(column), header->sectionSizeHint(column));
-            header->resizeSection(column, whole_.contains(column) ? wanted : std::min(wanted, limit));
+            const int width = whole_.contains(column) || wanted <= limit
+                                  ? wanted
+                                  : std::min(wanted, std::max(limit, widestShortValue(column)));
+            header->resizeSection(column, width);
         }
         fitting_ = false;
     }
@@ -86,6 +89,25 @@ protected:
     }
 
 private:
+    // The room of the column's widest value of at most kMaxColumnChars characters (upper-case letters and
+    // wide glyphs may need more than the limit), over the rows that the view measures for its own hint.
+    int widestShortValue(int column) const {
+        const QAbstractItemModel *model = view_.model();
+        const QModelIndex root = view_.rootIndex();
+        const int rows = std::min(model->rowCount(root), kMeasuredRows);
+        const auto *table = qobject_cast<const QTableView *>(&view_);
+        const int gridLine = table && table->showGrid() ? 1 : 0;
+        int widest = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QModelIndex index = model->index(row, column, root);
+            if (index.data(Qt::DisplayRole).toString().size() > kMaxColumnChars) continue;
+            widest = std::max(widest, view_.sizeHintForIndex(index).width() + gridLine);
+        }
+        return widest;
+    }
+
+    static constexpr int kMeasuredRows = 1000;  // as Qt's own measure of a column's contents
+
     void schedule() {
         if (scheduled_) return;
         scheduled_ = true;

@@ -1,11 +1,12 @@
 #include "widgets/data_grid.h"
 
 #include <QDebug>
-#include <QItemSelectionModel>
-#include <algorithm>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "dataset/data_source.h"
 #include "rtl/errors.h"
@@ -49,7 +50,18 @@ DataGrid::DataGrid(QWidget *parent)
     setItemDelegate(new CellDrawer(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The layouts ask again for the grid's width whenever its columns change.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateGeometry(); });
+    connect(horizontalHeader(), &QHeaderView::sectionCountChanged, this, [this] { updateGeometry(); });
     fitColumnsToContents(*this);
+}
+
+QSize DataGrid::sizeHint() const {
+    QSize hint = QTableView::sizeHint();
+    const int indicator = verticalHeader()->isHidden() ? 0 : verticalHeader()->sizeHint().width();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    hint.setWidth(std::max(hint.width(), 2 * frameWidth() + indicator + horizontalHeader()->length() + bar));
+    return hint;
 }
 
 DataGrid::~DataGrid() {

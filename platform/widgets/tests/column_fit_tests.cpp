@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
@@ -86,6 +87,60 @@ TEST_F(GridOfTheLog, TitlesAndValuesShowWholeUpToTheLimit) {
     EXPECT_GT(width(2), neededFor("Último Status"));
     EXPECT_EQ(width(1), maxColumnWidth(*grid));
     EXPECT_LT(maxColumnWidth(*grid), neededFor(kLongDescription));
+}
+
+TEST_F(GridOfTheLog, AValueOfAtMostTheLimitsCharactersShowsWholeEvenWhenWider) {
+    // Upper-case texts need more than the limit's average characters; only a longer text is cut at the limit.
+    struct Case {
+        QString text;
+        bool whole;
+    };
+    const QString forty = QStringLiteral("WARRANTYPROCESSING.SETCLAIMSTATUS.WMWMWM");
+    ASSERT_EQ(forty.size(), kMaxColumnChars);
+    const Case cases[] = {
+        {forty, true},
+        {QString(kMaxColumnChars, QLatin1Char('W')), true},
+        {forty + QLatin1Char('W'), false},
+        {kLongDescription, false},
+    };
+    for (const Case &c : cases) {
+        set.first();
+        set.edit();
+        set.field("DES_PROCESSO").setAsString(c.text);
+        set.post();
+        QApplication::processEvents();
+        ASSERT_GT(neededFor(c.text), maxColumnWidth(*grid)) << c.text.toStdString();
+        if (c.whole)
+            EXPECT_GT(width(1), neededFor(c.text)) << c.text.toStdString();
+        else
+            EXPECT_EQ(width(1), maxColumnWidth(*grid)) << c.text.toStdString();
+        EXPECT_TRUE(noElidedGridText(window)) << c.text.toStdString();
+        EXPECT_EQ(bool(qxs::testing::wholeGridText(window)), c.whole) << c.text.toStdString();
+    }
+    // The checks see such a value cut by a column held at the limit.
+    set.first();
+    set.edit();
+    set.field("DES_PROCESSO").setAsString(forty);
+    set.post();
+    QApplication::processEvents();
+    grid->setColumnWidth(1, maxColumnWidth(*grid));
+    EXPECT_FALSE(noElidedGridText(window));
+}
+
+TEST_F(GridOfTheLog, TheGridAsksForTheWidthOfAllItsColumns) {
+    window.resize(window.sizeHint());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0)
+        << "every column is in sight at the window's own size";
+    EXPECT_GE(grid->sizeHint().width(), grid->horizontalHeader()->length() + grid->verticalHeader()->width());
+    // A value that widens a column widens the grid's hint.
+    const int before = grid->sizeHint().width();
+    set.first();
+    set.edit();
+    set.field("NOME_USUARIO").setAsString("Administrador do Sistema de Integração");
+    set.post();
+    QApplication::processEvents();
+    EXPECT_GT(grid->sizeHint().width(), before);
 }
 
 TEST_F(GridOfTheLog, ACutValueShowsWholeAsItsTooltip) {

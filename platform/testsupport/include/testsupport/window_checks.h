@@ -4,7 +4,7 @@
 // operator sees it; let the events posted by the last action run first, e.g. QCoreApplication::processEvents(),
 // since grids size their columns once those events have run):
 //
-//   EXPECT_TRUE(qxs::testing::noElidedGridText(window));
+//   EXPECT_TRUE(qxs::testing::noElidedGridText(window));   // or wholeGridText(window)
 //   EXPECT_TRUE(qxs::testing::noEnglishButtons(window));
 //
 // Each looks at the window and every widget in it (child dialogs and message boxes included) that is visible
@@ -18,11 +18,15 @@ class QWidget;
 namespace qxs::testing {
 
 // Fails when a grid (any table or tree view, QTableWidget and the data grid included) shows a column title or
-// a value of a visible row cut short (elided) while its column is narrower than the grids' limit
-// (widgets::maxColumnWidth: 40 average characters); a column at the limit may cut its values. Measured with
-// the widget's own font (column titles in bold, as the header draws a highlighted section) and its style's
-// margins; the first line of a value with line breaks is measured.
+// a value of a visible row cut short (elided or wrapped); only a value longer than the grids' limit of
+// widgets::kMaxColumnChars characters may be cut, by a column at the limit (widgets::maxColumnWidth).
+// Measured with the widget's own font (column titles in bold, as the header draws a highlighted section) and
+// its style's margins; the first line of a value with line breaks is measured.
 ::testing::AssertionResult noElidedGridText(const QWidget &window);
+
+// The same for a window whose grids must show every text whole, long values too (a view of a few rows that
+// the operator reads in full): fails when any title or value of a visible row is cut.
+::testing::AssertionResult wholeGridText(const QWidget &window);
 
 // Fails when a visible button (push, tool, check and radio buttons, those of button boxes and message boxes)
 // has an English standard-button word as a word of its text: Close, Cancel, Yes, No, Open, Save, Apply

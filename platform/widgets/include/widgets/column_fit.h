@@ -2,9 +2,11 @@
 
 // Columns sized to what they hold, for every grid of the programs (the data grid and the plain table and
 // tree views of the forms): each column as wide as its title and its widest value, as Qt's own "resize to
-// contents" measures them, but never wider than a limit; a value cut at the limit is elided and shows whole
-// as the cell's tooltip. The user can still resize a column, and a width set by the program (one a form
-// keeps in a file) wins: such a column keeps its width until the view's columns change.
+// contents" measures them, but never wider than a limit; a value of at most kMaxColumnChars characters is
+// shown whole even where it needs more (upper-case texts such as the descriptions of the processes), only
+// longer values are cut at the limit, elided, and show whole as the cell's tooltip. The user can still resize
+// a column, and a width set by the program (one a form keeps in a file) wins: such a column keeps its width
+// until the view's columns change.
 
 class QAbstractItemView;
 class QHeaderView;

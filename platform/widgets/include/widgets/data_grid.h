@@ -8,9 +8,10 @@
 // grid paints). The grid's current row is the set's current record: choosing a row moves the set's cursor (posting
 // an edit first) and a move of the cursor selects its row. The grid follows its data source: whenever the
 // source gets another data set (or none), the grid shows that set, so a form may bind the grid before its set
-// is read. The columns are sized to what they hold (widgets/column_fit.h). A source that goes is let go; a set
-// must outlive the source it is set in (or be taken out of it first). What another copy of this class (a
-// library built with it) needs is Q_INVOKABLE.
+// is read. The columns are sized to what they hold (widgets/column_fit.h), and the grid asks for the width of
+// all of them side by side, so a form opened at its own size shows every column. A source that goes is let
+// go; a set must outlive the source it is set in (or be taken out of it first). What another copy of this
+// class (a library built with it) needs is Q_INVOKABLE.
 
 #include <QList>
 #include <QPoint>
@@ -57,6 +58,9 @@ public:
     Q_INVOKABLE QString columnField(int index) const;
     Q_INVOKABLE QString columnTitle(int index) const;
     Q_INVOKABLE void setColumnTitle(int index, const QString &title);
+
+    // The view's own hint, as wide as the indicator column, all columns and a vertical scroll bar.
+    QSize sizeHint() const override;
 
     bool readOnly() const { return readOnly_; }
     void setReadOnly(bool readOnly);
