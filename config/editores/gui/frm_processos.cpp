@@ -202,7 +202,8 @@ void TfrmProcessos::desliga() {
 }
 
 QWidget *TfrmProcessos::abaProcessos() {
-    grdProcesso_ = grade("grdProcesso", {{QStringLiteral("PROCESSO")}, {QStringLiteral("DES_PROCESSO")}});
+    grdProcesso_ = grade("grdProcesso", {{QStringLiteral("PROCESSO"), QStringLiteral("Processo")},
+                                         {QStringLiteral("DES_PROCESSO"), QStringLiteral("Descrição")}});
     widgets::fitColumnWhole(*grdProcesso_, 1);  // the description names the process
     grdProcesso_->setDataSource(&dtsProcesso_);
     navProcesso_ = nomeado(new widgets::DataNavigator, "navProcesso");
@@ -212,7 +213,8 @@ QWidget *TfrmProcessos::abaProcessos() {
     form->addRow(QStringLiteral("Descrição"),
                  campo(dtsProcesso_, "edtDesProcesso", "DES_PROCESSO", 40, true));
     grdRegistroProcesso_ =
-        grade("grdRegistroProcesso", {{QStringLiteral("NOME_REGISTRO")}, {QStringLiteral("DES_REGISTRO")}});
+        grade("grdRegistroProcesso", {{QStringLiteral("NOME_REGISTRO"), QStringLiteral("Registro")},
+                                      {QStringLiteral("DES_REGISTRO"), QStringLiteral("Descrição")}});
     grdRegistroProcesso_->setReadOnly(true);
     grdRegistroProcesso_->setDataSource(&dtsRegistro_);
     auto *w = coluna({grdProcesso_, navProcesso_});
@@ -222,8 +224,8 @@ QWidget *TfrmProcessos::abaProcessos() {
 }
 
 QWidget *TfrmProcessos::abaRegistros() {
-    grdRegistro_ =
-        grade("grdRegistro", {{QStringLiteral("NOME_REGISTRO")}, {QStringLiteral("DES_REGISTRO")}});
+    grdRegistro_ = grade("grdRegistro", {{QStringLiteral("NOME_REGISTRO"), QStringLiteral("Registro")},
+                                         {QStringLiteral("DES_REGISTRO"), QStringLiteral("Descrição")}});
     grdRegistro_->setDataSource(&dtsRegistro_);
     navRegistro_ = nomeado(new widgets::DataNavigator, "navRegistro");
     navRegistro_->setDataSource(&dtsRegistro_);
@@ -427,9 +429,9 @@ QWidget *TfrmProcessos::abaAuxiliares() {
 }
 
 QWidget *TfrmProcessos::abaGatilhos() {
-    grdGrGatilho_ = grade("grdGrGatilho", {{QStringLiteral("NOME")}});
+    grdGrGatilho_ = grade("grdGrGatilho", {{QStringLiteral("NOME"), QStringLiteral("Gatilho")}});
     grdGrGatilho_->setReadOnly(true);
-    grdGatilho_ = grade("grdGatilho", {{QStringLiteral("NOME")}});
+    grdGatilho_ = grade("grdGatilho", {{QStringLiteral("NOME"), QStringLiteral("Gatilho")}});
     grdGatilho_->setReadOnly(true);
     btnIncluir_ = botao(QStringLiteral("Incluir"), "btnIncluir");
     btnExcluir_ = botao(QStringLiteral("Excluir"), "btnExcluir");

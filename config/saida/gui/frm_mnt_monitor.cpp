@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controles.h"
+#include "widgets/column_fit.h"
 #include "widgets/data_grid.h"
 
 namespace qxs::config {
@@ -20,6 +21,8 @@ TfrmMntMonitor::TfrmMntMonitor(client::TdmConexaoQxSZK &conexao, QWidget *parent
                             {QStringLiteral("DTR_STATUS"), QStringLiteral("Último Status")},
                             {QStringLiteral("STATUS"), QStringLiteral("Status")}});
     grdMonitor->setReadOnly(true);
+    widgets::fitColumnWhole(*grdMonitor, 1);  // the service and its description name the row
+    widgets::fitColumnWhole(*grdMonitor, 2);
     auto *DBNavigator1 = nomeado(new widgets::DataNavigator, "DBNavigator1");
     using Nav = widgets::DataNavigator;
     DBNavigator1->setVisibleButtons(Nav::buttonSet(

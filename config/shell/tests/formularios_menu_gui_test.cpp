@@ -46,6 +46,41 @@ const std::pair<qint32, const char *> kFilhos[] = {
 };
 const QSize kTelaOperador{1366, 768};
 
+// The titles of the forms' grids: a grid shows the caption of each column, never the column's name.
+struct Titulos {
+    const char *formulario;
+    const char *grade;
+    QStringList titulos;
+};
+const Titulos kTitulos[] = {
+    {"TfrmProcessos", "grdProcesso", {"Processo", "Descrição"}},
+    {"TfrmProcessos", "grdRegistroProcesso", {"Registro", "Descrição"}},
+    {"TfrmProcessos", "grdRegistro", {"Registro", "Descrição"}},
+    {"TfrmProcessos", "grdCampo", {"Pos", "Classe", "Campo", "Tipo"}},
+    {"TfrmProcessos", "grdGrGatilho", {"Gatilho"}},
+    {"TfrmProcessos", "grdGatilho", {"Gatilho"}},
+    {"TfrmWebServices", "grdWS", {"Código", "Nome"}},
+    {"TfrmWebServices", "grdWSC", {"Classe", "Campo", "Tipo", "NV", "TD"}},
+    {"TfrmWebServices", "grdWSDN", {"Número DN", "Endereço WEB", "Teste"}},
+    {"TfrmAgenda",
+     "grdAgenda",
+     {"Código", "Processo", "Hora Inicial", "Tipo", "Intervalo", "Qtde Execuções"}},
+    {"TfrmExcecoesAgenda", "grdExcecoes", {"Data", "Processo"}},
+    {"TfrmXMLConfig",
+     "grdServicos",
+     {"Nome do Serviço", "Método", "Descrição", "Versão", "Tipo configuração"}},
+    {"TfrmMntLog",
+     "grdResultado",
+     {"Serviço", "ID Registro", "Nome Registro", "Tipo de serviço", "Número DN", "Data/Hora", "Status",
+      "ID Comando", "ID DMS"}},
+    {"TfrmMntMonitor", "grdMonitor", {"DN", "Serviço", "Descrição", "Último Status", "Status"}},
+    {"TfrmCadastroFuncoes", "grdFuncoes", {"Função"}},
+    {"TfrmCadastroGatilhos", "grdGatilhos", {"Funções", "BD"}},
+    {"TfrmAgendaDia", "grdAgDia", {"Data/Hora", "Processo", "Descrição do Processo", "Status"}},
+    {"TfrmParametrosSvc", "grdDN", {"DN", "OrderService", "Pramelbox", "OrderServiceParts"}},
+    {"TfrmParametrosSvc", "grdOuvex", {"DN"}},
+};
+
 class AjustorMenuCompleto : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,6 +150,18 @@ protected:
         }
     }
 
+    // The titles of the form's grids (those of kTitulos), once the grids show their sets.
+    static void titulos(const QWidget &formulario, const QString &nome) {
+        for (const Titulos &t : kTitulos) {
+            if (nome != QLatin1String(t.formulario)) continue;
+            const auto *g = formulario.findChild<widgets::DataGrid *>(QLatin1String(t.grade));
+            ASSERT_NE(g, nullptr) << t.grade;
+            QStringList vistos;
+            for (int c = 0; c < g->columnCount(); ++c) vistos << g->columnTitle(c);
+            EXPECT_EQ(vistos, t.titulos) << t.formulario << " " << t.grade;
+        }
+    }
+
     // A column that names its rows (a service, a trigger, an address) shows every value whole.
     static void colunaInteira(const QWidget &formulario, const char *grade, int coluna) {
         const auto *g = formulario.findChild<widgets::DataGrid *>(QLatin1String(grade));
@@ -178,6 +225,7 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
             QTest::mouseClick(filho->findChild<QPushButton *>(QStringLiteral("btnProcurar")), Qt::LeftButton);
             confere(janela, QStringLiteral("ajustor_menu_TfrmMntLog_resultado"));
         }
+        titulos(*filho, QLatin1String(formulario));
         // Each grid that holds rows shows them, and all its columns.
         for (const widgets::DataGrid *grade : filho->findChildren<widgets::DataGrid *>()) {
             if (!grade->isVisible() || !grade->model() || grade->model()->rowCount() == 0) continue;
@@ -195,6 +243,7 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
         ASSERT_NE(dialogo, nullptr);
         EXPECT_EQ(dialogo->objectName(), "frmParametrosSvc");
         confere(*dialogo, QStringLiteral("ajustor_menu_TfrmParametrosSvc"));
+        titulos(*dialogo, QStringLiteral("TfrmParametrosSvc"));
         visto = true;
         dialogo->close();
     });

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -122,21 +123,41 @@ TEST_F(FormulariosSaida, TheFunctionFormTestsTheCurrentFunction) {
 }
 
 TEST_F(FormulariosSaida, TheMonitorViewRefreshesByReadingTheListAgain) {
-    executa(
-        "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values "
-        "('00001', 'Envidor', 'Envio', dateadd(-3 hour to current_timestamp), 'A')");
+    // The heartbeat rows as the sender and the listener write them, the first one hours old.
+    const QString insere = QStringLiteral(
+        "insert into QXS_MONITOR (NUMERO_DN, SERVICO, DESCRICAO, DTR_STATUS, STATUS) values (:N, :S, :D, "
+        "'2026-12-18 10:22:33', :T)");
+    for (const auto &[servico, descricao] :
+         {std::pair{services::kServicoEnvidor, services::kDescricaoEnvidor},
+          std::pair{services::kServicoEscutor, services::kDescricaoEscutor}})
+        executa(insere, {{"N", dataset::FieldType::String, db::Value(QStringLiteral("01234"))},
+                         {"S", dataset::FieldType::String, db::Value(servico)},
+                         {"D", dataset::FieldType::String, db::Value(descricao)},
+                         {"T", dataset::FieldType::String, db::Value(QStringLiteral("A"))}});
     TfrmMntMonitor janela(conexao);
-    mostra(janela);
+    // At its own size, as the frame opens it (a child form is never smaller than it asks).
+    janela.resize(janela.sizeHint());
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    QCoreApplication::processEvents();
     auto *grade = controle<widgets::DataGrid>(janela, "grdMonitor");
-    ASSERT_EQ(grade->model()->rowCount(), 1);
+    ASSERT_EQ(grade->model()->rowCount(), 2);
+    QStringList titulos;
+    for (int c = 0; c < grade->columnCount(); ++c) titulos << grade->columnTitle(c);
+    EXPECT_EQ(titulos, (QStringList{"DN", "Serviço", "Descrição", "Último Status", "Status"}));
+    EXPECT_EQ(grade->model()->index(0, 1).data().toString(), services::kServicoEnvidor);
+    EXPECT_EQ(grade->model()->index(0, 2).data().toString(), services::kDescricaoEnvidor);
+    EXPECT_EQ(grade->model()->index(0, 3).data().toString(), "18/12/2026 10:22:33");
     EXPECT_EQ(grade->model()->index(0, 4).data().toString(), "A");
+    EXPECT_EQ(grade->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+    EXPECT_TRUE(testing::wholeGridText(janela));
     foto("TfrmMntMonitor", janela);
     executa("insert into QXS_MONITOR (NUMERO_DN, SERVICO, STATUS) values ('00002', 'Escutor', 'P')");
     auto *navegador = controle<widgets::DataNavigator>(janela, "DBNavigator1");
     navegador->btnClick(widgets::DataNavigator::nbRefresh);
-    EXPECT_EQ(controle<widgets::DataGrid>(janela, "grdMonitor")->model()->rowCount(), 2);
+    EXPECT_EQ(controle<widgets::DataGrid>(janela, "grdMonitor")->model()->rowCount(), 3);
     navegador->btnClick(widgets::DataNavigator::nbDelete);
-    EXPECT_EQ(linhas("select count(*) from QXS_MONITOR"), QStringList{"1"});
+    EXPECT_EQ(linhas("select count(*) from QXS_MONITOR"), QStringList{"2"});
 }
 
 TEST_F(FormulariosSaida, TheQueueViewSearchesTheChosenTableAndSavesWithGravar) {
