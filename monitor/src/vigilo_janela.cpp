@@ -153,6 +153,7 @@ void TfrmVigilo::liga(dataset::ClientDataSet *monitor) {
     modelo_->setReadOnly(true);
     grade_->setModel(modelo_.get());
     widgets::fitColumnsToContents(*grade_);
+    widgets::fitColumnWhole(*grade_, 2);  // the service's description, as the services write it
 }
 
 void TfrmVigilo::cxbtnConfigClick() {

@@ -226,7 +226,7 @@ TEST_F(VigiloE2e, AtItsOwnSizeTheWindowShowsEveryColumnOfTheServicesRowsWhole) {
     QCoreApplication::processEvents();
     EXPECT_GE(linhasNaGrade(), 6);
     EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
-    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_TRUE(qxs::testing::wholeGridText(*janela));
     EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
     EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_vigilo", *janela).isEmpty());
 }

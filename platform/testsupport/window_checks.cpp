@@ -119,11 +119,12 @@ void checkView(const QAbstractItemView &view, QStringList &faults, bool whole) {
     return gridTexts(window, true);
 }
 
-::testing::AssertionResult noEnglishButtons(const QWidget &window) {
+::testing::AssertionResult noEnglishButtons(const QWidget &window, const QStringList &ownTexts) {
     static const QRegularExpression english(QStringLiteral("\\b(Close|Cancel|Yes|No|Open|Save|Apply)\\b"));
     QStringList faults;
     for (const QAbstractButton *button : shown<QAbstractButton>(window)) {
         QString text = button->text();
+        if (ownTexts.contains(text)) continue;
         text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
         if (text.contains(english)) faults << QStringLiteral("%1: \"%2\"").arg(nameOf(*button), button->text());
     }

@@ -141,12 +141,39 @@ protected:
         QCoreApplication::processEvents();
         EXPECT_FALSE(qxs::testing::saveScreenshot(nome, janela).isEmpty()) << nome.toStdString();
         EXPECT_TRUE(qxs::testing::noElidedGridText(janela)) << nome.toStdString();
-        EXPECT_TRUE(qxs::testing::noEnglishButtons(janela)) << nome.toStdString();
+        // "Open" runs the free query of the processes' form: the program's own caption of that button.
+        EXPECT_TRUE(qxs::testing::noEnglishButtons(janela, {QStringLiteral("Open")})) << nome.toStdString();
         for (const QLineEdit *campo : janela.findChildren<QLineEdit *>()) {
             if (!campo->isVisible() || campo->text().isEmpty()) continue;
             EXPECT_LE(campo->fontMetrics().horizontalAdvance(campo->text()), campo->contentsRect().width() - 4)
                 << nome.toStdString() << " " << campo->objectName().toStdString() << ": "
                 << campo->text().toStdString();
+        }
+    }
+
+    // Every page of the form's tabs (inner tabs too), as the operator opens them one by one: each page's
+    // picture and checks; each tab shows its first page again afterwards.
+    static bool dentroDeAba(const QWidget *w, const QWidget &raiz) {
+        for (const QWidget *acima = w->parentWidget(); acima && acima != &raiz; acima = acima->parentWidget())
+            if (qobject_cast<const QTabWidget *>(acima)) return true;
+        return false;
+    }
+    static void abas(const QWidget &janela, QWidget &raiz, const QString &nome) {
+        QList<QTabWidget *> guias;
+        if (auto *propria = qobject_cast<QTabWidget *>(&raiz))
+            guias << propria;  // a page that is a tab itself
+        else
+            for (QTabWidget *guia : raiz.findChildren<QTabWidget *>())
+                if (!dentroDeAba(guia, raiz)) guias << guia;  // inner tabs: visited with their page
+        for (QTabWidget *guia : guias) {
+            for (int pagina = 0; pagina < guia->count(); ++pagina) {
+                if (!guia->isTabEnabled(pagina) || !guia->isTabVisible(pagina)) continue;
+                guia->setCurrentIndex(pagina);
+                const QString aba = nome + QLatin1Char('_') + guia->objectName() + QString::number(pagina);
+                if (pagina > 0) confere(janela, aba);
+                abas(janela, *guia->widget(pagina), aba);
+            }
+            guia->setCurrentIndex(0);
         }
     }
 
@@ -226,6 +253,10 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
             confere(janela, QStringLiteral("ajustor_menu_TfrmMntLog_resultado"));
         }
         titulos(*filho, QLatin1String(formulario));
+        {
+            RespostasRoteirizadas respostas;  // a page opens without any message
+            abas(janela, *filho, QStringLiteral("ajustor_menu_") + QLatin1String(formulario));
+        }
         // Each grid that holds rows shows them, and all its columns.
         for (const widgets::DataGrid *grade : filho->findChildren<widgets::DataGrid *>()) {
             if (!grade->isVisible() || !grade->model() || grade->model()->rowCount() == 0) continue;

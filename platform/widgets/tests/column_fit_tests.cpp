@@ -220,6 +220,16 @@ TEST(WindowChecks, EnglishButtonTextsAreFoundAsWords) {
     }
 }
 
+TEST(WindowChecks, AButtonWhoseTextIsTheProgramsOwnPasses) {
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QPushButton("Open", &window));
+    EXPECT_FALSE(noEnglishButtons(window));
+    EXPECT_TRUE(noEnglishButtons(window, {"Open"}));
+    layout->addWidget(new QPushButton("Close", &window));
+    EXPECT_FALSE(noEnglishButtons(window, {"Open"}));
+}
+
 TEST(WindowChecks, HiddenButtonsAreNotShown) {
     QWidget window;
     auto *layout = new QVBoxLayout(&window);

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 class QWidget;
 
 namespace qxs::testing {
@@ -30,7 +32,8 @@ namespace qxs::testing {
 
 // Fails when a visible button (push, tool, check and radio buttons, those of button boxes and message boxes)
 // has an English standard-button word as a word of its text: Close, Cancel, Yes, No, Open, Save, Apply
-// (letter case as Qt writes them, the "&" of a shortcut ignored).
-::testing::AssertionResult noEnglishButtons(const QWidget &window);
+// (letter case as Qt writes them, the "&" of a shortcut ignored). A button whose whole text is one of
+// ownTexts (a caption that the program's own language gives it, such as the free query's "Open") passes.
+::testing::AssertionResult noEnglishButtons(const QWidget &window, const QStringList &ownTexts = {});
 
 }  // namespace qxs::testing
