@@ -68,14 +68,20 @@ TfrmPrincipal::TfrmPrincipal(GuardioLogica &logica, QWidget *parent) : QMainWind
     connect(&logica_, &GuardioLogica::inicio, lblInicio_, &QLabel::setText);
     connect(&logica_, &GuardioLogica::processos, lblThreads_, &QLabel::setText);
     connect(&logica_, &GuardioLogica::gradeLigada, this, &TfrmPrincipal::liga);
-    resize(1100, 500);
+    // The window's own size in characters of its font, as its columns are: 1100 × 504 pixels at the 6-pixel
+    // characters and 14-pixel lines of a 9-point font, wider and taller on a display with a larger font.
+    resize(184 * fontMetrics().averageCharWidth(), 36 * fontMetrics().height());
 }
 
 TfrmPrincipal::~TfrmPrincipal() { grade_->setModel(nullptr); }
 
 bool TfrmPrincipal::FormShow() {
-    if (const QScreen *tela = QGuiApplication::primaryScreen())
-        if (const auto tamanho = tamanhoInicial(tela->geometry().size())) resize(*tamanho);
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        if (const auto tamanho = tamanhoInicial(tela->geometry().size()))
+            resize(*tamanho);
+        else
+            resize(size().boundedTo(tela->availableGeometry().size()));  // never larger than the screen
+    }
     return logica_.FormShow();
 }
 

@@ -24,9 +24,11 @@ using utility::gui::nomeado;
 
 namespace {
 
-// The window's size: all nine columns of the services' rows side by side.
-constexpr int kLarguraVigilo = 1280;
-constexpr int kAlturaVigilo = 640;
+// The window's own size in characters of its font, as its columns are: all nine columns of the services' rows
+// side by side; 1284 × 644 pixels at the 6-pixel characters and 14-pixel lines of a 9-point font, wider and
+// taller on a display with a larger font.
+constexpr int kLarguraVigiloCaracteres = 214;
+constexpr int kAlturaVigiloLinhas = 46;
 
 struct Coluna {
     const char *campo;
@@ -116,7 +118,8 @@ TfrmVigilo::TfrmVigilo(VigiloLogica &logica, QWidget *parent) : QMainWindow(pare
     coluna->addLayout(baixo);
     pnlBottom_ = nomeado(new QLabel(this), QStringLiteral("pnlBottom"));
     statusBar()->addWidget(pnlBottom_, 1);
-    resize(kLarguraVigilo, kAlturaVigilo);
+    resize(kLarguraVigiloCaracteres * fontMetrics().averageCharWidth(),
+           kAlturaVigiloLinhas * fontMetrics().height());
 
     connect(btnRefresh_, &QPushButton::clicked, &logica_, &VigiloLogica::btnRefreshClick);
     connect(cxbtnConfig, &QPushButton::clicked, this, &TfrmVigilo::cxbtnConfigClick);
@@ -132,8 +135,12 @@ TfrmVigilo::~TfrmVigilo() {
 }
 
 bool TfrmVigilo::FormShow() {
-    if (const QScreen *tela = QGuiApplication::primaryScreen())
-        if (const auto tamanho = tamanhoInicial(tela->geometry().size())) resize(*tamanho);
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        if (const auto tamanho = tamanhoInicial(tela->geometry().size()))
+            resize(*tamanho);
+        else
+            resize(size().boundedTo(tela->availableGeometry().size()));  // never larger than the screen
+    }
     if (!logica_.FormShow()) return false;
     edtDNS_->setText(logica_.textoEdtDNS());
     chkTodos_->setEnabled(logica_.todosHabilitado());

@@ -282,6 +282,21 @@ TEST_F(GuardioE2e, SessionsKickTraceAndInterval) {
     }
 }
 
+TEST_F(GuardioE2e, WithADisplaysLargerFontTheWindowStillShowsEveryColumnAtItsOwnSize) {
+    const qxs::testing::ApplicationFont fonte(12);  // the VNC server's font
+    inicia();
+    janela->resize(
+        tamanhoProprio);  // as on an operator's screen, where the start-up keeps the window's own size
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ASSERT_GE(janela->grade()->model()->rowCount(), 1);
+    EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+    EXPECT_TRUE(qxs::testing::noElidedGridText(*janela));
+    EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_guardio_12pt", *janela).isEmpty());
+    janela.reset();
+    logica.reset();
+}
+
 TEST_F(GuardioE2e, ARefreshAfterTheServerRestartedConnectsAgain) {
     inicia();
     const auto painel = [this] { return janela->findChild<QLabel *>("StatusBar1")->text(); };

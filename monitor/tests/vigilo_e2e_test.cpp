@@ -214,21 +214,32 @@ TEST_F(VigiloE2e, AtItsOwnSizeTheWindowShowsEveryColumnOfTheServicesRowsWhole) {
                             "(NUMERO_DN, SERVICO)")
                         .arg(QLatin1String(dn), QLatin1String(servico), QString::fromUtf8(descricao)));
     }
-    logica = std::make_unique<VigiloLogica>(opcoesDeTeste(pasta.path()));
-    janela = std::make_unique<TfrmVigilo>(*logica);
-    const QSize propria = janela->size();
-    janela->show();
-    ASSERT_TRUE(janela->FormShow()) << dialogos.join("|").toStdString();
-    logica->tmrHora().stop();
-    logica->tmrMonitor().stop();
-    janela->resize(propria);  // as on an operator's screen, where the start-up keeps the window's own size
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    EXPECT_GE(linhasNaGrade(), 6);
-    EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
-    EXPECT_TRUE(qxs::testing::wholeGridText(*janela));
-    EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
-    EXPECT_FALSE(qxs::testing::saveScreenshot("monitor_vigilo", *janela).isEmpty());
+    // With the programs' font, and with the larger font of a display such as the VNC server's (12 points).
+    for (const int pontos : {0, 12}) {
+        SCOPED_TRACE(pontos);
+        const qxs::testing::ApplicationFont fonte(pontos);
+        logica = std::make_unique<VigiloLogica>(opcoesDeTeste(pasta.path()));
+        janela = std::make_unique<TfrmVigilo>(*logica);
+        const QSize propria = janela->size();
+        janela->show();
+        ASSERT_TRUE(janela->FormShow()) << dialogos.join("|").toStdString();
+        logica->tmrHora().stop();
+        logica->tmrMonitor().stop();
+        janela->resize(
+            propria);  // as on an operator's screen, where the start-up keeps the window's own size
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_GE(linhasNaGrade(), 6);
+        EXPECT_EQ(janela->grade()->horizontalScrollBar()->maximum(), 0) << "every column is in sight";
+        EXPECT_TRUE(qxs::testing::wholeGridText(*janela));
+        EXPECT_TRUE(qxs::testing::noEnglishButtons(*janela));
+        EXPECT_FALSE(
+            qxs::testing::saveScreenshot(
+                pontos ? QStringLiteral("monitor_vigilo_%1pt").arg(pontos) : "monitor_vigilo", *janela)
+                .isEmpty());
+        janela.reset();
+        logica.reset();
+    }
 }
 
 TEST_F(VigiloE2e, DealerFilterAndTodos) {

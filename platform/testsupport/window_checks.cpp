@@ -1,6 +1,7 @@
 #include "testsupport/window_checks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QStyle>
@@ -131,6 +132,17 @@ void checkView(const QAbstractItemView &view, QStringList &faults, bool whole) {
     if (faults.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "English button texts in " << nameOf(window).toStdString() << ":\n  "
                                          << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+ApplicationFont::ApplicationFont(int points) : before_(QApplication::font()) {
+    if (points <= 0) return;
+    QFont font = before_;
+    font.setPointSize(points);
+    QApplication::setFont(font);
+}
+
+ApplicationFont::~ApplicationFont() {
+    QApplication::setFont(before_);
 }
 
 }  // namespace qxs::testing

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFont>
 #include <QStringList>
 
 class QWidget;
@@ -35,5 +36,18 @@ namespace qxs::testing {
 // (letter case as Qt writes them, the "&" of a shortcut ignored). A button whose whole text is one of
 // ownTexts (a caption that the program's own language gives it, such as the free query's "Open") passes.
 ::testing::AssertionResult noEnglishButtons(const QWidget &window, const QStringList &ownTexts = {});
+
+// While it lives, the application's font has the given size in points (0: the font is left as it is), as a
+// display with a larger font gives it (the VNC server's is 12 points); windows made meanwhile take it.
+class ApplicationFont {
+public:
+    explicit ApplicationFont(int points);
+    ~ApplicationFont();
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+
+private:
+    QFont before_;
+};
 
 }  // namespace qxs::testing
