@@ -141,6 +141,11 @@ void TfrmMntLog::criaFiltro(QWidget *aba) {
     ficha->addRow(ckbSomenteErro_);
 }
 
+namespace {
+// The width of the maintenance tab's fields, in average characters.
+constexpr int kLarguraCampoManutencao = 45;
+}  // namespace
+
 void TfrmMntLog::criaManutencao(QWidget *aba) {
     auto *ficha = new QFormLayout;
     const std::pair<const char *, const char *> campos[] = {{"ID_SERVICO", "Serviço"},
@@ -157,6 +162,8 @@ void TfrmMntLog::criaManutencao(QWidget *aba) {
         edita->setObjectName(QStringLiteral("edt") + QLatin1String(campo));
         edita->setDataField(QLatin1String(campo));
         edita->setReadOnly(true);
+        // Room for a service's name or a conversation id whole, in characters of the field's font.
+        edita->setMinimumWidth(kLarguraCampoManutencao * edita->fontMetrics().averageCharWidth());
         ficha->addRow(QString::fromUtf8(rotulo), edita);
     }
     auto *cbxTipoServico = nomeado(new widgets::DataComboBox, "cbxTipoServico");

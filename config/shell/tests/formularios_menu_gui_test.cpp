@@ -200,13 +200,17 @@ protected:
         }
     }
 
+    void percorreMenu(const QString &prefixo);
+
     ServidorAjustor base;
     qxs::testing::TempDir pasta;
     OpcoesAjustor opcoes;
     TabelaMenu tabela;
 };
 
-TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
+// Opens every form of the menu from the menu bar of a frame of the operator's screen, with its pictures
+// named from the prefix, and checks what each shows.
+void AjustorMenuCompleto::percorreMenu(const QString &prefixo) {
     TfrmMenuPrincipal janela(opcoes, tabela);
     janela.resize(kTelaOperador);
     janela.show();
@@ -220,14 +224,15 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
         {
             RespostasRoteirizadas respostas;  // a form opens without any message
             if (codigo == 45072)
-                respostas.janela(QStringLiteral("TfrmFiltroAgDia"), [](JanelaModal &j) {  // today's runs
-                    TfrmFiltroAgDia dialogo(*std::any_cast<FiltroAgDiaLogica *>(j.logica));
-                    dialogo.show();
-                    EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
-                    confere(dialogo, QStringLiteral("ajustor_menu_TfrmFiltroAgDia"));
-                    dialogo.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
-                    return RespostaModal{dialogo.result() == QDialog::Accepted, {}, 0};
-                });
+                respostas.janela(QStringLiteral("TfrmFiltroAgDia"),
+                                 [&prefixo](JanelaModal &j) {  // today's runs
+                                     TfrmFiltroAgDia dialogo(*std::any_cast<FiltroAgDiaLogica *>(j.logica));
+                                     dialogo.show();
+                                     EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+                                     confere(dialogo, prefixo + "TfrmFiltroAgDia");
+                                     dialogo.findChild<QPushButton *>(QStringLiteral("btnOk"))->click();
+                                     return RespostaModal{dialogo.result() == QDialog::Accepted, {}, 0};
+                                 });
             QAction *acao = janela.findChild<QAction *>(QStringLiteral("act%1").arg(codigo));
             ASSERT_NE(acao, nullptr);
             acao->trigger();
@@ -235,13 +240,13 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
         QMdiSubWindow *filho = janela.area()->activeSubWindow();
         ASSERT_NE(filho, nullptr);
         EXPECT_EQ(filho->objectName(), formulario);
-        confere(janela, QStringLiteral("ajustor_menu_") + QLatin1String(formulario));
+        confere(janela, prefixo + QLatin1String(formulario));
         if (codigo == 45014) colunaInteira(*filho, "grdProcesso", 1);
         if (codigo == 45066) colunaInteira(*filho, "grdGatilhos", 0);
         if (codigo == 45016) {  // the services, and the addresses of the current one
             colunaInteira(*filho, "grdWS", 1);
             filho->findChild<QTabWidget *>(QStringLiteral("pgcWS"))->setCurrentIndex(2);
-            confere(janela, QStringLiteral("ajustor_menu_TfrmWebServices_enderecos"));
+            confere(janela, prefixo + "TfrmWebServices_enderecos");
             colunaInteira(*filho, "grdWSDN", 1);
         }
         if (codigo == 45052) {  // the log's rows of a service, as the operator searches them
@@ -250,12 +255,12 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
             servico->setCurrentIndex(servico->findText(QStringLiteral("WarrantyProcessing -> SetClaimStatus")));
             RespostasRoteirizadas respostas;
             QTest::mouseClick(filho->findChild<QPushButton *>(QStringLiteral("btnProcurar")), Qt::LeftButton);
-            confere(janela, QStringLiteral("ajustor_menu_TfrmMntLog_resultado"));
+            confere(janela, prefixo + "TfrmMntLog_resultado");
         }
         titulos(*filho, QLatin1String(formulario));
         {
             RespostasRoteirizadas respostas;  // a page opens without any message
-            abas(janela, *filho, QStringLiteral("ajustor_menu_") + QLatin1String(formulario));
+            abas(janela, *filho, prefixo + QLatin1String(formulario));
         }
         // Each grid that holds rows shows them, and all its columns.
         for (const widgets::DataGrid *grade : filho->findChildren<widgets::DataGrid *>()) {
@@ -269,17 +274,26 @@ TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
 
     // The service parameters' modal dialog, as the menu opens it.
     bool visto = false;
-    QTimer::singleShot(0, &janela, [&visto] {
+    QTimer::singleShot(0, &janela, [&visto, &prefixo] {
         QWidget *dialogo = QApplication::activeModalWidget();
         ASSERT_NE(dialogo, nullptr);
         EXPECT_EQ(dialogo->objectName(), "frmParametrosSvc");
-        confere(*dialogo, QStringLiteral("ajustor_menu_TfrmParametrosSvc"));
+        confere(*dialogo, prefixo + "TfrmParametrosSvc");
         titulos(*dialogo, QStringLiteral("TfrmParametrosSvc"));
         visto = true;
         dialogo->close();
     });
     janela.findChild<QAction *>(QStringLiteral("act45062"))->trigger();
     EXPECT_TRUE(visto);
+}
+
+TEST_F(AjustorMenuCompleto, EveryFormOfTheMenuOpensAtASizeThatShowsItsData) {
+    percorreMenu(QStringLiteral("ajustor_menu_"));
+}
+
+TEST_F(AjustorMenuCompleto, WithADisplaysLargerFontEveryFormStillShowsItsData) {
+    const qxs::testing::ApplicationFont fonte(12);  // the VNC server's font
+    percorreMenu(QStringLiteral("ajustor_menu_12pt_"));
 }
 
 }  // namespace
