@@ -103,13 +103,13 @@ struct StatementState {
     }
 
     // Runs the statement; true when it has rows to fetch.
-    bool run(const Params &params) {
+    bool run(const Params &params, bool countRows = true) {
         const std::vector<Value> values = bind(params);
         if (!driver) throw DbError("A conexão com o banco de dados está fechada");
         connection->open();
         if (cursorOpen) closeCursor();
         if (connection->observer) connection->observer({sql, params});
-        cursorOpen = connection->watch([&] { return driver->execute(values); });
+        cursorOpen = connection->watch([&] { return driver->execute(values, countRows); });
         ++generation;
         return cursorOpen;
     }
@@ -231,6 +231,10 @@ qint64 Statement::execute(const Params &params) {
     return state_->driver->rowsAffected();
 }
 
+void Statement::run(const Params &params) {
+    if (state_->run(params, false)) state_->closeCursor();
+}
+
 Rows Statement::open(const Params &params) {
     state_->run(params);
     return Rows(state_);
@@ -337,6 +341,10 @@ auto Connection::runKept(const QString &sql, const Params &params, Run run) {
 
 qint64 Connection::execute(const QString &sql, const Params &params) {
     return runKept(sql, params, [&](Statement statement) { return statement.execute(params); });
+}
+
+void Connection::run(const QString &sql, const Params &params) {
+    runKept(sql, params, [&](Statement statement) { statement.run(params); });
 }
 
 ResultSet Connection::query(const QString &sql, const Params &params) {

@@ -14,8 +14,11 @@ namespace qxs::db::detail {
 class DriverStatement {
 public:
     virtual ~DriverStatement() = default;
-    // Runs the statement; true when it left rows to fetch (then columns() describes them).
-    virtual bool execute(const std::vector<Value> &values) = 0;
+    // Runs the statement; true when it left rows to fetch (then columns() describes them). Without
+    // countRows the driver need not learn how many rows it changed (rowsAffected() is then -1 where
+    // learning it would cost a call to the database).
+    virtual bool execute(const std::vector<Value> &values, bool countRows) = 0;
+    bool execute(const std::vector<Value> &values) { return execute(values, true); }
     virtual const std::vector<Column> &columns() const = 0;
     // The next row; false at the end, when the cursor is closed.
     virtual bool fetch(std::vector<Value> &row) = 0;

@@ -208,7 +208,7 @@ public:
         releasePrepared();
     }
 
-    bool execute(const std::vector<Value> &values) override {
+    bool execute(const std::vector<Value> &values, bool countRows) override {
         FirebirdStatus status;
         try {
             if (values.size() != input_->getCount(&status))
@@ -222,7 +222,7 @@ public:
                 transaction_ = connection_.startTransaction(status);
             else if (!transaction_)
                 transaction_ = connection_.readTransaction(status);
-            return run(status, values);
+            return run(status, values, countRows);
         } catch (const FbException &error) {
             rollbackOwnTransaction();
             throwDbError(error);
@@ -369,7 +369,7 @@ private:
         return count;
     }
 
-    bool run(FirebirdStatus &status, const std::vector<Value> &values) {
+    bool run(FirebirdStatus &status, const std::vector<Value> &values, bool countRows) {
         std::vector<unsigned char> inputBuffer;
         Released<IMessageMetadata> input{inputMessage(status, values, inputBuffer)};
         affected_ = 0;
@@ -381,7 +381,9 @@ private:
         const bool returnsRow = !columns_.empty();
         statement_->execute(&status, transaction_, input.p, inputBuffer.data(),
                             returnsRow ? output_ : nullptr, returnsRow ? outputBuffer_.data() : nullptr);
-        affected_ = qint64(statement_->getAffectedRecords(&status));
+        // The count is a question of its own to the server (a round trip through a server): asked only
+        // when wanted.
+        affected_ = countRows ? qint64(statement_->getAffectedRecords(&status)) : -1;
         if (returnsRow) readRow(status, pending_);
         pendingRow_ = returnsRow;
         if (ownTransaction_) {

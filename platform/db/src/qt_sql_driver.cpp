@@ -171,7 +171,8 @@ public:
         thread_.run([&] { query_.reset(); });
     }
 
-    bool execute(const std::vector<Value> &values) override {
+    // The count comes with the execution here: countRows changes nothing.
+    bool execute(const std::vector<Value> &values, bool /*countRows*/) override {
         bool hasRows = false;
         thread_.run([&] {
             for (std::size_t i = 0; i < values.size(); ++i) query_->bindValue(int(i), toVariant(values[i]));

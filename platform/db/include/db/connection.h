@@ -79,6 +79,9 @@ public:
     int parameterCount() const;
 
     qint64 execute(const Params &params = {});  // rows affected (0 for statements without a count)
+    // As execute(), for a caller that does not need the count of rows (through a Firebird server the
+    // count is a round trip of its own).
+    void run(const Params &params = {});
     Rows open(const Params &params = {});
     ResultSet query(const Params &params = {});
 
@@ -112,6 +115,9 @@ public:
     // With values the statement's ":NAME" and "?" parameters are bound; without, the text runs as
     // written (so trigger bodies with ":NEW.X" pass untouched).
     qint64 execute(const QString &sql, const Params &params = {});
+    // As execute(), for a caller that does not need the count of rows (through a Firebird server the
+    // count is a round trip of its own).
+    void run(const QString &sql, const Params &params = {});
     ResultSet query(const QString &sql, const Params &params = {});
     Rows open(const QString &sql, const Params &params = {});
     // Always reads the text's parameters.
