@@ -316,13 +316,17 @@ void DataModule::insereLinhaLog(const LinhaLogChamada &linha, bool dataHoraDaLin
         .set(QStringLiteral("ID_COMANDO"), linha.idComando > 0 ? db::Value(linha.idComando) : db::Value())
         .set(QStringLiteral("ID_DMS"), linha.idDms)
         .set(QStringLiteral("CONVERSATION_ID"), linha.conversationId);
-    ExecutaDML(QStringLiteral("insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, "
-                              "STATUS, XML_ENVIADO, XML_RECEBIDO, NUMERO_DN, ID_COMANDO, ID_DMS, CONVERSATION_ID) "
-                              "values (") +
-                   (dataHoraDaLinha ? QStringLiteral(":DATA_HORA") : DataHoraBanco()) +
-                   QStringLiteral(", :ID_SERVICO, :ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, :XML_RECEBIDO, "
-                                  ":NUMERO_DN, :ID_COMANDO, :ID_DMS, :CONVERSATION_ID)"),
-               params);
+    const QString sql =
+        QStringLiteral(
+            "insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, "
+            "STATUS, XML_ENVIADO, XML_RECEBIDO, NUMERO_DN, ID_COMANDO, ID_DMS, CONVERSATION_ID) "
+            "values (") +
+        (dataHoraDaLinha ? QStringLiteral(":DATA_HORA") : DataHoraBanco()) +
+        QStringLiteral(
+            ", :ID_SERVICO, :ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, :XML_RECEBIDO, "
+            ":NUMERO_DN, :ID_COMANDO, :ID_DMS, :CONVERSATION_ID)");
+    // One row is inserted: its count is not asked of the database (a round trip through a server).
+    naConexao(sql, [&](db::Connection &c) { c.run(sql, params); });
 }
 
 bool DataModule::linhaLogJaGravada(const LinhaLogChamada &linha) {
