@@ -105,9 +105,11 @@ QCborMap Client::readMessage(int timeoutMs) {
             case FrameReader::Status::NeedMore:
                 break;
         }
+        // Nothing buffered: the message was just asked for and has yet to come.
+        const bool waitFirst = reader_.buffered() == 0;
         try {
             reader_.appendFrom([&](char *data, qsizetype room) {
-                return stream_->readSome(data, room, remaining(deadline));
+                return stream_->readSome(data, room, remaining(deadline), waitFirst);
             });
         } catch (const TransportError &) {
             close();

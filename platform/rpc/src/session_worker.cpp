@@ -1,8 +1,15 @@
 #include "session_worker.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
 #include <openssl/crypto.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <QNetworkInterface>
+#include <cerrno>
+#include <cstring>
 
 #include "rpc/errors.h"
 #include "rpc/protocol.h"
@@ -12,8 +19,6 @@ namespace qxs::rpc {
 
 namespace {
 
-constexpr qint64 kSocketReadBuffer = 4 * 1024 * 1024;
-
 const QString kRefusedPair = QStringLiteral("Usuário ou senha do servidor de aplicação inválidos.");
 
 // Runs a hook whose errors are to be ignored.
@@ -22,6 +27,27 @@ void quietly(F &&f) {
     try {
         f();
     } catch (...) {
+    }
+}
+
+// The peer's address and port as the network library gives them for a connected socket (an IPv4 peer of
+// a dual-stack listener as its IPv4-mapped IPv6 address, a link-local one with its interface's name).
+void peerOf(int fd, QHostAddress &address, quint16 &port) {
+    sockaddr_storage peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0) return;
+    if (peer.ss_family == AF_INET) {
+        const auto *v4 = reinterpret_cast<const sockaddr_in *>(&peer);
+        address.setAddress(ntohl(v4->sin_addr.s_addr));
+        port = ntohs(v4->sin_port);
+    } else if (peer.ss_family == AF_INET6) {
+        const auto *v6 = reinterpret_cast<const sockaddr_in6 *>(&peer);
+        Q_IPV6ADDR ip;
+        std::memcpy(&ip, &v6->sin6_addr, sizeof ip);
+        address.setAddress(ip);
+        if (v6->sin6_scope_id != 0)
+            address.setScopeId(QNetworkInterface::interfaceNameFromIndex(int(v6->sin6_scope_id)));
+        port = ntohs(v6->sin6_port);
     }
 }
 
@@ -35,6 +61,7 @@ SessionWorker::SessionWorker(Server::Impl &server, ChannelId channel)
 SessionWorker::~SessionWorker() {
     objects_.clear();  // the session's instances go before the socket, on this thread
     releaseUnauthenticatedSlot();
+    closeSocket();
 }
 
 void SessionWorker::authenticated() {
@@ -53,27 +80,30 @@ void SessionWorker::dropIfSessionless() {
 }
 
 bool SessionWorker::start(qintptr socket) {
-    socket_ = new QTcpSocket(this);
-    if (!socket_->setSocketDescriptor(socket)) {
-        ::close(int(socket));
+    const int fd = int(socket);
+    const int flags = ::fcntl(fd, F_GETFL);
+    int type = 0;
+    socklen_t length = sizeof type;
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM) {
+        ::close(fd);
         return false;
     }
-    detail::setKeepAlive(int(socket), server_.options.keepAlive);
-    detail::setNoDelay(int(socket));
-    socket_->setReadBufferSize(kSocketReadBuffer);  // the kernel holds back the rest
-    info_.peerAddress = socket_->peerAddress();
-    info_.peerPort = socket_->peerPort();
+    fd_ = fd;
+    connected_ = true;
+    detail::setKeepAlive(fd_, server_.options.keepAlive);
+    detail::setNoDelay(fd_);
+    peerOf(fd_, info_.peerAddress, info_.peerPort);
     if (!server_.registerChannel(channel_, this, info_)) {
-        socket_->abort();
+        closeSocket();
         finished_ = true;
         return false;
     }
-    QObject::connect(socket_, &QTcpSocket::readyRead, this, [this] { readFrames(); });
-    QObject::connect(socket_, &QTcpSocket::disconnected, this, [this] { finish(); });
-    QObject::connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
-        socket_->abort();
-        finish();
-    });
+    readable_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Read, this);
+    QObject::connect(readable_, &QSocketNotifier::activated, this, [this] { readFrames(); });
+    writable_ = new QSocketNotifier(qintptr(fd_), QSocketNotifier::Write, this);
+    writable_->setEnabled(false);
+    QObject::connect(writable_, &QSocketNotifier::activated, this, [this] { writeUnsent(); });
     if (server_.hooks.channelOpened)
         quietly([&] { server_.hooks.channelOpened(channel_, info_.peerAddress); });
     // A connection that stays silent, or trickles, cannot hold its thread for ever before it proves the pair.
@@ -111,7 +141,24 @@ bool SessionWorker::start(qintptr socket) {
 void SessionWorker::drop() {
     closing_ = true;
     releaseUnauthenticatedSlot();
-    if (socket_) socket_->abort();
+    closeSocket();
+    finish();
+}
+
+void SessionWorker::closeSocket() {
+    connected_ = false;
+    closeWhenSent_ = false;
+    unsent_.clear();
+    unsentFrom_ = 0;
+    if (readable_) readable_->setEnabled(false);
+    if (writable_) writable_->setEnabled(false);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void SessionWorker::lost() {
+    closing_ = true;
+    closeSocket();
     finish();
 }
 
@@ -127,8 +174,10 @@ void SessionWorker::finish() {
 
 void SessionWorker::readFrames() {
     // Frames are handled as each chunk arrives, so that a frame over the limit is refused before more
-    // of it is read.
+    // of it is read. A read that did not fill its room took all there was: the socket is read again
+    // when the event loop sees more, which spares a read that would only say "nothing yet".
     QCborMap message;
+    bool drained = false;
     while (!closing_) {
         const FrameReader::Status status = reader_.next(message);
         if (status == FrameReader::Status::Frame) {
@@ -139,13 +188,41 @@ void SessionWorker::readFrames() {
             }
         } else if (status != FrameReader::Status::NeedMore) {
             return drop();
-        } else if (socket_->bytesAvailable() > 0) {
-            reader_.appendFrom(
-                [&](char *data, qsizetype room) { return qsizetype(socket_->read(data, room)); });
-        } else {
+        } else if (drained) {
             return;
+        } else {
+            switch (readSome()) {
+                case Read::Some:
+                    break;
+                case Read::AllThereWas:
+                    drained = true;
+                    break;
+                case Read::Nothing:
+                    return;
+                case Read::Lost:
+                    return lost();
+            }
         }
     }
+}
+
+SessionWorker::Read SessionWorker::readSome() {
+    if (fd_ < 0) return Read::Lost;
+    Read result = Read::Nothing;
+    reader_.appendFrom([&](char *data, qsizetype room) -> qsizetype {
+        for (;;) {
+            const ssize_t n = ::recv(fd_, data, size_t(room), 0);
+            if (n > 0) {
+                result = n < room ? Read::AllThereWas : Read::Some;
+                return n;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            // Nothing yet; or the peer closed, or the connection failed.
+            result = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) ? Read::Nothing : Read::Lost;
+            return 0;
+        }
+    });
+    return result;
 }
 
 void SessionWorker::handle(const QCborMap &message) {
@@ -237,24 +314,45 @@ void SessionWorker::handleRequest(const QString &type, qint64 id, const QCborMap
 void SessionWorker::refuse(const QString &text) {
     send(protocol::refused(text));
     closing_ = true;
-    socket_->disconnectFromHost();  // sends what is written, then closes; the disconnect follows
+    if (!connected_) return;  // the send found the connection lost
+    // What is written goes out, then the socket closes; the disconnect follows.
+    connected_ = false;
+    if (unsent_.isEmpty()) return lost();
+    closeWhenSent_ = true;
+    readable_->setEnabled(false);
 }
 
 void SessionWorker::send(const QCborMap &message) {
-    if (!socket_ || socket_->state() != QAbstractSocket::ConnectedState) return;
+    if (!connected_) return;
     const QByteArray frame = encodeFrame(message);
-    // With nothing queued in the socket object, the frame goes to the kernel at once: this spares the
-    // event loop a write notifier switched on and off at every answer. What the kernel does not take now
-    // (a full send buffer), or an error, is left to the socket object, which sends the rest or reports it.
-    qsizetype sent = 0;
-    if (socket_->bytesToWrite() == 0) {
-        const ssize_t n =
-            ::send(int(socket_->socketDescriptor()), frame.constData(), size_t(frame.size()), MSG_NOSIGNAL);
-        if (n > 0) sent = n;
+    if (!unsent_.isEmpty()) {  // behind what is still waiting for room in the kernel
+        unsent_.append(frame);
+        return;
     }
-    if (sent == frame.size()) return;
-    socket_->write(frame.constData() + sent, frame.size() - sent);
-    socket_->flush();  // to the kernel now, not at the next turn of the event loop
+    unsent_ = frame;
+    unsentFrom_ = 0;
+    writeUnsent();
+}
+
+void SessionWorker::writeUnsent() {
+    while (unsentFrom_ < unsent_.size()) {
+        const ssize_t n = ::send(fd_, unsent_.constData() + unsentFrom_, size_t(unsent_.size() - unsentFrom_),
+                                 MSG_NOSIGNAL);
+        if (n > 0) {
+            unsentFrom_ += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            writable_->setEnabled(true);  // the rest when the kernel has room
+            return;
+        } else {
+            return lost();
+        }
+    }
+    unsent_.clear();
+    unsentFrom_ = 0;
+    writable_->setEnabled(false);
+    if (closeWhenSent_) lost();
 }
 
 void SessionWorker::notifyRequest(RequestKind kind, const QString &name) {

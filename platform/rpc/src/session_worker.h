@@ -2,7 +2,7 @@
 
 #include <QCborMap>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -31,7 +31,17 @@ public:
     bool finished() const { return finished_; }
 
 private:
+    // What one read from the socket gave.
+    enum class Read { Some, AllThereWas, Nothing, Lost };
+
     void readFrames();
+    Read readSome();
+    void writeUnsent();
+    // The socket closes at once; what was not sent is lost. The notifiers stay (disabled) until the
+    // worker goes, as one of them may be the caller.
+    void closeSocket();
+    // The peer closed the connection or the socket failed: it closes, and the disconnect follows.
+    void lost();
     void handle(const QCborMap &message);
     void handleConnect(const QCborMap &message);
     void handleRequest(const QString &type, qint64 id, const QCborMap &message);
@@ -46,7 +56,15 @@ private:
 
     Server::Impl &server_;
     ChannelId channel_;
-    QTcpSocket *socket_ = nullptr;
+    // The connection's socket, read and written by the worker itself: a frame that arrives is read
+    // straight into the frame reader and answered on the same turn of the event loop.
+    int fd_ = -1;
+    bool connected_ = false;      // answers may be sent
+    bool closeWhenSent_ = false;  // a refusal is on its way: the socket closes once it is out
+    QByteArray unsent_;           // what the kernel did not take yet, from unsentFrom_ on
+    qsizetype unsentFrom_ = 0;
+    QSocketNotifier *readable_ = nullptr;
+    QSocketNotifier *writable_ = nullptr;  // enabled while something is unsent
     FrameReader reader_;
     QByteArray nonce_;
     SessionInfo info_;  // info_.session is 0 until admitted

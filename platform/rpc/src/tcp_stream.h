@@ -19,7 +19,9 @@ public:
     void connect(const QString &host, quint16 port, int timeoutMs, const KeepAlive &keepAlive);
     void writeAll(const QByteArray &bytes, int timeoutMs);
     // Waits for bytes and reads what is there, up to `size`; throws when the peer closed or the time ran out.
-    qsizetype readSome(char *data, qsizetype size, int timeoutMs);
+    // With `waitFirst` (an answer just asked for, which cannot be there yet) it waits before it reads,
+    // instead of trying a read that would find nothing.
+    qsizetype readSome(char *data, qsizetype size, int timeoutMs, bool waitFirst = false);
     void close();
     bool isOpen() const { return fd_ >= 0; }
 

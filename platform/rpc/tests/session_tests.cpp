@@ -252,6 +252,32 @@ TEST(RpcSession, AfterAuthenticationTheLargeLimitApplies) {
     EXPECT_EQ(client.call(QStringLiteral("TdmTeste.Soma"), {1, 2}).result->toInteger(), 3);
 }
 
+// An answer larger than the kernel takes at once waits for room while the client reads it; an answer behind
+// it waits its turn, and both arrive whole and in order.
+TEST(RpcSession, AnAnswerLargerThanTheKernelTakesAtOnceArrivesWholeWithTheNextBehindIt) {
+    HookLog log;
+    ServerThread server(log);
+    RawConnection raw(server.port());
+    ASSERT_TRUE(raw.authenticate(kUser, kPassword));
+    QByteArray big(24 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(i * 131 % 251);
+    // Both calls in one write: the second is read while the first answer is still going out.
+    ASSERT_TRUE(raw.send(encodeFrame(protocol::call(1, QStringLiteral("TdmTeste.Eco"), {big})) +
+                         encodeFrame(protocol::call(2, QStringLiteral("TdmTeste.Soma"), {1, 2}))));
+    const auto first = raw.readFrame(30000);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(protocol::idOf(*first), 1);
+    const auto echoed = protocol::replyFrom(*first);
+    ASSERT_TRUE(echoed && echoed->result);
+    EXPECT_TRUE(echoed->result->toByteArray() == big);
+    const auto second = raw.readFrame();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(protocol::idOf(*second), 2);
+    const auto sum = protocol::replyFrom(*second);
+    ASSERT_TRUE(sum && sum->result);
+    EXPECT_EQ(sum->result->toInteger(), 3);
+}
+
 TEST(RpcSession, KickedSessionKeepsItsSocketAndItsCallsAreStillDispatched) {
     HookLog log;
     ServerThread server(log);
