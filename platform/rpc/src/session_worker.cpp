@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QNetworkInterface>
 #include <cerrno>
 #include <cstring>
@@ -18,6 +19,9 @@
 namespace qxs::rpc {
 
 namespace {
+
+// Calls taken after a busy wait before the thread goes back to its event loop.
+constexpr int kCallsWaitedForPerTurn = 64;
 
 const QString kRefusedPair = QStringLiteral("Usuário ou senha do servidor de aplicação inválidos.");
 
@@ -175,9 +179,14 @@ void SessionWorker::finish() {
 void SessionWorker::readFrames() {
     // Frames are handled as each chunk arrives, so that a frame over the limit is refused before more
     // of it is read. A read that did not fill its room took all there was: the socket is read again
-    // when the event loop sees more, which spares a read that would only say "nothing yet".
+    // when the event loop sees more, which spares a read that would only say "nothing yet". After an
+    // answer gone out whole, the next call of a busy client may come within a short busy wait; the thread's
+    // queued tasks (a kick's, a close's) still run between two calls, and after some calls so taken the
+    // thread goes back to its event loop (its timers) all the same.
     QCborMap message;
     bool drained = false;
+    bool answered = false;
+    int waited = 0;
     while (!closing_) {
         const FrameReader::Status status = reader_.next(message);
         if (status == FrameReader::Status::Frame) {
@@ -186,10 +195,16 @@ void SessionWorker::readFrames() {
             } catch (const std::exception &) {  // no random bytes, no digest: nothing sound to answer
                 return drop();
             }
+            answered = true;
         } else if (status != FrameReader::Status::NeedMore) {
             return drop();
         } else if (drained) {
-            return;
+            if (!answered || ++waited > kCallsWaitedForPerTurn || reader_.buffered() != 0 ||
+                !unsent_.isEmpty() || fd_ < 0 || !brief_.spin([&] { return detail::readableNow(fd_); }))
+                return;
+            QCoreApplication::sendPostedEvents();
+            drained = false;
+            answered = false;
         } else {
             switch (readSome()) {
                 case Read::Some:

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+#include "brief_wait.h"
 #include "rpc/dispatcher.h"
 #include "rpc/frame.h"
 #include "server_impl.h"
@@ -65,6 +66,7 @@ private:
     qsizetype unsentFrom_ = 0;
     QSocketNotifier *readable_ = nullptr;
     QSocketNotifier *writable_ = nullptr;  // enabled while something is unsent
+    detail::BriefWait brief_;              // for the next call after an answer
     FrameReader reader_;
     QByteArray nonce_;
     SessionInfo info_;  // info_.session is 0 until admitted

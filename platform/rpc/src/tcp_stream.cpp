@@ -96,7 +96,7 @@ void TcpStream::writeAll(const QByteArray &bytes, int timeoutMs) {
 
 qsizetype TcpStream::readSome(char *data, qsizetype size, int timeoutMs, bool waitFirst) {
     if (fd_ < 0) throw TransportError(QStringLiteral("Conexão fechada."));
-    if (waitFirst && !wait(POLLIN, timeoutMs))
+    if (waitFirst && !brief_.spin([&] { return readableNow(fd_); }) && !wait(POLLIN, timeoutMs))
         throw TransportError(QStringLiteral("Tempo esgotado esperando o servidor."));
     for (;;) {
         const ssize_t n = ::recv(fd_, data, size_t(size), 0);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "brief_wait.h"
 #include "rpc/keep_alive.h"
 
 namespace qxs::rpc::detail {
@@ -20,7 +21,7 @@ public:
     void writeAll(const QByteArray &bytes, int timeoutMs);
     // Waits for bytes and reads what is there, up to `size`; throws when the peer closed or the time ran out.
     // With `waitFirst` (an answer just asked for, which cannot be there yet) it waits before it reads,
-    // instead of trying a read that would find nothing.
+    // instead of trying a read that would find nothing; a short busy wait first (BriefWait).
     qsizetype readSome(char *data, qsizetype size, int timeoutMs, bool waitFirst = false);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -30,6 +31,7 @@ private:
     bool wait(short events, int timeoutMs);
 
     int fd_ = -1;
+    BriefWait brief_;
 };
 
 }  // namespace qxs::rpc::detail
