@@ -3,6 +3,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -131,6 +134,44 @@ void checkView(const QAbstractItemView &view, QStringList &faults, bool whole) {
     }
     if (faults.isEmpty()) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "English button texts in " << nameOf(window).toStdString() << ":\n  "
+                                         << faults.join(QStringLiteral("\n  ")).toStdString();
+}
+
+::testing::AssertionResult noClippedText(const QWidget &window) {
+    QStringList faults;
+    const auto check = [&faults](const QWidget &w, const QString &text, int room) {
+        const int needed = w.fontMetrics().horizontalAdvance(text);
+        if (needed > room)
+            faults << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                          .arg(nameOf(w), text)
+                          .arg(needed)
+                          .arg(room);
+    };
+    for (const QProgressBar *bar : shown<QProgressBar>(window))
+        if (bar->isTextVisible() && !bar->text().isEmpty())
+            check(*bar, bar->text(), bar->contentsRect().width());
+    for (const QLabel *label : shown<QLabel>(window)) {
+        QString text = label->text();
+        if (text.isEmpty() || label->wordWrap()) continue;
+        if (label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+            continue;
+        if (label->buddy()) text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+        int indent = label->indent();
+        if (indent < 0)
+            indent = label->frameWidth() > 0 ? label->fontMetrics().horizontalAdvance(u'x') / 2 : 0;
+        const int room = label->contentsRect().width() - 2 * label->margin() - indent;
+        for (const QString &line : text.split(QLatin1Char('\n'))) check(*label, line, room);
+    }
+    for (const QLineEdit *edit : shown<QLineEdit>(window)) {
+        if (!edit->hasFrame() || edit->echoMode() != QLineEdit::Normal || edit->text().isEmpty()) continue;
+        // The frame, the text margins and the two pixels the edit keeps on either side of its text.
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        const int room = edit->contentsRect().marginsRemoved(edit->textMargins()).width() - 2 * frame - 4;
+        check(*edit, edit->text(), room);
+    }
+    if (faults.isEmpty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "cut texts in " << nameOf(window).toStdString() << ":\n  "
                                          << faults.join(QStringLiteral("\n  ")).toStdString();
 }
 

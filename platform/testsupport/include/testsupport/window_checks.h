@@ -6,6 +6,7 @@
 //
 //   EXPECT_TRUE(qxs::testing::noElidedGridText(window));   // or wholeGridText(window)
 //   EXPECT_TRUE(qxs::testing::noEnglishButtons(window));
+//   EXPECT_TRUE(qxs::testing::noClippedText(window));
 //
 // Each looks at the window and every widget in it (child dialogs and message boxes included) that is visible
 // or would be when the window is shown, and on failure names the widget (its object name), the column or
@@ -36,6 +37,12 @@ namespace qxs::testing {
 // (letter case as Qt writes them, the "&" of a shortcut ignored). A button whose whole text is one of
 // ownTexts (a caption that the program's own language gives it, such as the free query's "Open") passes.
 ::testing::AssertionResult noEnglishButtons(const QWidget &window, const QStringList &ownTexts = {});
+
+// Fails when a progress bar that shows its text, a label (one that does not wrap its lines) or a line edit
+// (one with a frame, as a form's field) has a text wider than the room it gives it: its contents rect, less a
+// label's margins and indent or a line edit's frame and text margins; measured with the widget's own font
+// metrics, each line of a label on its own. Rich-text labels are not measured.
+::testing::AssertionResult noClippedText(const QWidget &window);
 
 // While it lives, the application's font has the given size in points (0: the font is left as it is), as a
 // display with a larger font gives it (the VNC server's is 12 points); windows made meanwhile take it.
