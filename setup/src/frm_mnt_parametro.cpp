@@ -16,10 +16,14 @@
 namespace qxs::setup {
 namespace {
 
+// The folder fields' width in average characters of their font: 360 pixels at the 6-pixel characters of a
+// 9-point font, wider on a display with a larger font.
+constexpr int kLarguraPastaCaracteres = 60;
+
 QLineEdit *edicao(const char *nome, const QString &texto, QWidget *pai) {
     auto *e = new QLineEdit(texto, pai);
     e->setObjectName(QLatin1String(nome));
-    e->setMinimumWidth(360);
+    e->setMinimumWidth(kLarguraPastaCaracteres * e->fontMetrics().averageCharWidth());
     return e;
 }
 

@@ -13,6 +13,10 @@ namespace qxs::setup {
 namespace {
 
 constexpr int kEscalaArquivo = 1000;
+// The bars' width in average characters of their font: room for the longest phase (62 characters, the server
+// package's copy) and for a file's name after "Copiando o arquivo "; 420 pixels at the 6-pixel characters of
+// a 9-point font, wider on a display with a larger font.
+constexpr int kLarguraBarraCaracteres = 70;
 
 QProgressBar *barra(const char *nome, QWidget *pai) {
     auto *b = new QProgressBar(pai);
@@ -21,7 +25,7 @@ QProgressBar *barra(const char *nome, QWidget *pai) {
     b->setValue(0);
     b->setTextVisible(true);
     b->setFormat(QString());
-    b->setMinimumWidth(420);
+    b->setMinimumWidth(kLarguraBarraCaracteres * b->fontMetrics().averageCharWidth());
     return b;
 }
 

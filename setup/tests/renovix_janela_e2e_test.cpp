@@ -133,8 +133,9 @@ protected:
                                            : QStringList();
     }
 
-    // One run through the window, the dialog answered; the run's result and the dialogs shown. With `tela`, the
-    // dialog is saved under that name and the window after the run as "renovix".
+    // One run through the window, the dialog answered; the run's result and the dialogs shown. With `tela`,
+    // the window after the run is saved under that name and the dialog as `tela` + "-parametros", and every
+    // text of the window, its bars' at each change, and of the dialog is checked to show whole.
     bool roda(const Respostas &r, QStringList &dialogos, const QString &tela = {}) {
         const utility::ApresentadorTemporario apresentador([&](const utility::Dialogo &d) {
             dialogos << d.texto;
@@ -151,10 +152,11 @@ protected:
             // Every text of the bars is read whole across the window.
             auto *geral = janela.findChild<QProgressBar *>("pbAndamentoGeral");
             auto *arquivo = janela.findChild<QProgressBar *>("pbAndamentoArquivo");
-            const auto cabe = [](const QProgressBar *barra, const QString &texto) {
+            const auto cabe = [&janela](const QProgressBar *barra, const QString &texto) {
                 EXPECT_LE(barra->fontMetrics().horizontalAdvance(texto) + 2 * barra->fontMetrics().averageCharWidth(),
                           barra->width())
                     << texto.toStdString();
+                EXPECT_TRUE(qxs::testing::noClippedText(janela));
             };
             QObject::connect(&execucao, &ExecucaoInstalacao::fase, &janela,
                              [geral, cabe](const QString &texto) { cabe(geral, texto); });
@@ -183,8 +185,9 @@ protected:
             }
             dialogo->edtIpsPermitidos->setText(r.ips);
             if (!tela.isEmpty()) {
-                EXPECT_FALSE(qxs::testing::saveScreenshot(tela, *dialogo).isEmpty());
+                EXPECT_FALSE(qxs::testing::saveScreenshot(tela + "-parametros", *dialogo).isEmpty());
                 EXPECT_TRUE(qxs::testing::noElidedGridText(*dialogo));
+                EXPECT_TRUE(qxs::testing::noClippedText(*dialogo));
                 EXPECT_TRUE(qxs::testing::noEnglishButtons(*dialogo));
             }
             dialogo->btnContinuar->click();
@@ -199,8 +202,9 @@ protected:
             // The file bar was emptied after the package's copy; the files written when missing do not fill it.
             const auto *arquivo = janela.findChild<QProgressBar *>("pbAndamentoArquivo");
             EXPECT_EQ(arquivo->value(), arquivo->minimum());
-            EXPECT_FALSE(qxs::testing::saveScreenshot("renovix", janela).isEmpty());
+            EXPECT_FALSE(qxs::testing::saveScreenshot(tela, janela).isEmpty());
             EXPECT_TRUE(qxs::testing::noElidedGridText(janela));
+            EXPECT_TRUE(qxs::testing::noClippedText(janela));
             EXPECT_TRUE(qxs::testing::noEnglishButtons(janela));
         }
         return ok;
@@ -223,7 +227,7 @@ TEST_F(RenovixJanela, InstallsTheServerAndASecondRunChangesOnlyWhatItMust) {
         EXPECT_EQ(d.rgScript->items(), (QStringList{"SemeioA", "SemeioB"}));
         EXPECT_EQ(d.rgScript->itemIndex(), 0);
     };
-    ASSERT_TRUE(roda(r, dialogos, "renovix-parametros")) << dialogos.join('\n').toStdString();
+    ASSERT_TRUE(roda(r, dialogos, "renovix")) << dialogos.join('\n').toStdString();
     ASSERT_EQ(dialogos.size(), 1);
     EXPECT_TRUE(dialogos[0].contains("lixo")) << dialogos[0].toStdString();
 
@@ -302,6 +306,16 @@ TEST_F(RenovixJanela, InstallsTheServerAndASecondRunChangesOnlyWhatItMust) {
     EXPECT_EQ(conteudo(pasta("programa/ConexaoServidor.dat")), "mantido");
     EXPECT_EQ(service::ServiceControl().query("MestrioService").state, service::ServiceState::Running);
     EXPECT_EQ(chamadasWeb(), (QStringList{"para", "inicia"}));
+}
+
+// With a display's larger font (the VNC server's 12 points) the window, its bars' texts through the whole
+// run, and the dialog still show every text whole.
+TEST_F(RenovixJanela, WithADisplaysLargerFontEveryTextOfTheWindowAndItsDialogIsWhole) {
+    const qxs::testing::ApplicationFont fonte(12);
+    QStringList dialogos;
+    Respostas r{pasta("atualizadn"), pasta("programa"), pasta("web"), ""};
+    EXPECT_TRUE(roda(r, dialogos, "renovix_12pt")) << dialogos.join('\n').toStdString();
+    EXPECT_EQ(conteudo(pasta("atualizadn/Renovo")), "renovo");
 }
 
 // A row the database refuses (a folder longer than its column): the database's text, nothing saved, nothing
