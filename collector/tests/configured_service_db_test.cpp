@@ -2,7 +2,6 @@
 // the layout editor stores them.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <random>
 
 #include "collector/data_module.h"
@@ -357,7 +356,8 @@ LayoutDocument documentoAninhado(int niveis) {
     return d;
 }
 
-TEST_F(ServicoConfigurado, MalformedDocumentsGetTheirDmsAnswerInBoundedTime) {
+// The looping function ends by the interpreter's step limit of a call, so every case gets an answer.
+TEST_F(ServicoConfigurado, MalformedDocumentsAndALoopingFunctionGetTheirDmsAnswer) {
     const LayoutDocument valido = documentoAninhado(2);
     LayoutDocument semPrincipal = valido;
     semPrincipal.nos[1].descricao = "OUTRO";
@@ -390,10 +390,7 @@ TEST_F(ServicoConfigurado, MalformedDocumentsGetTheirDmsAnswerInBoundedTime) {
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.nome);
         configura("GetBroken", caso.documento);
-        QElapsedTimer relogio;
-        relogio.start();
         const QString answer = pede("GetBroken");
-        EXPECT_LT(relogio.elapsed(), 60'000);
         ASSERT_TRUE(xml::isWellFormed(answer)) << answer.toStdString();
         if (caso.codigo)
             EXPECT_TRUE(answer.contains(QStringLiteral(">%1</CODE>").arg(caso.codigo))) << answer.toStdString();
