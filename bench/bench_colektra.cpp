@@ -1,13 +1,17 @@
-// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, 1 and 16 concurrent clients (one HTTP/1.0
-// connection per request): an AliveTest answer and a logged request (a method configured "N": DMS1003E
-// answer and one QXS_LOG row) per second, against the same Apache serving static files of the same sizes in
-// the same run; a configured request (GetStockInformation for ten parts, a nested loop and a user function)
-// against AliveTest, through Colektra and through Colektrix --headless on a database of its own; a
-// workshop-order Calculate of ten parts and five labour items, and an UpdateOrder of two parts and two known
-// labour codes (each client on its own order), against AliveTest, through Colektra.
-// AliveTest and the logged request also run through a second Apache whose Colektra reaches its database
-// through a private Firebird server on loopback, the way an installation runs, against the embedded
-// database.
+// Colektra behind Apache httpd and mod_fcgid on 127.0.0.1, reaching its database through a private Firebird
+// server on loopback (forced writes on), the way an installation runs (scripts/run); 1 and 16 concurrent
+// clients, one HTTP/1.0 connection per request. In the same run:
+//   - AliveTest and a logged request (a method configured "N": DMS1003E answer and one QXS_LOG row) per
+//     second, against the same Apache serving static files of the same sizes;
+//   - AliveTest through a second Apache whose Colektra has GRAVA_XML=S (request capture and call log);
+//   - the logged request against the bare insert of its QXS_LOG row (the row it wrote, copied) through the
+//     same Firebird server, one transaction and one commit per row, from client threads with a connection
+//     each, the insert prepared once and its count of rows not asked (as the collector inserts it);
+//   - a configured request (GetStockInformation for ten parts, a nested loop and a user function), a
+//     workshop-order Calculate of ten parts and five labour items and an UpdateOrder of two parts and two
+//     known labour codes (each client on its own order) against AliveTest, through Colektra; and
+//     GetStockInformation through Colektrix --headless on a database of its own.
+// Every case reports the machine's load (the 1-minute figure of /proc/loadavg) at its end as "load1".
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -94,17 +98,34 @@ QString pedidoCalculoDezCinco() {
 }
 const QByteArray kPrefixo = "/QorvDms/Colektra.dll";
 
+// The call row as the collector inserts it (the time from the database's clock).
+const QString kInsereLinhaLog = QStringLiteral(
+    "insert into QXS_LOG (DATA_HORA, ID_SERVICO, ID_REGISTRO, NOME_REGISTRO, TIPO_SERVICO, STATUS, "
+    "XML_ENVIADO, "
+    "XML_RECEBIDO, NUMERO_DN, ID_COMANDO, ID_DMS, CONVERSATION_ID) values (CURRENT_TIMESTAMP, :ID_SERVICO, "
+    ":ID_REGISTRO, '', 'W', 'N', :XML_ENVIADO, :XML_RECEBIDO, :NUMERO_DN, :ID_COMANDO, :ID_DMS, "
+    ":CONVERSATION_ID)");
+const QStringList kColunasLinhaLog = {"ID_SERVICO", "ID_REGISTRO", "XML_ENVIADO", "XML_RECEBIDO",
+                                      "NUMERO_DN",  "ID_COMANDO",  "ID_DMS",      "CONVERSATION_ID"};
+
+double cargaDaMaquina() {
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    return f.readAll().split(' ').value(0).toDouble();
+}
+
 struct Ambiente {
     QTemporaryDir pasta;
+    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird;
     quint16 porta = qxs::testing::freePort();
     ApacheHost apache;
-    std::unique_ptr<qxs::db::testing::FirebirdServer> firebird;
-    quint16 portaServidor = qxs::testing::freePort();
-    ApacheHost apacheServidor;
+    quint16 portaCaptura = qxs::testing::freePort();
+    ApacheHost apacheCaptura;
     QByteArray alive = pedidoXml("ShopData", "AliveTest", "1", "12345").toUtf8();
     QByteArray registrado = pedidoXml("BusinessPartnerData", "GetPartner", "1", "12345").toUtf8();
     QByteArray configurado = pedidoEstoque("1", kDezPecas).toUtf8();
     QByteArray calculo = pedidoCalculoDezCinco().toUtf8();
+    qxs::db::Params linhaLog;  // the values of the call row that the logged request wrote
     quint16 portaColektrix = qxs::testing::freePort();
     QProcess colektrix;
     QString erro;
@@ -112,36 +133,37 @@ struct Ambiente {
     ~Ambiente() {
         colektrix.terminate();
         colektrix.waitForFinished(30000);
-        apacheServidor.stop();
+        apacheCaptura.stop();
+        apache.stop();
     }
 
     Ambiente() {
-        const QString base = pasta.filePath("qxs.fdb");
-        const QString modulo = pasta.filePath("web");
-        QDir().mkpath(modulo);
+        QDir().mkpath(pasta.filePath("web"));
+        QDir().mkpath(pasta.filePath("web-captura"));
         try {
-            qxs::schema::createSystemDatabase(base);
-            qxs::db::Connection conexao = qxs::db::Connection::open({"FIREBIRD", "", base, "SYSDBA", ""});
+            firebird = std::make_unique<qxs::db::testing::FirebirdServer>(pasta.filePath("firebird"));
+            qxs::schema::createSystemDatabase(firebird->dataFolder() + "/qxs.fdb");
+            qxs::db::Connection conexao = qxs::db::Connection::open(firebird->params("qxs.fdb"));
             semeiaConfigurado(conexao);
-            // Colektrix's own copy of the same rows.
+            // Colektrix's own copy of the same rows, embedded (one process).
             qxs::schema::createSystemDatabase(pasta.filePath("colektrix.fdb"));
             qxs::db::Connection copia =
                 qxs::db::Connection::open({"FIREBIRD", "", pasta.filePath("colektrix.fdb"), "SYSDBA", ""});
             semeiaConfigurado(copia);
+            // The password of the server's database in the collector's machine settings.
+            qputenv("QXS_SETTINGS_ROOT", QFile::encodeName(pasta.filePath("settings")));
+            qxs::settings::Registry(qxs::settings::Hive::Machine)
+                .writeSecret("Software\\Qorv\\Colektra", "SENHA_PADRAO_BD", firebird->password());
         } catch (const std::exception &e) {
             erro = QString::fromUtf8(e.what());
             return;
         }
-        escreveIni(modulo + "/Colektra.ini", "FIREBIRD", base);
-        ApacheOptions options;
-        options.folder = pasta.filePath("httpd");
-        options.port = porta;
-        options.colektraDir = QCoreApplication::applicationDirPath();
-        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
-        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
-        options.fcgiEnvironment.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
-        if (!apache.start(options, &erro)) return;
-        if (!iniciaNoServidor(options)) return;
+        escreveIni(pasta.filePath("web/Colektra.ini"), "FIREBIRD", firebird->database("qxs.fdb"));
+        escreveIni(pasta.filePath("web-captura/Colektra.ini"), "FIREBIRD", firebird->database("qxs.fdb"),
+                   "GRAVA_XML=S\r\n");
+        if (!iniciaApache(apache, "httpd", porta, "web") ||
+            !iniciaApache(apacheCaptura, "httpd-captura", portaCaptura, "web-captura"))
+            return;
         const QString moduloColektrix = pasta.filePath("colektrix");
         QDir().mkpath(moduloColektrix);
         escreveIni(moduloColektrix + "/Colektrix.ini", "FIREBIRD", pasta.filePath("colektrix.fdb"));
@@ -152,50 +174,49 @@ struct Ambiente {
                         {"--headless", "--port", QString::number(portaColektrix), "--address", "127.0.0.1"});
         for (int i = 0; i < 300 && httpRequest(portaColektrix, "GET", "/").status != 200; ++i)
             QThread::msleep(100);
-        // Static files of the sizes of the two answers; a first round of requests lets mod_fcgid start its
-        // processes.
+        // Static files of the sizes of the two answers.
         estatico("alive.xml", httpRequest(porta, "POST", kPrefixo + "/ShopData", alive).body.size());
         estatico("registrado.xml",
                  httpRequest(porta, "POST", kPrefixo + "/BusinessPartnerData", registrado).body.size());
-        std::vector<std::thread> clientes;
-        for (int i = 0; i < kClientes; ++i)
-            clientes.emplace_back([this] {
-                for (int j = 0; j < 20; ++j) httpRequest(porta, "POST", kPrefixo + "/ShopData", alive);
-            });
-        for (std::thread &t : clientes) t.join();
+        leLinhaLog();
     }
 
-    // The same rows in the data folder of a private Firebird server, and a second Apache whose Colektra
-    // reaches them through it (its password in the collector's machine settings).
-    bool iniciaNoServidor(ApacheOptions options) {
-        const QString modulo = pasta.filePath("web-servidor");
-        QDir().mkpath(modulo);
-        try {
-            firebird = std::make_unique<qxs::db::testing::FirebirdServer>(pasta.filePath("firebird"));
-            qxs::schema::createSystemDatabase(firebird->dataFolder() + "/qxs.fdb");
-            qxs::db::Connection conexao = qxs::db::Connection::open(firebird->params("qxs.fdb"));
-            semeiaConfigurado(conexao);
-            qputenv("QXS_SETTINGS_ROOT", QFile::encodeName(pasta.filePath("settings")));
-            qxs::settings::Registry(qxs::settings::Hive::Machine)
-                .writeSecret("Software\\Qorv\\Colektra", "SENHA_PADRAO_BD", firebird->password());
-        } catch (const std::exception &e) {
-            erro = QString::fromUtf8(e.what());
-            return false;
-        }
-        escreveIni(modulo + "/Colektra.ini", "FIREBIRD", firebird->database("qxs.fdb"));
-        options.folder = pasta.filePath("httpd-servidor");
-        options.port = portaServidor;
-        options.fcgiEnvironment.insert("QXS_MODULE_DIR", modulo);
+    // An Apache whose Colektra (module folder `modulo`) reaches the database through the server; a first
+    // round of requests lets mod_fcgid start its processes.
+    bool iniciaApache(ApacheHost &host, const char *pastaApache, quint16 portaApache, const char *modulo) {
+        ApacheOptions options;
+        options.folder = pasta.filePath(QLatin1String(pastaApache));
+        options.port = portaApache;
+        options.colektraDir = QCoreApplication::applicationDirPath();
+        options.deploySnippet = QStringLiteral(QXS_DEPLOY_SNIPPET);
+        options.fcgiEnvironment.insert("QXS_MODULE_DIR", pasta.filePath(QLatin1String(modulo)));
         options.fcgiEnvironment.insert("QXS_SETTINGS_ROOT", pasta.filePath("settings"));
-        if (!apacheServidor.start(options, &erro)) return false;
+        options.fcgiEnvironment.insert("FIREBIRD_LOCK", qEnvironmentVariable("FIREBIRD_LOCK"));
+        if (!host.start(options, &erro)) return false;
         std::vector<std::thread> clientes;
         for (int i = 0; i < kClientes; ++i)
-            clientes.emplace_back([this] {
-                for (int j = 0; j < 20; ++j)
-                    httpRequest(portaServidor, "POST", kPrefixo + "/ShopData", alive);
+            clientes.emplace_back([this, portaApache] {
+                for (int j = 0; j < 20; ++j) httpRequest(portaApache, "POST", kPrefixo + "/ShopData", alive);
             });
         for (std::thread &t : clientes) t.join();
         return true;
+    }
+
+    // The values of the call row that the logged request wrote (the newest of its method).
+    void leLinhaLog() {
+        try {
+            qxs::db::Connection c = qxs::db::Connection::open(firebird->params("qxs.fdb"));
+            const qxs::db::ResultSet r = c.query("select first 1 " + kColunasLinhaLog.join(", ") +
+                                                 " from QXS_LOG where ID_REGISTRO = 'GetPartner' and "
+                                                 "TIPO_SERVICO = 'W' order by DATA_HORA desc");
+            if (r.rows.empty()) {
+                erro = QStringLiteral("the logged request wrote no call row");
+                return;
+            }
+            for (int i = 0; i < kColunasLinhaLog.size(); ++i) linhaLog.set(kColunasLinhaLog[i], r.rows[0][i]);
+        } catch (const std::exception &e) {
+            erro = QString::fromUtf8(e.what());
+        }
     }
 
     void estatico(const char *nome, qsizetype tamanho) {
@@ -206,6 +227,10 @@ struct Ambiente {
 };
 
 Ambiente *ambiente = nullptr;
+
+void anotaCarga(benchmark::State &state) {
+    if (state.thread_index() == 0) state.counters["load1"] = cargaDaMaquina();
+}
 
 void pede(benchmark::State &state, const QByteArray &method, const QByteArray &path, const QByteArray &body,
           quint16 porta = 0) {
@@ -225,10 +250,14 @@ void pede(benchmark::State &state, const QByteArray &method, const QByteArray &p
     state.SetItemsProcessed(state.iterations());
     state.counters["answer_bytes"] = benchmark::Counter(
         double(bytes) / double(qMax<qint64>(1, state.iterations())), benchmark::Counter::kAvgThreads);
+    anotaCarga(state);
 }
 
 void BM_ColektraAliveTest(benchmark::State &state) {
     pede(state, "POST", kPrefixo + "/ShopData", ambiente->alive);
+}
+void BM_ColektraAliveTestCapturing(benchmark::State &state) {
+    pede(state, "POST", kPrefixo + "/ShopData", ambiente->alive, ambiente->portaCaptura);
 }
 void BM_StaticFileAliveSize(benchmark::State &state) {
     pede(state, "GET", "/alive.xml", {});
@@ -239,11 +268,27 @@ void BM_ColektraLoggedRequest(benchmark::State &state) {
 void BM_StaticFileLoggedSize(benchmark::State &state) {
     pede(state, "GET", "/registrado.xml", {});
 }
-void BM_ColektraAliveTestThroughServer(benchmark::State &state) {
-    pede(state, "POST", kPrefixo + "/ShopData", ambiente->alive, ambiente->portaServidor);
-}
-void BM_ColektraLoggedRequestThroughServer(benchmark::State &state) {
-    pede(state, "POST", kPrefixo + "/BusinessPartnerData", ambiente->registrado, ambiente->portaServidor);
+
+// The logged request's call row inserted and committed, one transaction per row, through the same server.
+void BM_LogRowInsertCommit(benchmark::State &state) {
+    if (!ambiente->erro.isEmpty()) {
+        state.SkipWithError(qPrintable(ambiente->erro));
+        return;
+    }
+    try {
+        qxs::db::Connection c = qxs::db::Connection::open(ambiente->firebird->params("qxs.fdb"));
+        qxs::db::Statement insere = c.prepare(kInsereLinhaLog);
+        for (auto _ : state) {
+            c.begin();
+            insere.run(ambiente->linhaLog);
+            c.commit();
+        }
+    } catch (const std::exception &e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    state.SetItemsProcessed(state.iterations());
+    anotaCarga(state);
 }
 
 void BM_ColektraConfiguredStock(benchmark::State &state) {
@@ -262,21 +307,25 @@ void BM_ColektrixConfiguredStock(benchmark::State &state) {
     pede(state, "POST", "/ShopData", ambiente->configurado, ambiente->portaColektrix);
 }
 
-// AliveTest, the logged request and their static files at 1 and 16 clients; the rest at 16.
+// AliveTest, the logged request, their baselines and the configured requests at 1 and 16 clients; the order
+// update and Colektrix at 16.
 void aUmEDezesseis(benchmark::internal::Benchmark *b) {
     b->Threads(1)->Threads(kClientes)->UseRealTime()->MinTime(2);
 }
+void aDezesseis(benchmark::internal::Benchmark *b) {
+    b->Threads(kClientes)->UseRealTime()->MinTime(2);
+}
 BENCHMARK(BM_ColektraAliveTest)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraAliveTestCapturing)->Apply(aUmEDezesseis);
 BENCHMARK(BM_StaticFileAliveSize)->Apply(aUmEDezesseis);
 BENCHMARK(BM_ColektraLoggedRequest)->Apply(aUmEDezesseis);
 BENCHMARK(BM_StaticFileLoggedSize)->Apply(aUmEDezesseis);
-BENCHMARK(BM_ColektraAliveTestThroughServer)->Apply(aUmEDezesseis);
-BENCHMARK(BM_ColektraLoggedRequestThroughServer)->Apply(aUmEDezesseis);
-BENCHMARK(BM_ColektraConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColektraCalculate)->Threads(kClientes)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColektraUpdateOrder)->Threads(kClientes)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColektrixAliveTest)->Threads(kClientes)->UseRealTime()->MinTime(2);
-BENCHMARK(BM_ColektrixConfiguredStock)->Threads(kClientes)->UseRealTime()->MinTime(2);
+BENCHMARK(BM_LogRowInsertCommit)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraConfiguredStock)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraCalculate)->Apply(aUmEDezesseis);
+BENCHMARK(BM_ColektraUpdateOrder)->Apply(aDezesseis);
+BENCHMARK(BM_ColektrixAliveTest)->Apply(aDezesseis);
+BENCHMARK(BM_ColektrixConfiguredStock)->Apply(aDezesseis);
 
 }  // namespace
 
