@@ -8,7 +8,7 @@
 namespace qxs::rpc::detail {
 
 SpinSlots &SpinSlots::process() {
-    static SpinSlots shared(std::max(1, int(std::thread::hardware_concurrency() / 8)));
+    static SpinSlots shared(std::max(1, int(std::thread::hardware_concurrency() / 16)));
     return shared;
 }
 

@@ -11,7 +11,7 @@ public:
     explicit SpinSlots(int limit) : limit_(limit) {}
     SpinSlots(const SpinSlots &) = delete;
     SpinSlots &operator=(const SpinSlots &) = delete;
-    // The process's own: an eighth of its processors, at least one.
+    // The process's own: one for every 16 of its processors, at least one.
     static SpinSlots &process();
 
     bool take();
