@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -78,13 +79,22 @@ PatternFinder::PatternFinder(QStringView s, QStringView pattern, Qt::CaseSensiti
     const qsizetype m = pattern.size();
     const auto unit = [this](QChar c) { return caseless_ ? upperUnit(c) : c.unicode(); };
     // The anchor is the pattern's character met least often in the start of the text (letters in either
-    // case when caseless), so that few places are looked at.
-    const qsizetype sample = std::min<qsizetype>(s.size(), 4096);
+    // case when caseless; the first of them on a tie), so that few places are looked at. The characters
+    // below 128 are counted in one pass over the sample for all of the pattern's; another character of the
+    // pattern in a pass of its own. The count takes longer than a search of as many characters, so it looks
+    // at a sixteenth of the text, at least 256 characters and at most 4096 (from 64 K characters on).
+    const qsizetype sample = std::min<qsizetype>(s.size(), std::clamp<qsizetype>(s.size() / 16, 256, 4096));
+    std::array<qsizetype, 128> ascii{};
+    for (qsizetype i = 0; i < sample; ++i)
+        if (const char16_t c = unit(s[i]); c < 128) ++ascii[c];
     qsizetype fewest = std::numeric_limits<qsizetype>::max();
     for (qsizetype k = 0; k < m && fewest > 0; ++k) {
         const char16_t c = unit(pattern[k]);
         qsizetype count = 0;
-        for (qsizetype i = 0; i < sample; ++i) count += unit(s[i]) == c;
+        if (c < 128)
+            count = ascii[c];
+        else
+            for (qsizetype i = 0; i < sample; ++i) count += unit(s[i]) == c;
         if (count < fewest) {
             fewest = count;
             anchor_ = k;
