@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "files/file_stamp.h"
 #include "rtl/text.h"
 
 namespace qxs::settings {
@@ -88,19 +89,6 @@ QString variantText(const QVariant &value) {
     return value.toString();
 }
 
-// The file's identity and modification time, to the nanosecond; nullopt when it does not exist.
-struct FileStamp {
-    ino_t inode;
-    qint64 modifiedNs;
-    bool operator==(const FileStamp &) const = default;
-};
-
-std::optional<FileStamp> stampOf(const QByteArray &path) {
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0) return std::nullopt;
-    return FileStamp{st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
-}
-
 // Serialises writers of one file across processes (the lock file) and across threads of this process.
 // A process that has read a file reads it again only when its size or its modification time (to the
 // millisecond) has changed, and file times advance in clock ticks: a rewrite of the same size within one
@@ -110,11 +98,11 @@ std::optional<FileStamp> stampOf(const QByteArray &path) {
 class FileWriteLock {
 public:
     explicit FileWriteLock(const QString &file)
-        : guard_(processMutex()), lock_(file + QLatin1String(".wlock")), path_(QFile::encodeName(file)) {
+        : guard_(processMutex()), lock_(file + QLatin1String(".wlock")), path_(file) {
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             throw SettingsError("cannot create the settings folder of " + file.toStdString());
         if (lock_.tryLock(kLockWaitMs)) {
-            before_ = stampOf(path_);
+            before_ = files::stampOf(path_);
             return;
         }
         if (lock_.error() == QLockFile::LockFailedError)
@@ -122,13 +110,14 @@ public:
         throw SettingsError("cannot write the lock file of " + file.toStdString());
     }
     ~FileWriteLock() {
-        const auto after = stampOf(path_);
+        const auto after = files::stampOf(path_);
         if (!before_ || !after || *after == *before_) return;
         constexpr qint64 kMs = 1000000;
         if (after->modifiedNs / kMs > before_->modifiedNs / kMs) return;
         const qint64 later = (before_->modifiedNs / kMs + 1) * kMs;
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(later / 1000000000), long(later % 1000000000)}};
-        ::utimensat(AT_FDCWD, path_.constData(), times, 0);  // best effort: the value is written all the same
+        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), times,
+                    0);  // best effort: the value is written all the same
     }
 
 private:
@@ -138,8 +127,8 @@ private:
     }
     std::lock_guard<std::mutex> guard_;
     QLockFile lock_;
-    QByteArray path_;
-    std::optional<FileStamp> before_;
+    QString path_;
+    std::optional<files::FileStamp> before_;
 };
 
 void syncOrThrow(QSettings &settings) {
