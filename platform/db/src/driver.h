@@ -18,7 +18,6 @@ public:
     // countRows the driver need not learn how many rows it changed (rowsAffected() is then -1 where
     // learning it would cost a call to the database).
     virtual bool execute(const std::vector<Value> &values, bool countRows) = 0;
-    bool execute(const std::vector<Value> &values) { return execute(values, true); }
     virtual const std::vector<Column> &columns() const = 0;
     // The next row; false at the end, when the cursor is closed.
     virtual bool fetch(std::vector<Value> &row) = 0;

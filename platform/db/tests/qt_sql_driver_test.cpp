@@ -23,14 +23,14 @@ protected:
 
     qint64 run(const QString &sql, const std::vector<Value> &values = {}) {
         auto statement = db_->prepare(sql);
-        if (statement->execute(values)) statement->closeCursor();
+        if (statement->execute(values, true)) statement->closeCursor();
         return statement->rowsAffected();
     }
 
     std::vector<std::vector<Value>> rows(const QString &sql, const std::vector<Value> &values = {}) {
         auto statement = db_->prepare(sql);
         std::vector<std::vector<Value>> all;
-        if (!statement->execute(values)) return all;
+        if (!statement->execute(values, true)) return all;
         std::vector<Value> row;
         while (statement->fetch(row)) all.push_back(row);
         return all;
@@ -45,7 +45,7 @@ TEST_F(QtSqlDriverTest, BindsAndReadsValues) {
     EXPECT_EQ(run("insert into T values (?, ?, ?, ?)", {1, "ação", 2.5, bytes}), 1);
     EXPECT_EQ(run("insert into T values (?, ?, ?, ?)", {2, Value(), Value(), Value()}), 1);
     auto statement = db_->prepare("select ID, NOME, VALOR, DADOS from T order by ID");
-    ASSERT_TRUE(statement->execute({}));
+    ASSERT_TRUE(statement->execute({}, true));
     ASSERT_EQ(statement->columns().size(), 4u);
     EXPECT_EQ(statement->columns()[1].name, "NOME");
     std::vector<Value> row;
@@ -82,8 +82,8 @@ TEST_F(QtSqlDriverTest, ErrorsCarryTheDriversText) {
 
 TEST_F(QtSqlDriverTest, ServesCallsFromAnyThread) {
     auto insert = db_->prepare("insert into T (ID) values (?)");
-    std::thread([&] { insert->execute({1}); }).join();
-    std::thread([&] { insert->execute({2}); }).join();
+    std::thread([&] { insert->execute({1}, true); }).join();
+    std::thread([&] { insert->execute({2}, true); }).join();
     EXPECT_EQ(rows("select count(*) from T").at(0).at(0), Value(2));
 }
 

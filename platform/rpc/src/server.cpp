@@ -73,7 +73,7 @@ bool Server::Impl::makeRoomFor(const QHostAddress &peer) {
         evicted = true;
         const auto it = channels.find(oldest);
         if (it == channels.end()) {
-            evictedBeforeRegistration[oldest] = true;
+            evictedBeforeRegistration.insert(oldest);
             continue;
         }
         SessionWorker *worker = it->second.worker;

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "rpc/server.h"
@@ -54,7 +55,7 @@ struct Server::Impl {
     // thread registered them (guarded by mutex). A connection leaves the count when it leaves these.
     QHash<QHostAddress, std::deque<ChannelId>> sessionlessByPeer;
     std::map<ChannelId, QHostAddress> peerOfSessionless;
-    std::map<ChannelId, bool> evictedBeforeRegistration;
+    std::set<ChannelId> evictedBeforeRegistration;
     // When each address held at its cap was last logged (touched only on the owning thread).
     QHash<QHostAddress, std::chrono::steady_clock::time_point> peerCapLoggedAt;
 
