@@ -9,10 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <functional>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
+#include <functional>
 
 #include "files/listing.h"
 #include "files/posix_file.h"

@@ -1,7 +1,6 @@
 #include "collector/call_row_spool.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,48 +10,29 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/posix_file.h"
+
 namespace qxs::collector {
 
 namespace {
 
-// The file opened and locked for one operation; closed (and so unlocked) with the object.
+// The file opened (created with mode 0600 when missing) and locked for one operation; closed, and so
+// unlocked, with the object.
 class ArquivoTravado {
 public:
-    ArquivoTravado(const QString &arquivo, int modo) {
-        fd_ = ::open(QFile::encodeName(arquivo).constData(), modo | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0)
-            if (errno != EINTR) {
-                fechar();
-                return;
-            }
-        ::fchmod(fd_, 0600);
+    ArquivoTravado(const QString &arquivo, int modo)
+        : fd_(::open(QFile::encodeName(arquivo).constData(), modo | O_CREAT | O_CLOEXEC, 0600)) {
+        travado_ = fd_.valid() && files::lockExclusive(fd_.get());
+        if (travado_) ::fchmod(fd_.get(), 0600);
     }
-    ~ArquivoTravado() { fechar(); }
-    ArquivoTravado(const ArquivoTravado &) = delete;
-    ArquivoTravado &operator=(const ArquivoTravado &) = delete;
 
-    int fd() const { return fd_; }
-    bool aberto() const { return fd_ >= 0; }
+    int fd() const { return fd_.get(); }
+    bool aberto() const { return travado_; }
 
 private:
-    void fechar() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-    int fd_ = -1;
+    files::FileDescriptor fd_;
+    bool travado_ = false;
 };
-
-bool escreveTudo(int fd, const QByteArray &bytes) {
-    qsizetype feito = 0;
-    while (feito < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + feito, std::size_t(bytes.size() - feito));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        feito += n;
-    }
-    return true;
-}
 
 QString erroDoSistema(const QString &arquivo) {
     return arquivo + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
@@ -108,7 +88,8 @@ bool FilaLogChamada::vazia() const {
 
 bool FilaLogChamada::guarda(const LinhaLogChamada &linha, QString *erro) {
     ArquivoTravado arquivo(arquivo_, O_WRONLY | O_APPEND);
-    const bool escrito = arquivo.aberto() && escreveTudo(arquivo.fd(), linhaDaFila(linha).toUtf8() + '\n') &&
+    const bool escrito = arquivo.aberto() &&
+                         files::writeAll(arquivo.fd(), linhaDaFila(linha).toUtf8() + '\n') &&
                          ::fsync(arquivo.fd()) == 0;
     if (!escrito && erro) *erro = erroDoSistema(arquivo_);
     return escrito;

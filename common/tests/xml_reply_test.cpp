@@ -90,7 +90,8 @@ TEST(XmlReply, LeValorXPathTable) {
     for (const Case &c : cases) {
         EXPECT_EQ(LeValorXPath(c.xml, QString::fromUtf8(c.xpath), QString::fromUtf8(c.attribute), c.index),
                   QString::fromUtf8(c.expected))
-            << c.name;        // The same look-up in a document parsed once.
+            << c.name;
+        // The same look-up in a document parsed once.
         pugi::xml_document parsed;
         if (qxs::xml::load(parsed, c.xml))
             EXPECT_EQ(LeValorXPath(parsed, QString::fromUtf8(c.xpath), QString::fromUtf8(c.attribute), c.index),
