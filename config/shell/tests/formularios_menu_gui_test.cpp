@@ -4,11 +4,11 @@
 // window's picture; its grids show their titles and values whole, and its buttons speak Portuguese.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -16,7 +16,6 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <sys/stat.h>
 
 #include "config/frm_menu_principal.h"
 #include "frm_agenda.h"
@@ -143,12 +142,7 @@ protected:
         EXPECT_TRUE(qxs::testing::noElidedGridText(janela)) << nome.toStdString();
         // "Open" runs the free query of the processes' form: the program's own caption of that button.
         EXPECT_TRUE(qxs::testing::noEnglishButtons(janela, {QStringLiteral("Open")})) << nome.toStdString();
-        for (const QLineEdit *campo : janela.findChildren<QLineEdit *>()) {
-            if (!campo->isVisible() || campo->text().isEmpty()) continue;
-            EXPECT_LE(campo->fontMetrics().horizontalAdvance(campo->text()), campo->contentsRect().width() - 4)
-                << nome.toStdString() << " " << campo->objectName().toStdString() << ": "
-                << campo->text().toStdString();
-        }
+        EXPECT_TRUE(qxs::testing::noClippedText(janela)) << nome.toStdString();
     }
 
     // Every page of the form's tabs (inner tabs too), as the operator opens them one by one: each page's

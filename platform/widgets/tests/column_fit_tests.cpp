@@ -81,7 +81,7 @@ protected:
 };
 
 TEST_F(GridOfTheLog, TitlesAndValuesShowWholeUpToTheLimit) {
-    qxs::testing::saveScreenshot("data_grid_columns", window);
+    EXPECT_FALSE(qxs::testing::saveScreenshot("data_grid_columns", window).isEmpty());
     EXPECT_TRUE(noElidedGridText(window));
     EXPECT_GT(width(0), neededFor("Administrador do Sistema"));
     EXPECT_GT(width(2), neededFor("Último Status"));

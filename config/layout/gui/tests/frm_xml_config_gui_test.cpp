@@ -153,7 +153,8 @@ TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
     clica("btnExcluiNo");
     EXPECT_EQ(dialogos.textos, QStringList{"A: " + kExcluaFilhos});
     EXPECT_EQ(d.nos.size(), 2);
-    qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos"), *formulario);
+    EXPECT_FALSE(
+        qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos"), *formulario).isEmpty());
     EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
     EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 
@@ -173,7 +174,9 @@ TEST_F(FormularioLayout, NodesAreAddedNamedSavedAndTheTestedCommandsRowsShown) {
     ASSERT_EQ(linhas->rowCount(), 1);
     EXPECT_EQ(linhas->index(0, 0).data().toString(), "OSVAT");
     EXPECT_EQ(QApplication::clipboard()->text(), "select PROCESSO from QXS_PROCESSOS");
-    qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos_resultado"), *formulario);
+    EXPECT_FALSE(
+        qxs::testing::saveScreenshot(QStringLiteral("ajustor_layout_servicos_resultado"), *formulario)
+            .isEmpty());
     EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
     EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 

@@ -84,7 +84,7 @@ TEST_F(FormularioExpImp, AnExportAndAnImportRunWithTheirProgressLines) {
     }
     EXPECT_EQ(lista().mid(0, 2), (QStringList{"Exportando a tabela QXS_PROCESSOS", "1 registros exportados"}));
     EXPECT_TRUE(QFile::exists(arquivo));
-    qxs::testing::saveScreenshot(QStringLiteral("ajustor_exp_imp_conf"), *formulario);
+    EXPECT_FALSE(qxs::testing::saveScreenshot(QStringLiteral("ajustor_exp_imp_conf"), *formulario).isEmpty());
     EXPECT_TRUE(qxs::testing::noElidedGridText(*formulario));
     EXPECT_TRUE(qxs::testing::noEnglishButtons(*formulario));
 
