@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QtGlobal>
 
+#include <atomic>
+#include <csignal>
+#include <mutex>
+
 // Under AddressSanitizer, LeakSanitizer (GCC 12's) misreads the dynamic thread-local storage that the
 // Firebird engine plugin, loaded with dlopen by the client library, sets up: its tracer crashes at exit.
 // The sanitizer therefore does not track __tls_get_addr in programs that link this layer (dynamic TLS of
@@ -62,7 +66,52 @@ bool meansConnectionLost(intptr_t code) {
     }
 }
 
+// The client library's first call into its providers installs handlers of its own for SIGINT and
+// SIGTERM, chained to the program's. They wake a thread of the library's that tries to shut the engine
+// down on its own: in a program that ends on the signal itself, that thread runs into the program's
+// exit (a crash at exit), and a program that left the signals to their default action no longer ends
+// on them. The program's dispositions are therefore put back after that first call, and the signals
+// reach only what the program set.
+class StopSignalDispositions {
+public:
+    StopSignalDispositions() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], nullptr, &saved_[i]);
+    }
+    ~StopSignalDispositions() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+    StopSignalDispositions(const StopSignalDispositions &) = delete;
+    StopSignalDispositions &operator=(const StopSignalDispositions &) = delete;
+
+private:
+    static constexpr int kSignals[] = {SIGINT, SIGTERM};
+    struct sigaction saved_[std::size(kSignals)] {};
+};
+
+std::mutex g_firstEntry;
+std::atomic<bool> g_entered{false};
+
 }  // namespace
+
+Firebird::IAttachment *enterDatabase(FirebirdStatus &status, const QString &database, const QByteArray &dpb,
+                                     bool create) {
+    const auto call = [&] {
+        Firebird::IProvider *provider = firebirdClient().provider;
+        const QByteArray name = database.toUtf8();
+        const auto *block = reinterpret_cast<const unsigned char *>(dpb.constData());
+        return create ? provider->createDatabase(&status, name.constData(), unsigned(dpb.size()), block)
+                      : provider->attachDatabase(&status, name.constData(), unsigned(dpb.size()), block);
+    };
+    if (g_entered.load(std::memory_order_acquire)) return call();
+    const std::lock_guard lock(g_firstEntry);
+    if (g_entered.load(std::memory_order_relaxed)) return call();
+    const StopSignalDispositions kept;
+    // The handlers are in place once the call has entered the library, whether it then succeeds or not.
+    struct Entered {
+        ~Entered() { g_entered.store(true, std::memory_order_release); }
+    } entered;
+    return call();
+}
 
 void throwDbError(const Firebird::FbException &error) {
     char text[4096];
@@ -104,9 +153,7 @@ void createFirebirdDatabase(const QString &path, const QString &user, const QStr
     try {
         detail::FirebirdStatus status;
         const QByteArray dpb = detail::firebirdConnectBlock(user, password, true);
-        Firebird::IAttachment *attachment = detail::firebirdClient().provider->createDatabase(
-            &status, path.toUtf8().constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
+        Firebird::IAttachment *attachment = detail::enterDatabase(status, path, dpb, true);
         attachment->detach(&status);
     } catch (const Firebird::FbException &error) {
         detail::throwDbError(error);

@@ -25,6 +25,11 @@ public:
     FirebirdStatus &operator=(const FirebirdStatus &) = delete;
 };
 
+// Attaches to a database, or creates one, through the client library's providers. The library's first
+// such call installs its own handlers of SIGINT and SIGTERM; the program's dispositions are put back.
+Firebird::IAttachment *enterDatabase(FirebirdStatus &status, const QString &database, const QByteArray &dpb,
+                                     bool create);
+
 // Throws DbError with the engine's text and error code.
 [[noreturn]] void throwDbError(const Firebird::FbException &error);
 

@@ -761,9 +761,7 @@ std::unique_ptr<DriverConnection> openFirebird(const ConnectionParams &params) {
     try {
         FirebirdStatus status;
         const QByteArray dpb = firebirdConnectBlock(params.user, params.password, false);
-        Firebird::IAttachment *attachment = firebirdClient().provider->attachDatabase(
-            &status, database.toUtf8().constData(), unsigned(dpb.size()),
-            reinterpret_cast<const unsigned char *>(dpb.constData()));
+        Firebird::IAttachment *attachment = enterDatabase(status, database, dpb, false);
         return std::make_unique<FirebirdConnection>(attachment);
     } catch (const FbException &error) {
         throwDbError(error);

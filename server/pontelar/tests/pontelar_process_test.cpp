@@ -68,8 +68,9 @@ TEST(PontelarProcess, ListensLogsSendsItsHeartbeatServesAndEndsOnTerm) {
         pontelar.waitForFinished();
     }
     EXPECT_TRUE(terminou) << "Pontelar still running 30 s after SIGTERM";
-    EXPECT_EQ(pontelar.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(pontelar.exitCode(), 0);
+    const QByteArray erros = pontelar.readAllStandardError();
+    EXPECT_EQ(pontelar.exitStatus(), QProcess::NormalExit) << erros.toStdString();
+    EXPECT_EQ(pontelar.exitCode(), 0) << erros.toStdString();
 }
 
 }  // namespace
