@@ -95,12 +95,15 @@ qint64 numeroOrdem(const QString &orderNo) {
 }
 
 void BuscaContextoOrdem(DataModule &modulo, ContextoOrdem &c) {
+    // A dealer longer than its column has no price policy.
     const db::ResultSet politica =
-        modulo.Consulta(QStringLiteral("select P.EMPRESA, P.REVENDA, P.PRC_PUBLICO "
-                                       "from OFI_POLITICA_PRECO P, ZKB_PARAMETRO Z "
-                                       "where P.EMPRESA = Z.EMPRESA and P.REVENDA = Z.REVENDA "
-                                       "and Z.NUMERO_DN = :NUMERO_DN order by P.POLITICA_PRECO"),
-                        db::Params().set(QStringLiteral("NUMERO_DN"), c.dealer));
+        !cabeNaColuna(c.dealer, "ZKB_PARAMETRO", "NUMERO_DN")
+            ? db::ResultSet()
+            : modulo.Consulta(QStringLiteral("select P.EMPRESA, P.REVENDA, P.PRC_PUBLICO "
+                                             "from OFI_POLITICA_PRECO P, ZKB_PARAMETRO Z "
+                                             "where P.EMPRESA = Z.EMPRESA and P.REVENDA = Z.REVENDA "
+                                             "and Z.NUMERO_DN = :NUMERO_DN order by P.POLITICA_PRECO"),
+                              db::Params().set(QStringLiteral("NUMERO_DN"), c.dealer));
     if (!politica.rows.empty()) {
         c.empresa = politica.rows[0][0].toInt();
         c.revenda = politica.rows[0][1].toInt();

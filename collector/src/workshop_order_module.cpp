@@ -29,6 +29,8 @@ bool TdmQxCWOServicos::repeteConflito(const db::DbError &erro) const {
 }
 
 QString TdmQxCWOServicos::BuscaSufixo(const QString &pDN, int pEmpresa, int pRevenda) {
+    // A dealer longer than its column is no dealer of the database.
+    if (!pDN.isEmpty() && !cabeNaColuna(pDN, "ZKB_PARAMETRO", "NUMERO_DN")) return {};
     const db::ResultSet r =
         pDN.isEmpty() ? modulo_.Consulta(QStringLiteral("select SUFIXO_PECAS from GER_PARAMETRO_PPS "
                                                         "where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
@@ -120,7 +122,9 @@ QString TdmQxCWOServicos::Subscription(const QString &Aid, const PedidoColetor &
         sql += QStringLiteral(" where NUMERO_DN = :NUMERO_DN");
         params.set(QStringLiteral("NUMERO_DN"), dealer);
     }
-    if (ExecutaComandoWO(sql, params))
+    // A dealer longer than its column matches no row: there is nothing to update.
+    const bool casaLinhas = dealer.isEmpty() || cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN");
+    if (casaLinhas && ExecutaComandoWO(sql, params))
         return common::MontaMensagemRetorno(
             Aid, metodo, kServicoWorkshopOrder, assunto, QStringLiteral("SUBSCRIBER"), pedido.texto, versao,
             kTextoServicoNaoAcessivel, kCodigoServicoNaoAcessivel, common::xmlmsg::kLevelError);

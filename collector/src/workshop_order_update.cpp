@@ -180,11 +180,16 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const Pedi
     if (consultor.isEmpty()) consultor = QStringLiteral("-1");
     const QString dealer = !origem.DEALER().isEmpty() ? origem.DEALER() : lido.dealer;
 
-    const db::ResultSet revenda = servicos.modulo().Consulta(
-        QStringLiteral("select Z.EMPRESA, Z.REVENDA, coalesce(V.VENDEDOR, -1) from ZKB_PARAMETRO Z "
-                       "left join FAT_VENDEDOR V on V.EMPRESA = Z.EMPRESA and V.REVENDA = Z.REVENDA "
-                       "and V.COD_ZK = :COD_ZK where Z.NUMERO_DN = :NUMERO_DN"),
-        db::Params().set(QStringLiteral("COD_ZK"), consultor).set(QStringLiteral("NUMERO_DN"), dealer));
+    // A dealer longer than its column is no dealer of the database.
+    const db::ResultSet revenda =
+        !cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")
+            ? db::ResultSet()
+            : servicos.modulo().Consulta(
+                  QStringLiteral(
+                      "select Z.EMPRESA, Z.REVENDA, coalesce(V.VENDEDOR, -1) from ZKB_PARAMETRO Z "
+                      "left join FAT_VENDEDOR V on V.EMPRESA = Z.EMPRESA and V.REVENDA = Z.REVENDA "
+                      "and V.COD_ZK = :COD_ZK where Z.NUMERO_DN = :NUMERO_DN"),
+                  db::Params().set(QStringLiteral("COD_ZK"), consultor).set(QStringLiteral("NUMERO_DN"), dealer));
     if (revenda.rows.empty())
         return erro(QStringLiteral("Consultor desconhecido ou ausente"), QStringLiteral("DMS1118W"),
                     QStringLiteral("SERVICE_ADVISOR"));

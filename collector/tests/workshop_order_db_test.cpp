@@ -4,12 +4,15 @@
 
 #include <QFile>
 
+#include <functional>
+
 #include "collector/collector_settings.h"
 #include "collector/data_module.h"
 #include "collector/web_module.h"
 #include "collector/workshop_order_module.h"
 #include "collector_db_fixture.h"
 #include "collector_testing/collector_database.h"
+#include "collector_testing/workshop_order_updates.h"
 #include "collector_testing/workshop_orders.h"
 #include "common/status_reply.h"
 #include "schema/tables.h"
@@ -143,8 +146,8 @@ TEST_F(OficinaNaBase, AFailingSubscriptionUpdateAnswersDms1001eWithTheSubscriber
     EXPECT_TRUE(xml::isWellFormed(answer)) << answer.toStdString();
 }
 
-// The worked example of a calculation, answered whole: a part at 12.50 in the catalogue, 2 of it, and 11.00 with a
-// discount of 1.00 on the order.
+// The worked example of a calculation, answered whole: a part at 12.50 in the catalogue, 2 of it, and 11.00
+// with a discount of 1.00 on the order.
 TEST_F(OficinaNaBase, CalculatePricesTheOrderAndAnswersItWhole) {
     const QString answer = posta(pedidoCalculoExemplo());
     EXPECT_EQ(answer.toStdString(), respostaCalculoExemplo().toStdString());
@@ -238,6 +241,41 @@ TEST_F(OficinaNaBase, ACalculationWritesNothingButItsCallRow) {
                             itemPacote("K1")));
     EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
     EXPECT_EQ(int(linhasChamada(conexao).rows.size()), linhas + 1);
+}
+
+// A dealer longer than its column gets, in every method, the answer of a dealer that matches nothing, with no
+// text of the database, and changes nothing.
+TEST_F(OficinaNaBase, ADealerLongerThanItsColumnMatchesNothingInEveryMethod) {
+    const auto comDealer = [](QString pedido, const QString &dealer) {
+        return pedido.replace(QStringLiteral("\"12345\""), QLatin1Char('"') + dealer + QLatin1Char('"'));
+    };
+    const struct {
+        const char *metodo;
+        std::function<QString(const QString &)> pedido;
+    } casos[] = {
+        {"Subscription",
+         [](const QString &d) {
+             return pedidoAssinatura("7", {"DEALER", d, "SUBSCRIBER", "Pramel", "SUBJECT", "x"});
+         }},
+        {"Calculate", [&](const QString &d) { return comDealer(pedidoCalculoExemplo(), d); }},
+        {"UpdateOrder",
+         [&](const QString &d) {
+             return comDealer(
+                 pedidoAtualizacao(ordemAtualizacao("12345"), itemPeca("4711", "2", precoItem("12.5"))), d);
+         }},
+    };
+    const QString antes = fotografia(conexao);
+    for (const auto &caso : casos) {
+        const QString referencia = posta(caso.pedido(QStringLiteral("99999")));
+        for (const int tamanho : {6, 100000}) {
+            SCOPED_TRACE(std::string(caso.metodo) + " with a dealer of " + std::to_string(tamanho));
+            const QString longo(tamanho, QChar(u'7'));
+            const QString answer = posta(caso.pedido(longo));
+            EXPECT_EQ(QString(answer).replace(longo, QStringLiteral("99999")).toStdString(),
+                      referencia.toStdString());
+        }
+    }
+    EXPECT_EQ(fotografia(conexao).toStdString(), antes.toStdString());
 }
 
 }  // namespace
