@@ -33,11 +33,23 @@ bool writeAll(int fd, const char *data, qint64 size) {
     return true;
 }
 
-bool lockExclusive(int fd) {
-    while (::flock(fd, LOCK_EX) != 0) {
+namespace {
+
+bool lockWaiting(int fd, int operation) {
+    while (::flock(fd, operation) != 0) {
         if (errno != EINTR) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool lockExclusive(int fd) {
+    return lockWaiting(fd, LOCK_EX);
+}
+
+bool lockShared(int fd) {
+    return lockWaiting(fd, LOCK_SH);
 }
 
 bool writableOnlyByTrustedAccounts(const QString &path) {

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "files/file_stamp.h"
+#include "files/posix_file.h"
 #include "rtl/text.h"
 
 namespace qxs::settings {
@@ -89,6 +90,23 @@ QString variantText(const QVariant &value) {
     return value.toString();
 }
 
+// Qt's settings cache takes a file's size and time after it has read the file. A writer that replaced the
+// file between the two would leave the reader holding the old values under the new file's stamp, which Qt
+// then takes for current: that process would not see the value written (and create it a second time), or
+// would write back what it had. So Qt reads a file under a shared lock of its folder, and a writer
+// replaces it under an exclusive one. Best effort: a folder that cannot be opened is not locked.
+class FolderLock {
+public:
+    FolderLock(const QString &file, bool exclusive)
+        : fd_(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
+                     O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_.valid()) exclusive ? files::lockExclusive(fd_.get()) : files::lockShared(fd_.get());
+    }
+
+private:
+    files::FileDescriptor fd_;
+};
+
 // Serialises writers of one file across processes (the lock file) and across threads of this process.
 // A process that has read a file reads it again only when its size or its modification time (to the
 // millisecond) has changed, and file times advance in clock ticks: a rewrite of the same size within one
@@ -102,6 +120,7 @@ public:
         if (!QDir().mkpath(QFileInfo(file).absolutePath()))
             throw SettingsError("cannot create the settings folder of " + file.toStdString());
         if (lock_.tryLock(kLockWaitMs)) {
+            folder_.emplace(path_, true);
             before_ = files::stampOf(path_);
             return;
         }
@@ -128,6 +147,7 @@ private:
     std::lock_guard<std::mutex> guard_;
     QLockFile lock_;
     QString path_;
+    std::optional<FolderLock> folder_;
     std::optional<files::FileStamp> before_;
 };
 
@@ -186,6 +206,7 @@ bool Registry::keyExists(const QString &keyPath) const {
     if (!location.folder.isEmpty() && QFileInfo(location.folder).isDir()) return true;
     if (!QFileInfo::exists(location.file)) return false;
     checkReadable(location.file);
+    const FolderLock reading(location.file, false);
     QSettings settings(location.file, QSettings::IniFormat);
     return resolveGroup(settings, location.group, false).has_value();
 }
@@ -199,6 +220,7 @@ std::optional<QString> Registry::readString(const QString &keyPath, const QStrin
     const KeyLocation location = locateKey(hive_, keyPath);
     if (location.file.isEmpty() || !QFileInfo::exists(location.file)) return std::nullopt;
     checkReadable(location.file);
+    const FolderLock reading(location.file, false);
     QSettings settings(location.file, QSettings::IniFormat);
     const auto group = resolveGroup(settings, location.group, false);
     if (!group) return std::nullopt;
@@ -312,6 +334,7 @@ QStringList Registry::subkeys(const QString &keyPath) const {
         }
     } else if (QFileInfo::exists(location.file)) {
         checkReadable(location.file);
+        const FolderLock reading(location.file, false);
         QSettings settings(location.file, QSettings::IniFormat);
         const auto group = resolveGroup(settings, location.group, false);
         if (group) {
@@ -328,6 +351,7 @@ QStringList Registry::valueNames(const QString &keyPath) const {
     QStringList names;
     if (!location.file.isEmpty() && QFileInfo::exists(location.file)) {
         checkReadable(location.file);
+        const FolderLock reading(location.file, false);
         QSettings settings(location.file, QSettings::IniFormat);
         const auto group = resolveGroup(settings, location.group, false);
         if (group) {

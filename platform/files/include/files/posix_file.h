@@ -28,6 +28,8 @@ inline bool writeAll(int fd, const QByteArray &bytes) { return writeAll(fd, byte
 
 // Waits for an exclusive flock on the descriptor; false when it cannot be had.
 bool lockExclusive(int fd);
+// Waits for a shared flock on the descriptor; false when it cannot be had.
+bool lockShared(int fd);
 
 // Whether a file or folder may be trusted by a program that runs (or copies in) what it holds with its own
 // rights: it belongs to root or to this process's account, and neither its group nor others may write it.
