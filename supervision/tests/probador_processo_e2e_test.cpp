@@ -71,6 +71,19 @@ protected:
                 service::signalProcess(p.pid, SIGKILL);
         }
     }
+    // What the service wrote and its state, for the message of a start that did not come.
+    QString relatoDoServico() const {
+        QFile eventos(pasta.file("events.log")),
+            saida(service::ServiceStateFiles(QStringLiteral("MestrioService")).outputFile());
+        const auto texto = [](QFile &f) {
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const auto status = service::ServiceControl().query(QStringLiteral("MestrioService"));
+        return QStringLiteral("state %1, pid %2; events:\n%3\noutput:\n%4\nrestarts:\n%5")
+            .arg(int(status.state))
+            .arg(status.pid)
+            .arg(texto(eventos), texto(saida), linhasDe(pasta.file("LogReinicio.txt")).join('\n'));
+    }
     static std::optional<qint64> pidDoServico() {
         const auto status = service::ServiceControl().query(QStringLiteral("MestrioService"));
         if (status.state != service::ServiceState::Running || status.pid == 0) return std::nullopt;
@@ -109,7 +122,8 @@ TEST_F(ProbadorProcesso, ASilentServiceIsKilledAndStartedAgainThroughTheServiceT
             const auto novo = pidDoServico();
             return novo && *novo != *pid && service::processInfo(*novo).has_value();
         },
-        milliseconds(20000)));
+        milliseconds(20000)))
+        << relatoDoServico().toStdString();
     EXPECT_FALSE(service::processInfo(*pid).has_value());
     const QStringList reinicios = linhasDe(pasta.file("LogReinicio.txt"));
     ASSERT_EQ(reinicios.size(), 1);
@@ -160,7 +174,8 @@ TEST_F(ProbadorProcesso, TheNightlyStopInstallsALaterProgramAndTheSilenceCheckSt
 
     relogio += 11 * kMinuto;  // silent since the stop: the next pass starts the new program
     probador.VerificaProcesso();
-    EXPECT_TRUE(service::waitFor([&] { return pidDoServico().has_value(); }, milliseconds(20000)));
+    EXPECT_TRUE(service::waitFor([&] { return pidDoServico().has_value(); }, milliseconds(20000)))
+        << relatoDoServico().toStdString();
     const auto novo = pidDoServico();
     ASSERT_TRUE(novo.has_value());
     const auto processo = service::processInfo(*novo);
