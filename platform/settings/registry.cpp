@@ -6,10 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSettings>
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "files/file_stamp.h"
@@ -21,7 +19,6 @@ namespace {
 
 // How many names of a key path make its file; deeper names are groups inside the file.
 constexpr int kNamesInFileName = 3;
-constexpr int kLockWaitMs = 15000;
 
 // Sorts names as the registry lists keys: a-z compared without case, then by code unit for a stable order.
 void sortNames(QStringList &names) {
@@ -94,39 +91,39 @@ QString variantText(const QVariant &value) {
 // file between the two would leave the reader holding the old values under the new file's stamp, which Qt
 // then takes for current: that process would not see the value written (and create it a second time), or
 // would write back what it had. So Qt reads a file under a shared lock of its folder, and a writer
-// replaces it under an exclusive one. Best effort: a folder that cannot be opened is not locked.
+// replaces it under an exclusive one, which also serialises the writers of the folder's files across
+// processes and threads. A reader whose folder cannot be opened reads without the lock.
 class FolderLock {
 public:
     FolderLock(const QString &file, bool exclusive)
         : fd_(::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(),
                      O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (fd_.valid()) exclusive ? files::lockExclusive(fd_.get()) : files::lockShared(fd_.get());
+        locked_ = fd_.valid() && (exclusive ? files::lockExclusive(fd_.get()) : files::lockShared(fd_.get()));
     }
+    bool locked() const { return locked_; }
 
 private:
     files::FileDescriptor fd_;
+    bool locked_ = false;
 };
 
-// Serialises writers of one file across processes (the lock file) and across threads of this process.
-// A process that has read a file reads it again only when its size or its modification time (to the
-// millisecond) has changed, and file times advance in clock ticks: a rewrite of the same size within one
-// tick would go unseen by the readers, and by a writer of another process that then writes back what it
-// had. So a file rewritten under the lock gets a modification time at least a millisecond past the one
-// it had.
+// Creates the folder of a settings file; the file's path.
+const QString &withFolder(const QString &file) {
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw SettingsError("cannot create the settings folder of " + file.toStdString());
+    return file;
+}
+
+// A writer's hold on a file. A process that has read a file reads it again only when its size or its
+// modification time (to the millisecond) has changed, and file times advance in clock ticks: a rewrite of
+// the same size within one tick would go unseen by the readers, and by a writer of another process that
+// then writes back what it had. So a file rewritten under the lock gets a modification time at least a
+// millisecond past the one it had.
 class FileWriteLock {
 public:
-    explicit FileWriteLock(const QString &file)
-        : guard_(processMutex()), lock_(file + QLatin1String(".wlock")), path_(file) {
-        if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-            throw SettingsError("cannot create the settings folder of " + file.toStdString());
-        if (lock_.tryLock(kLockWaitMs)) {
-            folder_.emplace(path_, true);
-            before_ = files::stampOf(path_);
-            return;
-        }
-        if (lock_.error() == QLockFile::LockFailedError)
-            throw SettingsError("settings file is locked by another writer: " + file.toStdString());
-        throw SettingsError("cannot write the lock file of " + file.toStdString());
+    explicit FileWriteLock(const QString &file) : path_(file), folder_(withFolder(file), true) {
+        if (!folder_.locked()) throw SettingsError("cannot lock the settings folder of " + file.toStdString());
+        before_ = files::stampOf(path_);
     }
     ~FileWriteLock() {
         const auto after = files::stampOf(path_);
@@ -135,19 +132,13 @@ public:
         if (after->modifiedNs / kMs > before_->modifiedNs / kMs) return;
         const qint64 later = (before_->modifiedNs / kMs + 1) * kMs;
         const timespec times[2] = {{0, UTIME_OMIT}, {time_t(later / 1000000000), long(later % 1000000000)}};
-        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), times,
-                    0);  // best effort: the value is written all the same
+        // Best effort: the value is written all the same.
+        ::utimensat(AT_FDCWD, QFile::encodeName(path_).constData(), times, 0);
     }
 
 private:
-    static std::mutex &processMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
-    std::lock_guard<std::mutex> guard_;
-    QLockFile lock_;
     QString path_;
-    std::optional<FolderLock> folder_;
+    FolderLock folder_;
     std::optional<files::FileStamp> before_;
 };
 
