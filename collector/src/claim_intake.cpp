@@ -55,7 +55,7 @@ QString respostaEspelhada(const QString &texto, common::ClosingTag fecho) {
 }
 
 std::optional<OrdemClaim> ordemDoDealer(DataModule &m, const QString &dealer, qint64 nroOs) {
-    if (!cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")) return std::nullopt;
+    if (!cabeComoDealer(dealer)) return std::nullopt;
     const db::ResultSet r = m.Consulta(
         QStringLiteral(
             "select O.EMPRESA, O.REVENDA, O.NRO_OS, O.CONTATO, O.SERVICO_GARANTIA, O.SERVICO_REVISAO "

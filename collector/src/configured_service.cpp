@@ -49,7 +49,7 @@ constexpr qint64 kPassosPorChamada = 5'000'000;
 constexpr qint64 kPassosPorPedido = 5'000'000;
 
 QString BuscaSufixo(DataModule &modulo, const QString &dealer) {
-    if (!cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")) return {};
+    if (!cabeComoDealer(dealer)) return {};
     const db::ResultSet r = modulo.Consulta(kSqlSufixo, db::Params().set(QStringLiteral("NUMERO_DN"), dealer));
     return r.rows.empty() ? QString() : r.rows[0][0].toString();
 }

@@ -75,6 +75,10 @@ bool cabeNaColuna(const QString &valor, const char *tabela, const char *coluna) 
     return largura <= 0 || valor.size() <= largura;
 }
 
+bool cabeComoDealer(const QString &dealer) {
+    return cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN");
+}
+
 bool valorRecusadoPeloBanco(const db::DbError &erro, db::DatabaseKind kind) {
     switch (kind) {
         case db::DatabaseKind::Firebird:
@@ -244,7 +248,7 @@ QString DataModule::IntegraServico(const PedidoColetor &pedido, const QString &s
 }
 
 int DataModule::BuscaRevendaDN(const QString &dealer) {
-    if (!cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")) return 1;
+    if (!cabeComoDealer(dealer)) return 1;
     const db::ResultSet r =
         Consulta(QStringLiteral("select REVENDA from ZKB_PARAMETRO where NUMERO_DN = :NUMERO_DN"),
                  db::Params().set(QStringLiteral("NUMERO_DN"), dealer));

@@ -97,7 +97,7 @@ qint64 numeroOrdem(const QString &orderNo) {
 void BuscaContextoOrdem(DataModule &modulo, ContextoOrdem &c) {
     // A dealer longer than its column has no price policy.
     const db::ResultSet politica =
-        !cabeNaColuna(c.dealer, "ZKB_PARAMETRO", "NUMERO_DN")
+        !cabeComoDealer(c.dealer)
             ? db::ResultSet()
             : modulo.Consulta(QStringLiteral("select P.EMPRESA, P.REVENDA, P.PRC_PUBLICO "
                                              "from OFI_POLITICA_PRECO P, ZKB_PARAMETRO Z "

@@ -30,7 +30,7 @@ bool TdmQxCWOServicos::repeteConflito(const db::DbError &erro) const {
 
 QString TdmQxCWOServicos::BuscaSufixo(const QString &pDN, int pEmpresa, int pRevenda) {
     // A dealer longer than its column is no dealer of the database.
-    if (!pDN.isEmpty() && !cabeNaColuna(pDN, "ZKB_PARAMETRO", "NUMERO_DN")) return {};
+    if (!pDN.isEmpty() && !cabeComoDealer(pDN)) return {};
     const db::ResultSet r =
         pDN.isEmpty() ? modulo_.Consulta(QStringLiteral("select SUFIXO_PECAS from GER_PARAMETRO_PPS "
                                                         "where EMPRESA = :EMPRESA and REVENDA = :REVENDA"),
@@ -123,7 +123,7 @@ QString TdmQxCWOServicos::Subscription(const QString &Aid, const PedidoColetor &
         params.set(QStringLiteral("NUMERO_DN"), dealer);
     }
     // A dealer longer than its column matches no row: there is nothing to update.
-    const bool casaLinhas = dealer.isEmpty() || cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN");
+    const bool casaLinhas = dealer.isEmpty() || cabeComoDealer(dealer);
     if (casaLinhas && ExecutaComandoWO(sql, params))
         return common::MontaMensagemRetorno(
             Aid, metodo, kServicoWorkshopOrder, assunto, QStringLiteral("SUBSCRIBER"), pedido.texto, versao,

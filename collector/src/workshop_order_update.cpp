@@ -182,7 +182,7 @@ QString AtualizaOrdem(TdmQxCWOServicos &servicos, const QString &Aid, const Pedi
 
     // A dealer longer than its column is no dealer of the database.
     const db::ResultSet revenda =
-        !cabeNaColuna(dealer, "ZKB_PARAMETRO", "NUMERO_DN")
+        !cabeComoDealer(dealer)
             ? db::ResultSet()
             : servicos.modulo().Consulta(
                   QStringLiteral(

@@ -39,6 +39,8 @@ db::ConnectionParams parametrosConexao(const ConfiguracaoColetor &config, const 
 // Whether a request value fits the text column of the system's tables that it is looked up in: one that does
 // not can match no row, so the look-up is not sent to the database (whose engine may refuse an over-long key).
 bool cabeNaColuna(const QString &valor, const char *tabela, const char *coluna);
+// Whether a dealer fits ZKB_PARAMETRO.NUMERO_DN, where every dealer look-up starts.
+bool cabeComoDealer(const QString &dealer);
 
 // The database refused a value that the request sent: a text longer than where it goes, a text that is no
 // number or date where one is expected, a number out of range. The answer then names no database text.
